@@ -1,0 +1,13 @@
+#include <memory>
+
+#include "brenok/program.h"
+#include "textscreen/curses_terminal.h"
+
+int main(int argc, char** argv) {
+    std::unique_ptr<ts::Terminal> terminal;
+    auto open = [&]() -> ts::Terminal* {
+        terminal = ts::open_curses_terminal(ts::CursesOptions{}, nullptr);
+        return terminal.get();
+    };
+    return brenok::run_brenok(argc, argv, open);
+}

@@ -1,0 +1,120 @@
+#include "brenok/pilot/pilot_editor.h"
+
+#include <cstring>
+#include <vector>
+
+#include "brenok/pilot/field_edits.h"
+#include "brenok/shell/file_io.h"
+#include "brenok/shell/menu.h"
+#include "brenok/shell/wait.h"
+#include "textscreen/display.h"
+
+namespace brenok {
+
+namespace {
+
+constexpr auto main_title = padded<35>(13, "PILOT EDITOR MAIN MENU");
+constexpr auto main_1 = padded<49>(0, "1)  REVIVE a Killed/Captured Pilot - Keep SCORES");
+constexpr auto main_2 = padded<49>(0, "2)  Edit GENERAL Pilot Data");
+constexpr auto main_3 = padded<49>(0, "3)  Edit Pilot PROVING GROUND Data");
+constexpr auto main_4 = padded<49>(0, "4)  Edit HISTORICAL COMBAT Data");
+constexpr auto main_5 = padded<49>(0, "5)  Edit TOUR OF DUTY Data");
+constexpr auto main_6 = padded<49>(0, "6)  Edit AWARDS/MEDALS");
+constexpr auto main_7 = padded<49>(0, "7)  SAVE the Edited Pilot Data");
+constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
+constexpr auto main_help = padded<42>(9, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item pilot_main_items[] = {
+    {0, 0, main_title.s, 0},  {2, 1, main_1.s, 1},  {3, 1, main_2.s, 2},    {4, 1, main_3.s, 3},
+    {5, 1, main_4.s, 4},      {6, 1, main_5.s, 5},  {7, 1, main_6.s, 6},    {8, 1, main_7.s, 7},
+    {10, 19, main_quit.s, 99}, {11, 0, main_help.s, 0}, menu_end,
+};
+
+menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
+
+}  // namespace
+
+const char* load_pilot(editor_context& ctx) {
+    std::vector<uint8_t> bytes;
+    io_result r = read_whole_file(ctx.file_path, bytes);
+    if (r == io_result::open_failed) return ERR_OPEN;
+    if (r != io_result::ok || bytes.size() < pilot::pilot_size) return ERR_READ;
+    std::memcpy(ctx.pilot_image.bytes.data(), bytes.data(), pilot::pilot_size);
+    if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
+    return "";
+}
+
+const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
+    const char* err = load_pilot(ctx);
+    if (err[0] != '\0') return err;
+    // Our own copy, never a shell command built from the names.
+    make_backup_copy(ctx.file_path, ctx.backup_path);
+    for (;;) {
+        int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
+                                mouse);
+        switch (v) {
+            case 1: revive_pilot(ctx, mouse); break;
+            case 2: edit_general_data(ctx, mouse); break;
+            case 3: edit_proving_ground(ctx, mouse); break;
+            case 4: edit_historical_combat(ctx, mouse); break;
+            case 5: edit_tour_of_duty(ctx, mouse); break;
+            case 6: edit_awards(ctx, mouse); break;
+            case 7: {
+                const char* msg = save_pilot(ctx);
+                if (msg[0] != '\0') return msg;
+                break;
+            }
+            case menu_quit: return "";
+            default: break;
+        }
+    }
+}
+
+void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_PILOT_ED_PROMPT_WIN = open_window(ctx, 0, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_PILOT_ED_PROMPT_WIN;
+    wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
+    pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
+    if (ch.old_duty_status == 1) {
+        wk::wn_printf(w, "\tYour pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n");
+    } else if (ch.old_duty_status == 2) {
+        wk::wn_printf(w, "\tYour pilot was DEAD, now he/she is on ACTIVE DUTY again.\n");
+    } else {
+        wk::wn_printf(w, "\tYour pilot is currently on active duty, no reincarnation needed!\n");
+    }
+    for (int t = 0; t < 3; ++t) {
+        if (ch.tour_reactivated[t]) wk::wn_printf(w, "\tTour Of Duty %d was INCOMPLETE, now ACTIVE again.\n", t + 1);
+    }
+    if (ch.craft_lost != 0) {
+        wk::wn_printf(w, "\tYou have lost %u spacecraft, now you've lost NONE.\n", static_cast<unsigned>(ch.craft_lost));
+    }
+    wk::wn_printf(w, "\n\n                            Press any key to go on");
+    press_any_key(mouse);
+    wk::wn_close(w);
+    ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
+}
+
+const char* save_pilot(editor_context& ctx) {
+    ctx.PTR_PILOT_ED_SAVE_WIN = open_window(ctx, 8, 8, 63, 7, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_PILOT_ED_SAVE_WIN;
+    wk::wn_printf(w, "\n");
+    wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
+    wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
+    wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);
+    const char* result = "";
+    if (reply[0] == 'Y' || reply[0] == 'y') {
+        wk::wn_clr(w);
+        wk::wn_printf(w, "\n\n\n                    S  A  V  I  N  G  !!!!");
+        wk::wn_display().present();
+        io_result r = save_in_place(ctx.file_path, ctx.pilot_image.bytes.data(), pilot::pilot_size);
+        if (r == io_result::open_failed) result = ERR_OPEN;
+        if (r == io_result::short_io) result = ERR_WRITE;
+    }
+    wk::wn_close(w);
+    ctx.PTR_PILOT_ED_SAVE_WIN = nullptr;
+    return result;
+}
+
+}  // namespace brenok

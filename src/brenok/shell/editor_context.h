@@ -1,0 +1,80 @@
+#pragma once
+// The one record of a brenok run: the file's names, the backup name, the
+// window handles, the colour entries and the loaded file.
+
+#include <cstdint>
+#include <string>
+
+#include "mission_file/mission_image.h"
+#include "pilot_file/pilot.h"
+#include "windowkit/mouse.h"
+#include "windowkit/window.h"
+
+namespace brenok {
+
+inline constexpr int colour_entries = 40;
+
+struct editor_context {
+    // Shown names are cut to their fields; the paths the files are read and
+    // written through are kept whole, whatever their length.
+    char file_name[20] = {};  // base_name + ext
+    std::string file_path;    // the argument as typed
+    std::string drive;        // "C:" or empty
+    std::string dir;          // up to and including the last '\' or '/'
+    char base_name[9] = {};
+    char ext[5] = {};
+    char temp_name[20] = {};  // TMP<n>.$$$
+    std::string backup_path;  // drive + dir + temp_name
+
+    wk::Window* PTR_LOGOWIN = nullptr;
+    wk::Window* PTR_BACKGNDWIN = nullptr;
+    wk::Window* PTR_MISS_ED_SUM_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_PROMPT_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_REC_SUM_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_NUM_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_IMP_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_ACC_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_RADID_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_ACT_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_VEH_STRUCT_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_TOP_WIN = nullptr;
+    wk::Window* PTR_MISS_ED_SAVE_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_SUM_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_PROMPT_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_REC_SUM_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_OBJ_TYPE_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_OBJ_NUM_WIN = nullptr;
+    wk::Window* PTR_OBJ_ED_OBJ_STRUCT_WIN = nullptr;
+    wk::Window* PTR_PILOT_ED_PROMPT_WIN = nullptr;
+    wk::Window* PTR_PILOT_ED_SAVE_WIN = nullptr;
+
+    uint16_t border_attrs[colour_entries] = {};
+    uint16_t window_attrs[colour_entries] = {};
+
+    mission::mission_image mission_image;
+    pilot::PILOT pilot_image;
+};
+
+// The start-up colours of every entry.
+void fill_colour_entries(editor_context& ctx);
+
+// Opens a window in the colours of entry `entry`. An empty handle ends the
+// program: `failure_line` (a printf format taking the handle) is printed and
+// the program exits with status 0.
+wk::Window* open_window(const editor_context& ctx, int row, int col, int width, int height, int entry,
+                        const char* failure_line);
+
+// Prints a window's failure line and ends the program with status 0.
+[[noreturn]] void window_failure(const char* failure_line);
+
+// The messages an editor returns: empty, or one of these.
+extern const char* const ERR_OPEN;
+extern const char* const ERR_FORMAT;
+extern const char* const ERR_READ;
+extern const char* const ERR_WRITE;
+
+// An editor: edit_mission or edit_pilot.
+using editor_fn = const char* (*)(editor_context& ctx, wk::Mouse* mouse);
+
+}  // namespace brenok

@@ -1,0 +1,73 @@
+#include "brenok/shell/file_names.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace brenok {
+
+namespace {
+
+void copy_cut(char* field, size_t width, const std::string& text) {
+    size_t n = std::min(text.size(), width - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+split_name split_dos_path(const std::string& path) {
+    split_name s;
+    size_t pos = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        s.drive = path.substr(0, 2);
+        pos = 2;
+    }
+    size_t sep = path.find_last_of("\\/");
+    if (sep != std::string::npos && sep >= pos) {
+        s.dir = path.substr(pos, sep + 1 - pos);
+        pos = sep + 1;
+    }
+    std::string rest = path.substr(pos);
+    size_t dot = rest.rfind('.');
+    if (dot == std::string::npos) {
+        s.base = rest;
+    } else {
+        s.base = rest.substr(0, dot);
+        s.ext = rest.substr(dot);
+    }
+    return s;
+}
+
+std::string draw_temp_name(const std::string& directory) {
+    for (unsigned long n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TMP%lu.$$$", n);
+        if (!exists(directory + name)) return name;
+    }
+}
+
+void fill_file_names(editor_context& ctx, const std::string& argument) {
+    split_name s = split_dos_path(argument);
+    ctx.file_path = argument;
+    ctx.drive = s.drive;
+    ctx.dir = s.dir;
+    copy_cut(ctx.base_name, sizeof ctx.base_name, s.base);
+    copy_cut(ctx.ext, sizeof ctx.ext, s.ext);
+    std::string shown = std::string(ctx.base_name) + ctx.ext;
+    copy_cut(ctx.file_name, sizeof ctx.file_name, shown);
+    // The backup lies in the directory of the file itself, whatever the length of its path.
+    std::string where = s.drive + s.dir;
+    std::string temp = draw_temp_name(where);
+    copy_cut(ctx.temp_name, sizeof ctx.temp_name, temp);
+    ctx.backup_path = where + temp;
+}
+
+}  // namespace brenok

@@ -1,0 +1,136 @@
+#include "brenok/shell/menu.h"
+
+#include <cstring>
+
+#include "textscreen/keys.h"
+#include "windowkit/input.h"
+
+namespace brenok {
+
+namespace {
+
+int item_count_to_end(const menu_item* items) {
+    int n = 0;
+    while (items[n].row != 99) ++n;
+    return n;
+}
+
+}  // namespace
+
+int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr, menu_table& table,
+                    int close_after, wk::Mouse* mouse) {
+    const int hi = highlight_attr(attr);
+    if (table.open == 0) {
+        table.last_choice = -1;
+        table.window = wk::wn_open(page, row, col, width, height, attr, battr);
+        if (table.window == nullptr) return menu_quit;
+        wk::wn_sync(table.window, 0);
+        table.open = 1;
+        int n = item_count_to_end(table.items);
+        for (int i = 0; i < n; ++i) {
+            const menu_item& it = table.items[i];
+            wk::wn_putsa(table.window, it.row, it.col, it.text, attr);
+        }
+    }
+    wk::Window* w = table.window;
+    auto draw = [&](int index, int a) {
+        const menu_item& it = table.items[index];
+        wk::wn_putsa(w, it.row, it.col, it.text, a);
+    };
+    auto close_menu = [&] {
+        wk::wn_close(w);
+        table.window = nullptr;
+        table.open = 0;
+    };
+
+    int current = table.last_choice;
+    if (current < table.first || current > table.last) current = table.first;
+
+    if (mouse) {
+        wk::mo_reigon(mouse, row + 1, col + 1, width, height);
+        wk::mo_setptr(mouse, 15, attr);
+        wk::mo_cmove(mouse, row + 1, col + 1);
+        wk::mo_show(mouse);
+    }
+
+    int last_pointer_row = -1, last_pointer_col = -1;
+    for (;;) {
+        draw(current, hi);
+        wk::delay_ms(200);
+
+        uint16_t pending = 0;
+        bool have_pending = false;
+        bool click = false;
+        bool pointer_moved = false;
+        if (mouse) {
+            int buttons = 0, prow = 0, pcol = 0, count = 0, rrow = 0, rcol = 0;
+            wk::mo_rcpos(mouse, &buttons, &prow, &pcol);
+            wk::mo_release(mouse, 0, &buttons, &count, &rrow, &rcol);
+            if (count != 0) {
+                click = true;
+                prow = rrow;
+                pcol = rcol;
+            }
+            pointer_moved = prow != last_pointer_row || pcol != last_pointer_col;
+            last_pointer_row = prow;
+            last_pointer_col = pcol;
+            for (int j = table.first; j <= table.last; ++j) {
+                const menu_item& it = table.items[j];
+                int r = row + 1 + it.row;
+                int c0 = col + 1 + it.col;
+                int c1 = c0 + static_cast<int>(std::strlen(it.text)) - 1;
+                if (prow == r && pcol >= c0 && pcol <= c1) {
+                    draw(current, attr);
+                    current = j;
+                    if (click) {
+                        pending = ts::key::enter;
+                        have_pending = true;
+                    }
+                    break;
+                }
+            }
+        }
+        if (!have_pending && !wk::key_waiting()) {
+            // Nothing to do until the user does something: block instead of
+            // polling again, the next cycle would only repeat this one.
+            if (!click && !pointer_moved) {
+                draw(current, hi);
+                wk::wait_for_input();
+            }
+            continue;
+        }
+        uint16_t k = have_pending ? pending : wk::read_key();
+        uint8_t ch = k & 0xFF;
+        if (k == ts::key::esc) {
+            close_menu();
+            if (mouse) wk::mo_hide(mouse);
+            return menu_quit;
+        }
+        if (k == ts::key::enter) {
+            if (close_after == 1) close_menu();
+            table.last_choice = static_cast<int16_t>(current);
+            if (mouse) wk::mo_hide(mouse);
+            return table.items[current].value;
+        }
+        if (k == ts::key::down || k == ts::key::right) k = ts::key::space;
+        if (k == ts::key::up || k == ts::key::left) k = 8;
+        if (k == ts::key::space || k == ts::key::del || k == 8) {
+            draw(current, attr);
+            if (k == ts::key::space) {
+                current = current >= table.last ? table.first : current + 1;
+            } else {
+                current = current <= table.first ? table.last : current - 1;
+            }
+        }
+        uint8_t up = static_cast<uint8_t>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+        for (int j = table.first; j <= table.last; ++j) {
+            if (static_cast<uint8_t>(table.items[j].text[0]) == up) {
+                draw(current, attr);
+                current = j;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace brenok

@@ -1,0 +1,62 @@
+#pragma once
+// Menus: a static table of items drawn in a window, a selection bar moved by
+// the arrows, a typed first character or the mouse, and chosen with Enter.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "windowkit/mouse.h"
+#include "windowkit/window.h"
+
+namespace brenok {
+
+struct menu_item {
+    int16_t row;
+    int16_t col;
+    const char* text;
+    int16_t value;
+};
+
+// The end mark of an item list.
+inline constexpr menu_item menu_end{99, 99, "", 99};
+
+struct menu_table {
+    wk::Window* window;
+    int16_t open;         // 1 while the window is open and drawn
+    int16_t last_choice;  // index of the item chosen last, -1 after opening
+    int16_t first;        // first selectable item
+    int16_t last;         // last selectable item
+    const menu_item* items;
+};
+
+inline constexpr int16_t menu_quit = 99;
+
+// The selection bar's attribute: foreground and background swapped, blink
+// and intensity kept.
+constexpr int highlight_attr(int a) { return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70); }
+
+int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr, menu_table& table,
+                    int close_after, wk::Mouse* mouse);
+
+// A menu text as its table stores it: `lead` blanks, the text, then blanks up
+// to `Width` characters. A text that does not fit fails to compile.
+template <size_t Width>
+struct fixed_text {
+    char s[Width + 1];
+};
+
+template <size_t Width>
+constexpr fixed_text<Width> padded(size_t lead, const char* text) {
+    fixed_text<Width> t{};
+    size_t i = 0;
+    for (; i < lead; ++i) t.s[i] = ' ';
+    for (const char* p = text; *p; ++p) {
+        if (i >= Width) throw "menu text longer than its field";
+        t.s[i++] = *p;
+    }
+    for (; i < Width; ++i) t.s[i] = ' ';
+    t.s[Width] = '\0';
+    return t;
+}
+
+}  // namespace brenok

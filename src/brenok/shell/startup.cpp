@@ -1,0 +1,183 @@
+#include "brenok/shell/startup.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "brenok/shell/file_names.h"
+#include "brenok/shell/menu.h"
+#include "textscreen/display.h"
+#include "textscreen/output.h"
+#include "textscreen/terminal.h"
+#include "windowkit/input.h"
+
+namespace brenok {
+
+namespace {
+
+constexpr menu_item file_type_items[] = {
+    {1, 1, " Cannot determine the filetype ", 0},
+    {2, 1, "from your filename.  Select the", 0},
+    {3, 1, " file type for your data file. ", 0},
+    {5, 1, " MISSION FILE ", 1},
+    {5, 19, " PILOT FILE ", 2},
+    {7, 9, " <Esc>-QUIT ", 99},
+    {8, 0, "     <Arrows+Enter>-SELECT     ", 0},
+    menu_end,
+};
+
+menu_table FILE_TYPE_MENU = {nullptr, 0, -1, 3, 5, file_type_items};
+
+void show_help() {
+    if (isatty(STDOUT_FILENO)) ts::out_write("\033[H\033[2J");
+    ts::out_write("\n\n\n");
+    ts::out_printf("                   MISSION AND PILOT FILE EDITOR VER %1d.%1d\n", 1, 0);
+    ts::out_write("                           FOR LUCASARTS' X-WING\n");
+    ts::out_write("                           SPACE COMBAT SIMULATOR\n");
+    ts::out_write("                (Written/Researched by Ostrand)\n");
+    ts::out_write("\n\n\n");
+    ts::out_write("\tThis is an X-WING Mission and Pilot data file Editor.  With it\n");
+    ts::out_write("\tyou can edit X-WING mission (*.xwi) files with respect to the\n");
+    ts::out_write("\tvehicles and objects that are active.  Be careful with the hex\n");
+    ts::out_write("\teditor.  You can easily permanently damage a mission record\n");
+    ts::out_write("\tstructure if you enter erroneous data and then save the file!\n");
+    ts::out_write("\tYou can also edit numerous items in the pilot data file; i.e.,\n");
+    ts::out_write("\tyou can \"fix\" all tour of duty missions so they are available\n");
+    ts::out_write("\tanytime as historical missions WITHOUT completing them first,\n");
+    ts::out_write("\tyou can keep track of all your \"kills\" even when you are\n");
+    ts::out_write("\tkilled or captured, and numerous other \"fixes\" are available.\n");
+    ts::out_write("\n\n");
+    ts::out_write("            USAGE:  brenok filename (i.e., waistem.xwi, ace.plt)\n");
+}
+
+const char* const logo_art[5] = {
+    "XX    XX      WW   WW   WW   IIIIII   NN   NN    GGGGG  ",
+    " XX  XX       WW   WW   WW     II     NNN  NN   GG      ",
+    "   X      ==   W  W  W  W      II     NN N NN   GG  GGG ",
+    " XX XX          W WW WW W      II     NN  NNN   GG    G ",
+    "XX   XX          WW   WW     IIIIII   NN   NN    G G G  ",
+};
+
+void art_line(wk::Window* w, int row) { wk::wn_puts(w, row, 11, logo_art[row - 3]); }
+
+editor_context g_ctx;  // one per run, never freed
+
+// Stops the window system however the run ends, so that a new run (a test's)
+// can start it again.
+struct window_system_guard {
+    ~window_system_guard() {
+        if (wk::wn_started()) wk::wn_exit();
+    }
+};
+
+}  // namespace
+
+bool is_help_switch(const char* arg) {
+    static const char* const switches[] = {"", "-?", "?", "h", "-h", "help", "H", "-H"};
+    for (const char* s : switches) {
+        if (std::strcmp(arg, s) == 0) return true;
+    }
+    return false;
+}
+
+void show_logo(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_LOGOWIN = open_window(ctx, 0, 0, 78, 23, 0, "ERR - BAD PTR_LOGOWIN = %#x\n");
+    wk::Window* w = ctx.PTR_LOGOWIN;
+    wk::wn_putsa(w, 22, 26, "by  OSTRAND", 0x03);
+    wk::wn_putsa(w, 11, 24, "M I S S I O N   E D I T O R", 0x06);
+    wk::wn_putsa(w, 14, 35, "A N D", 0x04);
+    wk::wn_putsa(w, 17, 21, "P I L O T   F I L E   E D I T O R", 0x05);
+    for (int elapsed = 0; elapsed <= 10000; elapsed += 1350) {
+        if (wk::key_waiting()) {
+            wk::read_key();
+            break;
+        }
+        if (mouse) {
+            int buttons = 0, count = 0, row = 0, col = 0;
+            wk::mo_release(mouse, 0, &buttons, &count, &row, &col);
+            if (count != 0) break;
+        }
+        ctx.window_attrs[0] = 0x01;
+        ctx.border_attrs[0] = 0x00;
+        wk::wn_color(w, ctx.window_attrs[0], ctx.border_attrs[0]);
+        art_line(w, 5);
+        wk::delay_ms(75);
+        art_line(w, 4);
+        art_line(w, 6);
+        wk::delay_ms(75);
+        art_line(w, 3);
+        art_line(w, 7);
+        wk::delay_ms(100);
+        ctx.window_attrs[0] = 0x09;
+        ctx.border_attrs[0] = 0x00;
+        wk::wn_color(w, ctx.window_attrs[0], ctx.border_attrs[0]);
+        for (int row : {5, 4, 6, 3, 7}) art_line(w, row);
+        wk::delay_ms(1000);
+        for (int row : {5, 4, 6, 3, 7}) wk::wn_puts(w, row, 11, "                                                        ");
+        wk::delay_ms(100);
+    }
+    wk::wn_close(w);
+    ctx.PTR_LOGOWIN = nullptr;
+}
+
+int brenok_main(int argc, const char* const* argv, const editor_set& editors, const terminal_opener& open_terminal) {
+    if (argc < 2 || is_help_switch(argv[1])) {
+        show_help();
+        return 0;
+    }
+    const char* result = "";
+    editor_context& ctx = g_ctx;
+    ctx = editor_context{};
+    fill_colour_entries(ctx);
+
+    ts::Terminal* terminal = open_terminal ? open_terminal() : nullptr;
+    if (terminal == nullptr) {
+        ts::out_write("\nERR - Unable to INIT the WINDOWING SYSTEM.\n");
+        ts::out_write("\tThis routine needs an 80x25 color text screen.\n");
+        return 0;
+    }
+    static std::unique_ptr<ts::Display> display;
+    display = std::make_unique<ts::Display>(*terminal);
+    display->screen().fill(' ', 0x07);  // video mode 3: a cleared colour page
+    window_system_guard guard;
+    if (!wk::wn_init(*display)) {
+        terminal->close(nullptr);
+        ts::out_write("\nERR - Unable to INIT the WINDOWING SYSTEM.\n");
+        ts::out_write("\tThis routine needs an 80x25 color text screen.\n");
+        return 0;
+    }
+    // Direct video output and the adapter's retrace setting mean nothing on a terminal.
+    wk::Mouse* mouse = wk::mo_reset();
+
+    ctx.PTR_BACKGNDWIN = open_window(ctx, 0, 0, 78, 23, 1, "ERR - BAD PTR_BACKGNDWIN = %#x\n");
+    show_logo(ctx, mouse);
+
+    fill_file_names(ctx, argv[1]);
+
+    editor_fn editor = nullptr;
+    if (std::strcmp(ctx.ext, ".xwi") == 0 || std::strcmp(ctx.ext, ".XWI") == 0) {
+        editor = editors.edit_mission;
+    } else if (std::strcmp(ctx.ext, ".plt") == 0 || std::strcmp(ctx.ext, ".PLT") == 0) {
+        editor = editors.edit_pilot;
+    } else {
+        int16_t v = menu_select(0, 7, 23, 33, 9, ctx.window_attrs[2], ctx.border_attrs[2], FILE_TYPE_MENU, 1, mouse);
+        if (v == 1) editor = editors.edit_mission;
+        if (v == 2) editor = editors.edit_pilot;
+    }
+    if (editor) result = editor(ctx, mouse);
+
+    if (mouse) wk::mo_reset();
+    wk::wn_close(ctx.PTR_BACKGNDWIN);
+    ctx.PTR_BACKGNDWIN = nullptr;
+    wk::wn_exit();
+    terminal->close(nullptr);
+    ts::set_shutdown_hook(nullptr, nullptr);
+    if (result[0] != '\0') {
+        ts::out_printf("\n\n%s\n\n", result);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace brenok

@@ -1,0 +1,103 @@
+#include "pilot_file/pilot.h"
+
+namespace pilot {
+
+uint8_t get_u8(const PILOT& p, size_t o) { return p.bytes[o]; }
+int8_t get_i8(const PILOT& p, size_t o) { return static_cast<int8_t>(p.bytes[o]); }
+uint16_t get_u16(const PILOT& p, size_t o) {
+    return static_cast<uint16_t>(p.bytes[o] | (p.bytes[o + 1] << 8));
+}
+int16_t get_i16(const PILOT& p, size_t o) { return static_cast<int16_t>(get_u16(p, o)); }
+uint32_t get_u32(const PILOT& p, size_t o) {
+    return static_cast<uint32_t>(p.bytes[o]) | (static_cast<uint32_t>(p.bytes[o + 1]) << 8) |
+           (static_cast<uint32_t>(p.bytes[o + 2]) << 16) | (static_cast<uint32_t>(p.bytes[o + 3]) << 24);
+}
+int32_t get_i32(const PILOT& p, size_t o) { return static_cast<int32_t>(get_u32(p, o)); }
+void set_u8(PILOT& p, size_t o, uint8_t v) { p.bytes[o] = v; }
+void set_u16(PILOT& p, size_t o, uint16_t v) {
+    p.bytes[o] = static_cast<uint8_t>(v);
+    p.bytes[o + 1] = static_cast<uint8_t>(v >> 8);
+}
+void set_u32(PILOT& p, size_t o, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p.bytes[o + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int hist_missions_in_use(int craft) { return craft >= 0 && craft < 3 ? 6 : craft < hist_crafts ? 16 : 0; }
+
+int tour_missions_in_use(int tour) {
+    static const int counts[tours] = {12, 12, 14, 20, 20, 20, 20, 20};
+    return tour >= 0 && tour < tours ? counts[tour] : 0;
+}
+
+int editor_tour_missions(int tour) { return tour >= 0 && tour < 3 ? tour_missions_in_use(tour) : 0; }
+
+const char* rank_editor_text(int rank) {
+    static const char* const t[] = {"Flight Cadet", "Flight Officer", "Lieutenant", "Captain", "Commander", "General"};
+    return rank >= 0 && rank < 6 ? t[rank] : nullptr;
+}
+
+const char* rank_viewer_text(int rank) {
+    static const char* const t[] = {"Cadet", "Flight Off", "Lieutenant", "Captain", "Commander", "General"};
+    return rank >= 0 && rank < 6 ? t[rank] : nullptr;
+}
+
+const char* rating_viewer_name(uint16_t rating) {
+    if (rating == 65535) return "Top Ace";
+    static const char* const t[] = {"Rookie", "Officer", "Veteran", "Ace"};
+    return t[rating / 16384];
+}
+
+const char* kalidor_text(int level) {
+    static const char* const t[] = {"Kalidor Crescent", "Bronze Cluster", "Silver Talons",
+                                    "Silver Scimitar",  "Golden Wings",   "Diamond Eyes"};
+    return level >= 1 && level <= 6 ? t[level - 1] : nullptr;
+}
+
+const char* tod_status_text(int status) {
+    static const char* const t[] = {"Tour Is INACTIVE", "Tour Is ACTIVE", "Tour Is INCOMPLETE", "Tour Is COMPLETE"};
+    return status >= 0 && status < 4 ? t[status] : nullptr;
+}
+
+const char* vehicle_kind_name(int kind) {
+    static const char* const t[vehicle_kinds] = {
+        "X-WING",    "Y-WING",    "A-WING",           "TIE FIGHTER", "TIE INTERCEPTOR", "TIE BOMBER",
+        "ASSAULT GUNBOAT", "TRANSPORT", "SHUTTLE",    "TUG",         "CONTAINER",       "FREIGHTER",
+        "CALAMARI CRUISER", "NEBULON B", "CORVETTE",  "STAR DESTROYER", "TIE ADVANCED", "MINE",
+        "MINE",      "MINE",      "MINE",             "COMMUNICATION SAT", "COMMUNICATION SAT", "SPACE PROBE"};
+    return kind >= 0 && kind < vehicle_kinds ? t[kind] : nullptr;
+}
+
+ReviveChanges revive(PILOT& p) {
+    ReviveChanges ch;
+    uint8_t duty = get_u8(p, off::duty_status);
+    if (duty == 1 || duty == 2) {
+        ch.old_duty_status = duty;
+        set_u8(p, off::duty_status, 0);
+    }
+    for (int t = 0; t < 3; ++t) {
+        if (get_u8(p, off::tod_status + t) == 2) {
+            set_u8(p, off::tod_status + t, 1);
+            ch.tour_reactivated[t] = true;
+        }
+    }
+    ch.craft_lost = get_u16(p, off::total_craft_lost);
+    set_u16(p, off::total_craft_lost, 0);
+    return ch;
+}
+
+void set_tod_status(PILOT& p, int tour, uint8_t status) {
+    set_u8(p, off::tod_status + tour, status);
+    if (status != 0 && get_u8(p, off::tod_status_mark) == 0) set_u8(p, off::tod_status_mark, 255);
+    if (status == 1) set_u8(p, off::current_tod, static_cast<uint8_t>(tour));
+}
+
+void play_all_as_historical(PILOT& p, int tour) {
+    set_u8(p, off::tod_hist_limit + tour, static_cast<uint8_t>(editor_tour_missions(tour) - 1));
+    if (get_u8(p, off::tod_status + tour) == 0) set_u8(p, off::tod_status + tour, 1);
+}
+
+void wake_tour(PILOT& p, int tour) {
+    if (get_u8(p, off::tod_status + tour) == 0) set_u8(p, off::tod_status + tour, 1);
+}
+
+}  // namespace pilot

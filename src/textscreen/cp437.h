@@ -1,0 +1,23 @@
+#pragma once
+// Code page 437: the PC's text-mode character set. The screen model keeps
+// bytes; glyphs are only looked up when a frame is rendered.
+
+#include <cstdint>
+#include <string>
+
+namespace ts {
+
+// Unicode code point of the PC glyph for each byte. 0x01-0x1F and 0x7F have
+// their PC pictures; NUL shows as a blank.
+extern const char32_t cp437_to_unicode[256];
+
+// The byte whose glyph is this code point, or -1 when the code page lacks it.
+int unicode_to_cp437(char32_t cp);
+
+// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, char32_t cp);
+
+// UTF-8 text of a run of code page bytes.
+std::string cp437_to_utf8(const std::string& bytes);
+
+}  // namespace ts

@@ -1,0 +1,22 @@
+#pragma once
+// The terminal of a person: curses draws the frames, our own decoder reads
+// the keys and the mouse from the raw input bytes.
+
+#include <memory>
+#include <string>
+
+#include "textscreen/terminal.h"
+
+namespace ts {
+
+struct CursesOptions {
+    bool mouse = true;
+    // Refuse a terminal smaller than the 80x25 page.
+    bool require_full_page = true;
+};
+
+// Opens the terminal on standard input and output. Returns nullptr, and the
+// reason in *why, when there is no terminal, it is too small or has no colours.
+std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why);
+
+}  // namespace ts

@@ -1,0 +1,34 @@
+#pragma once
+// Standard output and program exit, in one place so that the terminal is
+// always given back before a program prints its last words or ends, and so
+// that tests can capture both.
+
+#include <string>
+#include <string_view>
+
+namespace ts {
+
+void out_write(std::string_view text);
+int out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Tests collect standard output here instead (nullptr: the real one).
+void capture_output(std::string* sink);
+
+// Run before the program ends, whichever way it ends: gives the terminal back.
+using ShutdownHook = void (*)(void* data);
+void set_shutdown_hook(ShutdownHook hook, void* data);
+void run_shutdown_hook();
+
+// Thrown instead of ending the process when tests asked for it.
+struct ProgramExit {
+    int status;
+};
+void exit_by_exception(bool on);
+
+// Gives the terminal back and ends the program with this status.
+[[noreturn]] void program_exit(int status);
+
+// Formats a printf format into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace ts

@@ -1,0 +1,82 @@
+#include "support/scenario.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "textscreen/output.h"
+
+namespace support {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/xwtest.XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) std::abort();
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Directories a test made read-only must be writable again to go.
+    for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> TempDir::read(const std::string& name) const {
+    std::ifstream f(file(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool TempDir::exists(const std::string& name) const {
+    struct stat st {};
+    return lstat(file(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::names() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+RunResult run_captured(const std::function<int()>& fn) {
+    RunResult r;
+    ts::capture_output(&r.out);
+    ts::exit_by_exception(true);
+    try {
+        r.status = fn();
+    } catch (const ts::ProgramExit& e) {
+        r.status = e.status;
+    } catch (const ts::ScriptExhausted&) {
+        r.exhausted = true;
+    }
+    ts::run_shutdown_hook();
+    ts::exit_by_exception(false);
+    ts::capture_output(nullptr);
+    return r;
+}
+
+std::string fit(const std::string& text, size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+}  // namespace support

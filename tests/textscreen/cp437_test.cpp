@@ -1,0 +1,42 @@
+#include "textscreen/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include "textscreen/cell_screen.h"
+
+namespace {
+
+TEST(Cp437, PcGlyphsForControlBytesAndBoxes) {
+    struct Case {
+        uint8_t byte;
+        char32_t cp;
+    } cases[] = {{0x00, U' '}, {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1D, U'\u2194'}, {0x1F, U'\u25BC'},
+                 {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0xB3, U'\u2502'}, {0xBA, U'\u2551'},
+                 {0xBB, U'\u2557'}, {0xBC, U'\u255D'}, {0xC4, U'\u2500'}, {0xC8, U'\u255A'}, {0xC9, U'\u2554'},
+                 {0xCD, U'\u2550'}, {0xDA, U'\u250C'}, {0xD9, U'\u2518'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
+                 {0xFF, U'\u00A0'}};
+    for (auto c : cases) EXPECT_EQ(ts::cp437_to_unicode[c.byte], c.cp) << "byte " << int(c.byte);
+}
+
+TEST(Cp437, EveryGlyphMapsBack) {
+    for (int b = 1; b < 256; ++b) EXPECT_EQ(ts::unicode_to_cp437(ts::cp437_to_unicode[b]), b) << b;
+    EXPECT_EQ(ts::unicode_to_cp437(U'\u20AC'), -1);
+}
+
+TEST(Cp437, Utf8OfBytes) {
+    EXPECT_EQ(ts::cp437_to_utf8("\xC9\xCD\xBB"), "\u2554\u2550\u2557");
+    EXPECT_EQ(ts::cp437_to_utf8(std::string("a\0b", 3)), "a b");
+}
+
+TEST(CellScreen, ComparesWholeAndByRow) {
+    ts::CellScreen a, b;
+    a.fill(' ', 0x17);
+    b.fill(' ', 0x17);
+    EXPECT_EQ(a, b);
+    b.at(24, 79) = {'x', 0x17};
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b.row_text(24, 78, 2), " x");
+    EXPECT_EQ(b.row_attrs(24, 79, 5), "\x17");
+}
+
+}  // namespace
