@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# brenok in a real terminal: help, logo, revive and save, quit, a small
+# terminal, a signal.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BRENOK="$BUILD_DIR/brenok"
+
+for TERMNAME in tmux-256color xterm-256color; do
+  # The help screen goes to standard output; no window is opened.
+  start_pane 80 25 "$TERMNAME" "'$BRENOK' -h"
+  wait_for "MISSION AND PILOT FILE EDITOR VER 1.0"
+  wait_for "USAGE:  brenok filename (i.e., waistem.xwi, ace.plt)"
+  expect_status 0
+
+  # The logo, then the pilot menu; revive, save with y, quit.
+  cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
+  rm -f "$WORK"/TMP*
+  start_pane 80 25 "$TERMNAME" "echo BEFORE-RUN; '$BRENOK' ACE.PLT"
+  wait_for "M I S S I O N   E D I T O R"
+  wait_for "XX    XX      WW   WW   WW   IIIIII"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU" 5
+  [ -f "$WORK/TMP1.\$\$\$" ] || fail "no backup copy"
+  cmp -s "$WORK/TMP1.\$\$\$" "$SOURCE_DIR/examples/ACE.PLT" || fail "backup differs from the file"
+  send 1
+  sleep 0.4
+  send Enter
+  wait_for "Your pilot was DEAD, now he/she is on ACTIVE DUTY again."
+  wait_for "You have lost 3 spacecraft, now you've lost NONE."
+  send x
+  wait_for "PILOT EDITOR MAIN MENU"
+  send 7
+  sleep 0.4
+  send Enter
+  wait_for "Do you really want to do this? (y|n)"
+  send y Enter
+  wait_for "PILOT EDITOR MAIN MENU"
+  # Only the revived fields changed.
+  got=$(od -An -tx1 -v "$WORK/ACE.PLT" | tr -d ' \n')
+  want=$(od -An -tx1 -v "$SOURCE_DIR/examples/ACE.PLT" | tr -d ' \n')
+  [ "${got:4:2}" = "00" ] || fail "duty status not revived: ${got:4:2}"
+  [ "${got:3408:4}" = "0000" ] || fail "craft lost not cleared"
+  [ "${got:1474:2}" = "01" ] || fail "tour 2 not active again"
+  [ "${got:0:4}${got:6:1468}" = "${want:0:4}${want:6:1468}" ] || fail "other bytes changed"
+  send Escape
+  expect_status 0
+  # The shell's screen is back: the line printed before the run shows again.
+  screen | grep -q "BEFORE-RUN" || fail "screen not restored"
+  screen | grep -q "PILOT EDITOR" && fail "editor still on screen"
+  pass "$TERMNAME: help, logo, revive, save, quit"
+done
+
+# A missing file: the message comes after the screen is restored.
+start_pane 80 25 tmux-256color "'$BRENOK' nothere.plt"
+wait_for "M I S S I O N"
+send q
+wait_for "ERR -- Your File Could Not Be Found/Opened!"
+expect_status 1
+pass "missing file"
+
+# Too small a terminal is refused with the two lines.
+start_pane 70 20 tmux-256color "'$BRENOK' ACE.PLT"
+wait_for "ERR - Unable to INIT the WINDOWING SYSTEM."
+wait_for "This routine needs an 80x25 color text screen."
+expect_status 0
+pass "70x20 refused"
+
+# SIGTERM at the menu gives the terminal back.
+before=$(tty_modes)
+start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
+before=$(tty_modes)
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+pid=$(program_pid brenok) || fail "no brenok process"
+kill -TERM "$pid"
+exit_status >/dev/null
+after=$(tty_modes)
+[ "$before" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$before") <(echo "$after"))"
+screen | grep -q "PILOT EDITOR" && fail "editor still on screen after SIGTERM"
+pass "SIGTERM restores the terminal"

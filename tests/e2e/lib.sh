@@ -1,0 +1,106 @@
+# Helpers of the terminal tests: a program runs in a tmux pane of its own
+# server, keys are sent to it, and the pane is read back as text.
+#
+#   source lib.sh; e2e_init "$@"   (arguments: build directory, source directory)
+
+set -u
+
+e2e_init() {
+  BUILD_DIR=$(cd "$1" && pwd)
+  SOURCE_DIR=$(cd "$2" && pwd)
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/xwe2e.XXXXXX")
+  SOCK="xwe2e$$_$RANDOM"
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  trap e2e_cleanup EXIT
+  command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+}
+
+e2e_cleanup() {
+  tmux -L "$SOCK" kill-server 2>/dev/null
+  chmod -R u+w "$WORK" 2>/dev/null
+  rm -rf "$WORK"
+}
+
+tm() { tmux -L "$SOCK" "$@"; }
+
+# start_pane COLS ROWS TERM COMMAND: runs COMMAND (a shell command line) in a
+# fresh pane; when it ends the pane shows "__EXIT=<status>" and stays.
+start_pane() {
+  local cols=$1 rows=$2 term=$3 cmd=$4
+  # A server of its own for each pane: a server that is still going away
+  # would take a new session with it.
+  tm kill-server 2>/dev/null
+  PANES=$((${PANES:-0} + 1))
+  SOCK="${SOCK%%_p*}_p$PANES"
+  tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" \
+    "cd '$WORK' && TERM=$term $cmd; echo __EXIT=\$?; sleep 600"
+  tm set-option -t e2e status off >/dev/null
+  tm resize-window -t e2e -x "$cols" -y "$rows" 2>/dev/null
+  sleep 0.3
+}
+
+send() { tm send-keys -t e2e "$@"; }
+screen() { tm capture-pane -p -t e2e; }
+screen_colours() { tm capture-pane -p -e -t e2e; }
+pane_pid() { tm list-panes -t e2e -F '#{pane_pid}'; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  screen
+  echo "----------------"
+  exit 1
+}
+
+# wait_for TEXT [SECONDS]: waits until the pane shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "did not see: $text"
+}
+
+# wait_gone TEXT [SECONDS]: waits until TEXT is no longer shown.
+wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -qF -- "$text" || return 0
+    sleep 0.05
+  done
+  fail "still showing: $text"
+}
+
+# exit_status: waits for the program to end and prints its status.
+exit_status() {
+  local i s
+  for ((i = 0; i < 400; i++)); do
+    s=$(screen | sed -n 's/.*__EXIT=\([0-9]*\).*/\1/p' | head -n 1)
+    [ -n "$s" ] && { echo "$s"; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end"
+}
+
+expect_status() {
+  local want=$1 got
+  got=$(exit_status)
+  [ "$got" = "$want" ] || fail "exit status $got, expected $want"
+}
+
+# The process running in the pane (the program, not the shell around it).
+program_pid() {
+  local name=$1 i p
+  for ((i = 0; i < 100; i++)); do
+    p=$(pgrep -n -x "$name" -P "$(pane_pid)" 2>/dev/null || pgrep -n -x "$name")
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# Terminal modes a program must leave as it found them.
+tty_modes() { tm run-shell -t e2e "stty -a -F #{pane_tty}"; }
+
+pass() { echo "PASS: $*"; }
