@@ -72,11 +72,14 @@ struct mission_image {
 };
 
 // The largest file part the image can hold: header, counts, full tables.
-inline constexpr size_t max_image_size =
-    file_off::records + vehicle_capacity * vehicle_record_size + object_capacity * object_record_size;
+inline constexpr size_t max_image_size = file_off::records +
+                                         vehicle_capacity * vehicle_record_size +
+                                         object_capacity * object_record_size;
 
 // File offset of vehicle record index i and object record index i.
-inline constexpr size_t vehicle_offset(size_t i) { return file_off::records + vehicle_record_size * i; }
+inline constexpr size_t vehicle_offset(size_t i) {
+    return file_off::records + vehicle_record_size * i;
+}
 inline constexpr size_t object_offset(size_t vehicles, size_t i) {
     return file_off::records + vehicle_record_size * vehicles + object_record_size * i;
 }

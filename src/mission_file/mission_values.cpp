@@ -52,12 +52,15 @@ constexpr auto type_17 = pad<type_name_width>(veh_type_plain_names[17]);
 
 constexpr auto imp_none = pad<imp_text_width>("This vehicle NOT CRITICAL to mission success.");
 constexpr auto imp_destroy = pad<imp_text_width>("This vehicle must be DESTROYED!");
-constexpr auto imp_critical = pad<imp_text_width>("This vehicle has a CRITICAL mission to accomplish.");
+constexpr auto imp_critical =
+    pad<imp_text_width>("This vehicle has a CRITICAL mission to accomplish.");
 constexpr auto imp_recover = pad<imp_text_width>("This vehicle must be RECOVERED.");
 constexpr auto imp_board = pad<imp_text_width>("This vehicle must be BOARDED.");
-constexpr auto imp_critical_0 = pad<imp_text_width>("This vehicle has a CRTICICAL mission, even if 0!");
+constexpr auto imp_critical_0 =
+    pad<imp_text_width>("This vehicle has a CRTICICAL mission, even if 0!");
 constexpr auto imp_half_destroy = pad<imp_text_width>("50% of this vehicle must be DESTROYED.");
-constexpr auto imp_half_mission = pad<imp_text_width>("50% of this vehicle's MISSION must be completed.");
+constexpr auto imp_half_mission =
+    pad<imp_text_width>("50% of this vehicle's MISSION must be completed.");
 constexpr auto imp_half_recover = pad<imp_text_width>("50% of this vehicle must be RECOVERED.");
 constexpr auto imp_half_board = pad<imp_text_width>("50% of this vehicle must be BOARDED.");
 constexpr auto imp_identify = pad<imp_text_width>("This vehicle needs to be IDENTIFIED.");
@@ -75,7 +78,8 @@ constexpr auto radid_1 = pad<radid_text_width>("FRIENDLY");
 constexpr auto radid_2 = pad<radid_text_width>("ENEMY");
 constexpr auto radid_3 = pad<radid_text_width>("NEUTRAL");
 
-constexpr auto cmd_typed = pad<cmd_text_width>("ATTACK COMMANDING through TYPE and ID, values = 0xff");
+constexpr auto cmd_typed =
+    pad<cmd_text_width>("ATTACK COMMANDING through TYPE and ID, values = 0xff");
 constexpr auto cmd_armed = pad<cmd_text_width>("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT");
 static_assert(cmd_typed.s[cmd_text_width - 1] == 'f', "the first order text fills its field");
 
@@ -120,15 +124,16 @@ constexpr auto act_texts = make_act_texts();
 }  // namespace
 
 const char* const veh_type_names[type_last + 1] = {
-    "blank",   type_1.s,  type_2.s,  type_3.s,  type_4.s,  type_5.s,  type_6.s,  type_7.s,  type_8.s,
-    type_9.s,  type_10.s, type_11.s, type_12.s, type_13.s, type_14.s, type_15.s, type_16.s, type_17.s,
+    "blank",   type_1.s,  type_2.s,  type_3.s,  type_4.s,  type_5.s,
+    type_6.s,  type_7.s,  type_8.s,  type_9.s,  type_10.s, type_11.s,
+    type_12.s, type_13.s, type_14.s, type_15.s, type_16.s, type_17.s,
 };
 
 const char* const veh_imp_texts[imp_last + 1] = {
-    imp_none.s,          imp_destroy.s,      imp_critical.s,     imp_recover.s,     imp_board.s,
-    imp_destroy.s,       imp_critical_0.s,   imp_recover.s,      imp_board.s,       imp_half_destroy.s,
-    imp_half_mission.s,  imp_half_recover.s, imp_half_board.s,   imp_identify.s,    imp_identify.s,
-    imp_half_identify.s, imp_arrive.s,       imp_destroy.s,      imp_critical.s,    imp_recover.s,
+    imp_none.s,          imp_destroy.s,      imp_critical.s,   imp_recover.s,  imp_board.s,
+    imp_destroy.s,       imp_critical_0.s,   imp_recover.s,    imp_board.s,    imp_half_destroy.s,
+    imp_half_mission.s,  imp_half_recover.s, imp_half_board.s, imp_identify.s, imp_identify.s,
+    imp_half_identify.s, imp_arrive.s,       imp_destroy.s,    imp_critical.s, imp_recover.s,
 };
 
 const char* const veh_acc_texts[acc_last + 1] = {acc_0.s, acc_1.s, acc_2.s, acc_3.s, acc_4.s};

@@ -29,11 +29,24 @@ inline constexpr size_t cmd_text_width = 52;
 // The type names as written, before padding; index 0 is a placeholder,
 // since 0 counts as an unknown type.
 inline constexpr std::array<const char*, type_last + 1> veh_type_plain_names = {
-    "blank",     "X-Wing",         "Y-Wing",       "A-Wing",
-    "TIE Fighter", "TIE Interceptor", "TIE Bomber", "Assault Gunboat",
-    "Transport", "Shuttle",        "Tug",          "Container",
-    "Freighter", "Friendly Rebel Cruiser", "Frigate", "Corellian Corvette",
-    "Star Destroyer", "TIE Advanced",
+    "blank",
+    "X-Wing",
+    "Y-Wing",
+    "A-Wing",
+    "TIE Fighter",
+    "TIE Interceptor",
+    "TIE Bomber",
+    "Assault Gunboat",
+    "Transport",
+    "Shuttle",
+    "Tug",
+    "Container",
+    "Freighter",
+    "Friendly Rebel Cruiser",
+    "Frigate",
+    "Corellian Corvette",
+    "Star Destroyer",
+    "TIE Advanced",
 };
 
 // The value tables, padded to their widths.

@@ -44,8 +44,8 @@ void hex_edit(wk::Window* w, uint8_t* record, size_t size, int index, const hex_
         int32_t offset = typed_number(reply);
         if (offset < 0 || static_cast<size_t>(offset) >= size) continue;
 
-        wk::wn_printf(w, "\n             Offset %d has a value of %02x, ENTER a\n", static_cast<int>(offset),
-                      record[offset]);
+        wk::wn_printf(w, "\n             Offset %d has a value of %02x, ENTER a\n",
+                      static_cast<int>(offset), record[offset]);
         wk::wn_printf(w, "                  new LOWER-CASE HEX BYTE value (<Esc> to quit): ");
         wk::wn_gets(w, reply, sizeof reply, wk::gets_listed, hex_digits);
         if (reply[0] == '\0' || std::strlen(reply) > 2) return;

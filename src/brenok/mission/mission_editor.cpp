@@ -29,9 +29,9 @@ constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
 constexpr auto main_hint = padded<52>(12, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item miss_main_items[] = {
-    {0, 1, main_title.s, 0},    {3, 2, main_1.s, 1},       {4, 2, main_2.s, 2},
-    {5, 2, main_3.s, 3},        {6, 2, main_4.s, 4},       {7, 2, main_5.s, 5},
-    {10, 23, main_quit.s, 99},  {11, 1, main_hint.s, 0},   menu_end,
+    {0, 1, main_title.s, 0},   {3, 2, main_1.s, 1},     {4, 2, main_2.s, 2},
+    {5, 2, main_3.s, 3},       {6, 2, main_4.s, 4},     {7, 2, main_5.s, 5},
+    {10, 23, main_quit.s, 99}, {11, 1, main_hint.s, 0}, menu_end,
 };
 
 menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
@@ -69,14 +69,21 @@ const char* load_mission(editor_context& ctx) {
     if (r == io_result::open_failed) return ERR_OPEN;
     if (r != io_result::ok) return ERR_READ;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
-        case mission::load_status::ok: return "";
-        case mission::load_status::wrong_format: return ERR_FORMAT;
-        case mission::load_status::short_read: return ERR_READ;
+        case mission::load_status::ok:
+            return "";
+        case mission::load_status::wrong_format:
+            return ERR_FORMAT;
+        case mission::load_status::short_read:
+            return ERR_READ;
     }
     return ERR_READ;
 }
 
 const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
+    MISS_ED_MAIN_MENU.window = nullptr;
+    MISS_ED_MAIN_MENU.open = 0;
+    forget_vehicle_menus();
+    forget_object_menus();
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
@@ -85,8 +92,12 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);
         switch (v) {
-            case 1: show_vehicle_summary(ctx, mouse); break;
-            case 2: edit_vehicle_records(ctx, mouse); break;
+            case 1:
+                show_vehicle_summary(ctx, mouse);
+                break;
+            case 2:
+                edit_vehicle_records(ctx, mouse);
+                break;
             case 3:
                 if (ctx.mission_image.object_count != 0) {
                     object_editor(ctx, mouse);
@@ -94,14 +105,18 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
                     show_no_objects_notice(ctx, mouse);
                 }
                 break;
-            case 4: show_top_of_file(ctx, mouse); break;
+            case 4:
+                show_top_of_file(ctx, mouse);
+                break;
             case 5: {
                 const char* msg = save_mission(ctx);
                 if (msg[0] != '\0') return msg;
                 break;
             }
-            case menu_quit: return "";
-            default: break;
+            case menu_quit:
+                return "";
+            default:
+                break;
         }
     }
 }
@@ -118,7 +133,8 @@ void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_SUM_WIN = open_window(ctx, 0, 0, 78, 23, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n");
+    ctx.PTR_MISS_ED_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 23, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n");
     wk::Window* w = ctx.PTR_MISS_ED_SUM_WIN;
     const mission::mission_image& m = ctx.mission_image;
     for (int n = 1; n <= m.vehicle_count; ++n) {
@@ -142,7 +158,8 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_TOP_WIN = open_window(ctx, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
+    ctx.PTR_MISS_ED_TOP_WIN =
+        open_window(ctx, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
     wk::Window* w = ctx.PTR_MISS_ED_TOP_WIN;
     const auto& header = ctx.mission_image.header;
     wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
@@ -163,7 +180,8 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 const char* save_mission(editor_context& ctx) {
-    ctx.PTR_MISS_ED_SAVE_WIN = open_window(ctx, 8, 8, 63, 7, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n");
+    ctx.PTR_MISS_ED_SAVE_WIN =
+        open_window(ctx, 8, 8, 63, 7, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n");
     wk::Window* w = ctx.PTR_MISS_ED_SAVE_WIN;
     wk::wn_printf(w, "\n");
     wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);

@@ -23,8 +23,8 @@ constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
 constexpr auto main_hint = padded<54>(12, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item obj_main_items[] = {
-    {0, 1, main_title.s, 0}, {2, 7, main_1.s, 1},       {3, 7, main_2.s, 2},
-    {5, 22, quit.s, 99},     {6, 1, main_hint.s, 0},    menu_end,
+    {0, 1, main_title.s, 0}, {2, 7, main_1.s, 1},    {3, 7, main_2.s, 2},
+    {5, 22, quit.s, 99},     {6, 1, main_hint.s, 0}, menu_end,
 };
 
 menu_table OBJ_ED_MAIN_MENU = {nullptr, 0, -1, 1, 3, obj_main_items};
@@ -36,8 +36,12 @@ constexpr auto edit_3 = padded<52>(0, "3)     Edit object record STRUCTURE -- BE
 constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item obj_edit_items[] = {
-    {0, 1, edit_title.s, 0}, {4, 13, edit_1.s, 1}, {5, 13, edit_2.s, 2},
-    {6, 13, edit_3.s, 3},    {10, 33, quit.s, 99}, {11, 1, edit_hint.s, 0},
+    {0, 1, edit_title.s, 0},
+    {4, 13, edit_1.s, 1},
+    {5, 13, edit_2.s, 2},
+    {6, 13, edit_3.s, 3},
+    {10, 33, quit.s, 99},
+    {11, 1, edit_hint.s, 0},
     menu_end,
 };
 
@@ -131,21 +135,35 @@ bool object_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
         wk::wn_close(ctx.PTR_OBJ_ED_REC_SUM_WIN);
         ctx.PTR_OBJ_ED_REC_SUM_WIN = nullptr;
         switch (v) {
-            case 1: change_type(ctx, rec); break;
-            case 2: change_count(ctx, rec); break;
-            case 3: hex_edit_object(ctx, n - 1); break;
+            case 1:
+                change_type(ctx, rec);
+                break;
+            case 2:
+                change_count(ctx, rec);
+                break;
+            case 3:
+                hex_edit_object(ctx, n - 1);
+                break;
             case menu_quit: {
                 char reply[10];
                 ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
                                      wk::gets_letters);
                 return reply[0] == 'Y' || reply[0] == 'y';
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
 }  // namespace
+
+void forget_object_menus() {
+    OBJ_ED_MAIN_MENU.window = nullptr;
+    OBJ_ED_MAIN_MENU.open = 0;
+    OBJ_ED_EDIT_MENU.window = nullptr;
+    OBJ_ED_EDIT_MENU.open = 0;
+}
 
 void object_editor(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
@@ -158,7 +176,8 @@ void object_editor(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_OBJ_ED_SUM_WIN = open_window(ctx, 0, 0, 78, 23, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n");
+    ctx.PTR_OBJ_ED_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 23, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n");
     wk::Window* w = ctx.PTR_OBJ_ED_SUM_WIN;
     const mission::mission_image& m = ctx.mission_image;
     for (int n = 1; n <= m.object_count; ++n) {
@@ -190,7 +209,8 @@ void edit_object_records(editor_context& ctx, wk::Mouse* mouse) {
     const int count = ctx.mission_image.object_count;
     for (;;) {
         char reply[10];
-        ask_in_record_prompt(ctx, format_text("\n  What Record do you want to edit? (1-%d)   ", count),
+        ask_in_record_prompt(ctx,
+                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
                              reply, wk::gets_numeric);
         if (reply[0] == '\0') return;
         int32_t n = typed_number(reply);

@@ -28,9 +28,17 @@ constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
 constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item edit_items[] = {
-    {0, 1, edit_title.s, 0}, {2, 11, edit_1.s, 1}, {3, 11, edit_2.s, 2},    {4, 11, edit_3.s, 3},
-    {5, 11, edit_4.s, 4},    {6, 11, edit_5.s, 5}, {7, 11, edit_6.s, 6},    {8, 11, edit_7.s, 7},
-    {10, 34, quit.s, 99},    {11, 1, edit_hint.s, 0}, menu_end,
+    {0, 1, edit_title.s, 0},
+    {2, 11, edit_1.s, 1},
+    {3, 11, edit_2.s, 2},
+    {4, 11, edit_3.s, 3},
+    {5, 11, edit_4.s, 4},
+    {6, 11, edit_5.s, 5},
+    {7, 11, edit_6.s, 6},
+    {8, 11, edit_7.s, 7},
+    {10, 34, quit.s, 99},
+    {11, 1, edit_hint.s, 0},
+    menu_end,
 };
 
 menu_table MISS_ED_EDIT_MENU = {nullptr, 0, -1, 1, 8, edit_items};
@@ -62,7 +70,9 @@ constexpr type_item_text type_item(int value, const char* name) {
 
 constexpr std::array<type_item_text, 18> make_type_items() {
     std::array<type_item_text, 18> t{};
-    for (int v = 1; v <= 17; ++v) t[static_cast<size_t>(v)] = type_item(v, mission::veh_type_plain_names[static_cast<size_t>(v)]);
+    for (int v = 1; v <= 17; ++v)
+        t[static_cast<size_t>(v)] =
+            type_item(v, mission::veh_type_plain_names[static_cast<size_t>(v)]);
     return t;
 }
 
@@ -71,16 +81,13 @@ constexpr auto type_title = padded<35>(18, "VEHICLE TYPE MENU");
 constexpr auto type_hint = padded<45>(12, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item type_menu_items[] = {
-    {0, 1, type_title.s, 0},
-    {2, 0, type_items[1].s, 1},   {3, 0, type_items[2].s, 2},   {4, 0, type_items[3].s, 3},
-    {5, 0, type_items[4].s, 4},   {6, 0, type_items[5].s, 5},   {7, 0, type_items[6].s, 6},
-    {8, 0, type_items[7].s, 7},   {9, 0, type_items[8].s, 8},   {10, 0, type_items[9].s, 9},
-    {2, 29, type_items[10].s, 10}, {3, 29, type_items[11].s, 11}, {4, 29, type_items[12].s, 12},
-    {5, 29, type_items[13].s, 13}, {6, 29, type_items[14].s, 14}, {7, 29, type_items[15].s, 15},
-    {8, 29, type_items[16].s, 16}, {9, 29, type_items[17].s, 17},
-    {12, 22, quit.s, 99},
-    {13, 1, type_hint.s, 0},
-    menu_end,
+    {0, 1, type_title.s, 0},       {2, 0, type_items[1].s, 1},    {3, 0, type_items[2].s, 2},
+    {4, 0, type_items[3].s, 3},    {5, 0, type_items[4].s, 4},    {6, 0, type_items[5].s, 5},
+    {7, 0, type_items[6].s, 6},    {8, 0, type_items[7].s, 7},    {9, 0, type_items[8].s, 8},
+    {10, 0, type_items[9].s, 9},   {2, 29, type_items[10].s, 10}, {3, 29, type_items[11].s, 11},
+    {4, 29, type_items[12].s, 12}, {5, 29, type_items[13].s, 13}, {6, 29, type_items[14].s, 14},
+    {7, 29, type_items[15].s, 15}, {8, 29, type_items[16].s, 16}, {9, 29, type_items[17].s, 17},
+    {12, 22, quit.s, 99},          {13, 1, type_hint.s, 0},       menu_end,
 };
 
 menu_table VEH_TYPE_MENU = {nullptr, 0, -1, 1, 18, type_menu_items};
@@ -109,16 +116,12 @@ constexpr auto imp_19 = padded<39>(1, "19) Vehicle must be RECOVERED.");
 constexpr auto imp_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item imp_menu_items[] = {
-    {0, 1, imp_title.s, 0},
-    {2, 0, imp_0.s, 0},    {3, 0, imp_1.s, 1},    {4, 0, imp_2.s, 2},    {5, 0, imp_3.s, 3},
-    {6, 0, imp_4.s, 4},    {7, 0, imp_5.s, 5},    {8, 0, imp_6.s, 6},    {9, 0, imp_7.s, 7},
-    {10, 0, imp_8.s, 8},   {11, 0, imp_9.s, 9},
-    {2, 39, imp_10.s, 10}, {3, 39, imp_11.s, 11}, {4, 39, imp_12.s, 12}, {5, 39, imp_13.s, 13},
-    {6, 39, imp_14.s, 14}, {7, 39, imp_15.s, 15}, {8, 39, imp_16.s, 16}, {9, 39, imp_17.s, 17},
-    {10, 39, imp_18.s, 18}, {11, 39, imp_19.s, 19},
-    {13, 33, quit.s, 99},
-    {14, 1, imp_hint.s, 0},
-    menu_end,
+    {0, 1, imp_title.s, 0}, {2, 0, imp_0.s, 0},    {3, 0, imp_1.s, 1},     {4, 0, imp_2.s, 2},
+    {5, 0, imp_3.s, 3},     {6, 0, imp_4.s, 4},    {7, 0, imp_5.s, 5},     {8, 0, imp_6.s, 6},
+    {9, 0, imp_7.s, 7},     {10, 0, imp_8.s, 8},   {11, 0, imp_9.s, 9},    {2, 39, imp_10.s, 10},
+    {3, 39, imp_11.s, 11},  {4, 39, imp_12.s, 12}, {5, 39, imp_13.s, 13},  {6, 39, imp_14.s, 14},
+    {7, 39, imp_15.s, 15},  {8, 39, imp_16.s, 16}, {9, 39, imp_17.s, 17},  {10, 39, imp_18.s, 18},
+    {11, 39, imp_19.s, 19}, {13, 33, quit.s, 99},  {14, 1, imp_hint.s, 0}, menu_end,
 };
 
 menu_table VEH_IMP_MENU = {nullptr, 0, -1, 1, 21, imp_menu_items};
@@ -132,9 +135,9 @@ constexpr auto acc_4 = padded<23>(0, "4)  Level 4 -- Veteran");
 constexpr auto acc_hint = padded<39>(6, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item acc_menu_items[] = {
-    {0, 0, acc_title.s, 100}, {2, 11, acc_0.s, 0}, {3, 11, acc_1.s, 1}, {4, 11, acc_2.s, 2},
-    {5, 11, acc_3.s, 3},      {6, 11, acc_4.s, 4}, {8, 16, quit.s, 99}, {9, 0, acc_hint.s, 100},
-    menu_end,
+    {0, 0, acc_title.s, 100}, {2, 11, acc_0.s, 0},     {3, 11, acc_1.s, 1},
+    {4, 11, acc_2.s, 2},      {5, 11, acc_3.s, 3},     {6, 11, acc_4.s, 4},
+    {8, 16, quit.s, 99},      {9, 0, acc_hint.s, 100}, menu_end,
 };
 
 menu_table VEH_ACC_MENU = {nullptr, 0, -1, 1, 6, acc_menu_items};
@@ -147,8 +150,9 @@ constexpr auto radid_3 = padded<27>(0, "3)  NEUTRAL");
 constexpr auto radid_hint = padded<44>(11, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item radid_menu_items[] = {
-    {0, 0, radid_title.s, 100}, {2, 13, radid_0.s, 0}, {3, 13, radid_1.s, 1},
-    {4, 13, radid_2.s, 2},      {5, 13, radid_3.s, 3}, {7, 21, quit.s, 99},
+    {0, 0, radid_title.s, 100}, {2, 13, radid_0.s, 0},
+    {3, 13, radid_1.s, 1},      {4, 13, radid_2.s, 2},
+    {5, 13, radid_3.s, 3},      {7, 21, quit.s, 99},
     {8, 0, radid_hint.s, 100},  menu_end,
 };
 
@@ -182,8 +186,8 @@ void close_record_summary(editor_context& ctx) {
 // when it lies in [lo, hi].
 void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, int row, int col,
                       int width, int height, int entry, uint8_t& field, int lo, int hi) {
-    int16_t v = menu_select(0, row, col, width, height, ctx.window_attrs[entry], ctx.border_attrs[entry],
-                            menu, 1, mouse);
+    int16_t v = menu_select(0, row, col, width, height, ctx.window_attrs[entry],
+                            ctx.border_attrs[entry], menu, 1, mouse);
     if (v >= lo && v <= hi) field = static_cast<uint8_t>(v);
 }
 
@@ -197,8 +201,8 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
     } else {
         wk::wn_printf(w, "           It originally was an UNKNOWN TYPE %d", type);
     }
-    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type], mission::type_first,
-                     mission::type_last);
+    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
+                     mission::type_first, mission::type_last);
     wk::wn_close(w);
     ctx.PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
 }
@@ -304,31 +308,60 @@ bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
                                 MISS_ED_EDIT_MENU, 1, mouse);
         close_record_summary(ctx);
         switch (v) {
-            case 1: change_type(ctx, mouse, rec); break;
-            case 2: change_count(ctx, rec); break;
-            case 3: change_importance(ctx, mouse, rec); break;
-            case 4: change_accuracy(ctx, mouse, rec); break;
-            case 5: change_radar_id(ctx, mouse, rec); break;
-            case 6: change_activity(ctx, rec); break;
-            case 7: hex_edit_vehicle(ctx, n - 1); break;
+            case 1:
+                change_type(ctx, mouse, rec);
+                break;
+            case 2:
+                change_count(ctx, rec);
+                break;
+            case 3:
+                change_importance(ctx, mouse, rec);
+                break;
+            case 4:
+                change_accuracy(ctx, mouse, rec);
+                break;
+            case 5:
+                change_radar_id(ctx, mouse, rec);
+                break;
+            case 6:
+                change_activity(ctx, rec);
+                break;
+            case 7:
+                hex_edit_vehicle(ctx, n - 1);
+                break;
             case menu_quit: {
                 char reply[10];
                 ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
                                      wk::gets_letters);
                 return reply[0] == 'Y' || reply[0] == 'y';
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
 }  // namespace
 
+void forget_vehicle_menus() {
+    MISS_ED_EDIT_MENU.window = nullptr;
+    MISS_ED_EDIT_MENU.open = 0;
+    VEH_TYPE_MENU.window = nullptr;
+    VEH_TYPE_MENU.open = 0;
+    VEH_IMP_MENU.window = nullptr;
+    VEH_IMP_MENU.open = 0;
+    VEH_ACC_MENU.window = nullptr;
+    VEH_ACC_MENU.open = 0;
+    VEH_RADID_MENU.window = nullptr;
+    VEH_RADID_MENU.open = 0;
+}
+
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
     const int count = ctx.mission_image.vehicle_count;
     for (;;) {
         char reply[10];
-        ask_in_record_prompt(ctx, format_text("\n  What Record do you want to edit? (1-%d)   ", count),
+        ask_in_record_prompt(ctx,
+                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
                              reply, wk::gets_numeric);
         if (reply[0] == '\0') return;
         int32_t n = typed_number(reply);
