@@ -211,7 +211,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         return false;
     }
     set_term(scr_);
-    if (!has_colors() || start_color() != OK || COLORS < 8) {
+    if (!has_colors() || start_color() != OK || COLORS < 8 || COLORS < options.min_colors) {
         endwin();
         delscreen(scr_);
         scr_ = nullptr;
