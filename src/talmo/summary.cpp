@@ -24,6 +24,16 @@ void store_byte(talmo_state& st, size_t offset, int v) {
 
 // The mission count of the tour a stored index names; an index outside the
 // tours counts as the nearest tour, as the tour field's own keys would make it.
+// An index shown 1-based in a two-column field; one outside its range shows
+// as blanks, so that it cannot run into the field beside it.
+void print_index(int index, int count) {
+    if (index >= 0 && index < count) {
+        screen_printf("%-2d", index + 1);
+    } else {
+        screen_printf("%-2s", "");
+    }
+}
+
 int missions_of_stored_tour(int tour) { return tour_mission_count(std::clamp(tour, 0, 7)); }
 
 }  // namespace
@@ -58,7 +68,9 @@ void draw_summary(talmo_state& st) {
     int craft = byte_at(st, off::last_hist_craft);
     int mission = byte_at(st, off::last_hist_mission);
     at(15, 9);
-    screen_printf("%-2d %-2d", craft + 1, mission + 1);
+    print_index(craft, craft_count);
+    screen_printf(" ");
+    print_index(mission, hist_slot_count);
     at(26, 9);
     screen_printf("%s", hist_mission_name(craft, mission));
 }
@@ -100,12 +112,12 @@ void draw_field(talmo_state& st, int field) {
         }
         case 7:
             at(15, 10);
-            screen_printf("%-2d", byte_at(st, off::current_tod) + 1);
+            print_index(byte_at(st, off::current_tod), tour_count);
             break;
         case 8: {
             int mission = byte_at(st, off::current_tod_mission);
             at(18, 10);
-            screen_printf("%-2d", mission + 1);
+            print_index(mission, tour_slot_count);
             at(26, 10);
             screen_printf("%-30.30s", tour_mission_name(byte_at(st, off::current_tod), mission));
             break;
