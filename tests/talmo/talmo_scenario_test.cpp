@@ -413,4 +413,196 @@ TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// ---- Mission lists ----
+
+// A 76-column window row with texts at the given columns.
+std::string placed(std::initializer_list<std::pair<int, const char*>> parts) {
+    std::string row(76, ' ');
+    for (const auto& [col, text] : parts) {
+        std::string t = text;
+        row.replace(static_cast<size_t>(col - 1), t.size(), t);
+    }
+    return row;
+}
+
+// The row of the list where mission m stands, and its cells.
+std::string list_row(const CellScreen& s, int m) { return text_at(s, 1, m + 3, 76); }
+
+TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('<'), key::down, key::down});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);  // still on the list
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "X-Wing"}, {23, "Historical Missions"}}));
+    EXPECT_EQ(text_at(s, 1, 2, 76), std::string(76, ' '));
+    EXPECT_EQ(list_row(s, 0), placed({{1, "Dev's Sidestep"}, {35, "1000"}, {50, "Completed"}}));
+    EXPECT_EQ(list_row(s, 2), placed({{1, "Sattelites Near Coruscant"}, {35, "1020"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 5), placed({{1, "Farlander's First Flight"}, {35, "1050"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 6), std::string(76, ' '));
+    EXPECT_EQ(attr_at(s, 1, 3), 0x1F);
+    EXPECT_EQ(attr_at(s, 35, 3), 0x1F);
+    EXPECT_EQ(attr_at(s, 50, 3), 0x1E);
+    EXPECT_EQ(attr_at(s, 50, 5), 0x12);  // the cursor on the third row
+    EXPECT_EQ(attr_at(s, 62, 5), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+    EXPECT_EQ(s.row_text(0, 0, 1), "\xDA");  // the frame stays
+}
+
+TEST(TalmoLists, HistoricalMarksAndThePersistentRow) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.keys({ch('<'), ch('*'), key::down, ch('/'), key::down, key::down, ch('+'), ch('+'),
+                  key::page_down, key::page_down, key::down, key::down, key::down, key::down,
+                  key::down,                          // A-Wing, row 6
+                  key::page_down,                     // Future 1 keeps row 6
+                  key::down, key::down, key::down, key::down, key::down, key::down,
+                  key::down,                          // row 13
+                  key::page_up,                       // A-Wing: row 6 again
+                  key::esc, ch('<')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 6), "A-Wing");
+    EXPECT_EQ(attr_at(s, 50, 8), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 7), 0x1E);
+
+    Scenario sd;
+    sd.dir.write("ACE.PLT", bytes);
+    sd.term.keys({ch('<'), ch('*'), key::down, ch('/'), key::down, key::down, ch('+'), ch('+'),
+                  key::up, key::up, key::up, key::up, ch('-'),  // row 1 again
+                  key::page_up, ch('/'),                        // nothing before X-Wing
+                  key::page_down, key::page_down, key::page_down, key::page_down, key::page_down,
+                  key::page_down, key::down, ch('*'),           // Future 3, row 2
+                  key::esc, key::esc});
+    auto rd = sd.run({"ace"});
+    EXPECT_EQ(rd.status, 0);
+    auto saved = sd.dir.read("ACE.PLT");
+    auto expected = bytes;
+    expected[pilot::hist_completed_offset(0, 0)] = 0;
+    expected[pilot::hist_completed_offset(0, 1)] = 0;
+    expected[pilot::hist_completed_offset(0, 3)] = 1;
+    expected[pilot::hist_completed_offset(5, 1)] = 1;
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(sd.dir.read("ACE.PBK"), bytes);
+}
+
+TEST(TalmoLists, HistoricalFutureCraftHasSixteenRows) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    std::vector<uint16_t> keys{ch('<'), key::page_down, key::page_down, key::page_down};
+    for (int i = 0; i < 20; ++i) keys.push_back(key::down);
+    sc.term.keys(keys);
+    auto r = sc.run({"ace"});
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 10), "Future 1  ");
+    EXPECT_EQ(list_row(s, 15), placed({{1, "Future 1/16"}, {35, "4150"}, {50, "Not Completed"}}));
+    EXPECT_EQ(attr_at(s, 50, 18), 0x12);
+    EXPECT_EQ(list_row(s, 16), std::string(76, ' '));
+}
+
+TEST(TalmoLists, TourScreenCellsAndMarks) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.keys({ch('=')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "TOD 1: A New Ally"}, {30, "Tour of Duty Missions"}}));
+    EXPECT_EQ(list_row(s, 0), placed({{1, "Destroy Imperial Convoy"}, {35, "0"}, {50, "Completed"}, {70, "Hist   "}}));
+    EXPECT_EQ(list_row(s, 3), placed({{1, "Protect Medical Frigate"}, {35, "3"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 11), placed({{1, "Recover Explosive Warhead"}, {35, "11"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 12), std::string(76, ' '));
+    EXPECT_EQ(attr_at(s, 50, 3), 0x12);
+    EXPECT_EQ(attr_at(s, 70, 3), 0x1E);
+    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+
+    // Completed 3: "+" on the 8th row gives 8, "-" on the 3rd gives 3, "-"
+    // on the 1st gives 1; in the Hist column "+" on the 5th row gives 4.
+    // "*" and "/" mean nothing here. Tour 2 is woken by a "-".
+    Scenario sd;
+    sd.dir.write("ACE.PLT", bytes);
+    std::vector<uint16_t> keys{ch('=')};
+    for (int i = 0; i < 7; ++i) keys.push_back(key::down);
+    keys.push_back(ch('+'));
+    for (int i = 0; i < 5; ++i) keys.push_back(key::up);
+    keys.insert(keys.end(), {ch('-'), key::up, key::up, ch('-'), ch('*'), ch('/')});
+    keys.insert(keys.end(), {key::right, key::down, key::down, key::down, key::down, ch('+'),
+                             key::page_down, key::left, ch('-'), key::esc, key::esc});
+    sd.term.keys(keys);
+    auto rd = sd.run({"ace"});
+    EXPECT_EQ(rd.status, 0);
+    auto expected = bytes;
+    expected[off::tod_missions_completed + 0] = 1;
+    expected[off::tod_hist_limit + 0] = 4;
+    expected[off::tod_missions_completed + 1] = 0;  // "-" never raises
+    expected[off::tod_status + 1] = 1;
+    EXPECT_EQ(sd.dir.read("ACE.PLT"), expected);
+}
+
+TEST(TalmoLists, TourStarAndSlashSetNoChange) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('='), ch('*'), ch('/'), key::right, ch('*'), key::esc, key::esc});
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+}
+
+TEST(TalmoLists, TourPagesKeepTheColumnAndClampTheRow) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    std::vector<uint16_t> keys{ch('='), key::page_up, key::right};
+    for (int i = 0; i < 30; ++i) keys.push_back(key::page_down);  // tour 8
+    for (int i = 0; i < 25; ++i) keys.push_back(key::down);       // its 20th row
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);  // tour 3: 14 rows
+    sc.term.keys(keys);
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 3: The Gathering Storm   T");
+    EXPECT_EQ(list_row(s, 13).substr(0, 30), support::fit("Death Star Trench Run", 30));
+    EXPECT_EQ(attr_at(s, 70, 16), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 16), 0x1E);
+}
+
+TEST(TalmoLists, TheLastRowOfALongTourDoesNotScroll) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('='), key::page_down, key::page_down, key::page_down});
+    auto r = sc.run({"ace"});
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 4: Future 1              T");
+    EXPECT_EQ(list_row(s, 19), placed({{1, "TOP 4 OP 20"}, {35, "319"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(s.row_text(23, 71, 7), "No Hist");
+    EXPECT_EQ(s.row_text(24, 0, 1), "\xC0");
+}
+
+TEST(TalmoLists, EqualsAndLessThanHandOverThroughTheSummary) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('<'), ch('=')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    EXPECT_EQ(text_at(sc.term.last_frame(), 1, 1, 6), "TOD 1:");
+    EXPECT_EQ(text_at(sc.term.frames()[sc.term.frames().size() - 2], 23, 1, 19),
+              "Historical Missions");
+
+    Scenario sd;
+    sd.dir.write("ACE.PLT", sample_bytes());
+    sd.term.keys({ch('='), ch('<'), ch('='), ch('<'), key::esc, key::down});
+    auto rd = sd.run({"ace"});
+    ASSERT_TRUE(rd.exhausted);
+    // Back on the summary with the same field highlighted.
+    EXPECT_EQ(text_at(sd.term.last_frame(), 1, 1, 5), "Pilot");
+    EXPECT_EQ(green_field(sd.term.last_frame()), 1);
+}
+
 }  // namespace
