@@ -13,17 +13,21 @@ namespace {
 struct console_state {
     ts::Display* display = nullptr;
     int left = 1, top = 1, right = ts::screen_cols, bottom = ts::screen_rows;
-    int col = 1, row = 1;      // cursor, window-relative
-    bool wrap_owed = false;    // the last write filled the window's last column
+    int col = 1, row = 1;    // cursor, window-relative
+    bool wrap_owed = false;  // the last write filled the window's last column
     int fg = 7, bg = 0;
-    int handed_back = -1;      // a key given back, or -1
-    int scan_owed = -1;        // second byte of an extended key, or -1
+    int handed_back = -1;  // a key given back, or -1
+    int scan_owed = -1;    // second byte of an extended key, or -1
 };
 
 console_state g;
 
-int width() { return g.right - g.left + 1; }
-int height() { return g.bottom - g.top + 1; }
+int width() {
+    return g.right - g.left + 1;
+}
+int height() {
+    return g.bottom - g.top + 1;
+}
 
 ts::Cell& cell_at(int col, int row) {
     return g.display->screen().at(g.top + row - 2, g.left + col - 2);
@@ -34,7 +38,8 @@ void scroll_up() {
     for (int r = g.top; r < g.bottom; ++r) {
         for (int c = g.left; c <= g.right; ++c) s.at(r - 1, c - 1) = s.at(r, c - 1);
     }
-    for (int c = g.left; c <= g.right; ++c) s.at(g.bottom - 1, c - 1) = ts::Cell{' ', current_attr()};
+    for (int c = g.left; c <= g.right; ++c)
+        s.at(g.bottom - 1, c - 1) = ts::Cell{' ', current_attr()};
 }
 
 void line_feed() {
@@ -48,11 +53,17 @@ void line_feed() {
 
 }  // namespace
 
-void attach(ts::Display* display) { g = console_state{display}; }
+void attach(ts::Display* display) {
+    g = console_state{display};
+}
 
-ts::Display* attached() { return g.display; }
+ts::Display* attached() {
+    return g.display;
+}
 
-uint8_t current_attr() { return static_cast<uint8_t>((g.bg & 7) << 4 | (g.fg & 15)); }
+uint8_t current_attr() {
+    return static_cast<uint8_t>((g.bg & 7) << 4 | (g.fg & 15));
+}
 
 void clear_window() {
     g.col = g.row = 1;
@@ -64,8 +75,8 @@ void clear_window() {
 }
 
 void set_window(int left, int top, int right, int bottom) {
-    if (left < 1 || top < 1 || right > ts::screen_cols || bottom > ts::screen_rows || left > right ||
-        top > bottom) {
+    if (left < 1 || top < 1 || right > ts::screen_cols || bottom > ts::screen_rows ||
+        left > right || top > bottom) {
         return;
     }
     g.left = left;
@@ -83,11 +94,19 @@ void move_cursor(int col, int row) {
     g.wrap_owed = false;
 }
 
-int cursor_col() { return g.col; }
-int cursor_row() { return g.row; }
+int cursor_col() {
+    return g.col;
+}
+int cursor_row() {
+    return g.row;
+}
 
-void set_foreground(int colour) { g.fg = colour & 15; }
-void set_background(int colour) { g.bg = colour & 7; }
+void set_foreground(int colour) {
+    g.fg = colour & 15;
+}
+void set_background(int colour) {
+    g.bg = colour & 7;
+}
 
 void write_char(uint8_t ch) {
     if (!g.display) {
@@ -96,7 +115,9 @@ void write_char(uint8_t ch) {
         return;
     }
     switch (ch) {
-        case '\n': line_feed(); return;
+        case '\n':
+            line_feed();
+            return;
         case '\r':
             g.col = 1;
             g.wrap_owed = false;
@@ -105,8 +126,11 @@ void write_char(uint8_t ch) {
             if (g.col > 1) --g.col;
             g.wrap_owed = false;
             return;
-        case '\a': g.display->bell(); return;
-        default: break;
+        case '\a':
+            g.display->bell();
+            return;
+        default:
+            break;
     }
     if (g.wrap_owed) {
         g.col = 1;
@@ -147,6 +171,8 @@ int read_key_byte() {
     return static_cast<uint8_t>(bytes[0]);
 }
 
-void hand_back_key(int byte) { g.handed_back = byte & 0xFF; }
+void hand_back_key(int byte) {
+    g.handed_back = byte & 0xFF;
+}
 
 }  // namespace console

@@ -15,7 +15,7 @@ struct option_row {
 
 inline constexpr int16_t opt_assume = 0;
 inline constexpr int16_t opt_help = 1;
-inline constexpr int16_t opt_plain = -2;    // not an option at all
+inline constexpr int16_t opt_plain = -2;  // not an option at all
 inline constexpr int16_t opt_unknown = -1;
 
 extern const option_row option_table[];

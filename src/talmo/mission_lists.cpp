@@ -148,14 +148,23 @@ void show_historical_missions(talmo_state& st) {
     draw_hist_screen(st);
     for (;;) {
         switch (console::read_key_byte()) {
-            case 27: return;
+            case 27:
+                return;
             case '+':
-            case '*': set_hist_flag(st, 1); break;
+            case '*':
+                set_hist_flag(st, 1);
+                break;
             case '-':
-            case '/': set_hist_flag(st, 0); break;
-            case 'H': move_hist_row(st, -1); break;  // also Up
-            case 'P': move_hist_row(st, +1); break;  // also Down
-            case 'I':                                // also PgUp
+            case '/':
+                set_hist_flag(st, 0);
+                break;
+            case 'H':
+                move_hist_row(st, -1);
+                break;  // also Up
+            case 'P':
+                move_hist_row(st, +1);
+                break;  // also Down
+            case 'I':   // also PgUp
                 if (st.hist_craft > 0) change_craft(st, st.hist_craft - 1);
                 break;
             case 'Q':  // also PgDn
@@ -164,7 +173,8 @@ void show_historical_missions(talmo_state& st) {
             case '=':
                 console::hand_back_key('=');
                 return;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -173,14 +183,27 @@ void show_tour_missions(talmo_state& st) {
     draw_tour_screen(st);
     for (;;) {
         switch (console::read_key_byte()) {
-            case 27: return;
-            case '+': mark_tour(st, true); break;
-            case '-': mark_tour(st, false); break;
-            case 'H': move_tour_cursor(st, -1, -1); break;  // also Up
-            case 'P': move_tour_cursor(st, +1, -1); break;  // also Down
-            case 'K': move_tour_cursor(st, 0, 0); break;    // also Left
-            case 'M': move_tour_cursor(st, 0, 1); break;    // also Right
-            case 'I':                                       // also PgUp
+            case 27:
+                return;
+            case '+':
+                mark_tour(st, true);
+                break;
+            case '-':
+                mark_tour(st, false);
+                break;
+            case 'H':
+                move_tour_cursor(st, -1, -1);
+                break;  // also Up
+            case 'P':
+                move_tour_cursor(st, +1, -1);
+                break;  // also Down
+            case 'K':
+                move_tour_cursor(st, 0, 0);
+                break;  // also Left
+            case 'M':
+                move_tour_cursor(st, 0, 1);
+                break;  // also Right
+            case 'I':   // also PgUp
                 if (st.tour > 0) change_tour(st, st.tour - 1);
                 break;
             case 'Q':  // also PgDn
@@ -189,7 +212,8 @@ void show_tour_missions(talmo_state& st) {
             case '<':
                 console::hand_back_key('<');
                 return;
-            default: break;
+            default:
+                break;
         }
     }
 }

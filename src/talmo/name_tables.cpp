@@ -28,9 +28,9 @@ constexpr void put(text_row<Size>& r, std::size_t& n, int v) {
     if (n + 1 < Size) r[n++] = static_cast<char>('0' + v % 10);
 }
 
-constexpr text_row<11> rank_rows[6] = {row_of<11>("Cadet"),   row_of<11>("Flight Off"),
+constexpr text_row<11> rank_rows[6] = {row_of<11>("Cadet"),      row_of<11>("Flight Off"),
                                        row_of<11>("Lieutenant"), row_of<11>("Captain"),
-                                       row_of<11>("Commander"), row_of<11>("General")};
+                                       row_of<11>("Commander"),  row_of<11>("General")};
 
 constexpr text_row<8> rating_rows[5] = {row_of<8>("Rookie"), row_of<8>("Officer"),
                                         row_of<8>("Veteran"), row_of<8>("Ace"),
@@ -38,9 +38,9 @@ constexpr text_row<8> rating_rows[5] = {row_of<8>("Rookie"), row_of<8>("Officer"
 
 constexpr text_row<4> yes_no_rows[2] = {row_of<4>("No "), row_of<4>("Yes")};
 
-constexpr text_row<10> craft_rows[craft_count] = {
-    row_of<10>("X-Wing"),   row_of<10>("Y-Wing"),   row_of<10>("A-Wing"),
-    row_of<10>("Future 1"), row_of<10>("Future 2"), row_of<10>("Future 3")};
+constexpr text_row<10> craft_rows[craft_count] = {row_of<10>("X-Wing"),   row_of<10>("Y-Wing"),
+                                                  row_of<10>("A-Wing"),   row_of<10>("Future 1"),
+                                                  row_of<10>("Future 2"), row_of<10>("Future 3")};
 
 constexpr text_row<20> tour_rows[tour_count] = {
     row_of<20>("A New Ally"), row_of<20>("The Great Search"), row_of<20>("The Gathering Storm"),
@@ -60,25 +60,22 @@ constexpr const char* hist_named[3][6] = {
 };
 
 constexpr const char* tour_named_0[12] = {
-    "Destroy Imperial Convoy",       "ID Reconnaissance Mission",
-    "Fly Point During Evacuation",   "Protect Medical Frigate",
-    "Ambush Imperial Supply Convoy", "Raid for R2 Units",
-    "Recover Stolen X-Wings",        "Rescue Sullustan Tech Staff",
-    "Diplomatic Summit at Sullustan", "Rescue Sullustan Leader",
-    "Capture Staff at Cygnus",       "Recover Explosive Warhead"};
+    "Destroy Imperial Convoy", "ID Reconnaissance Mission",     "Fly Point During Evacuation",
+    "Protect Medical Frigate", "Ambush Imperial Supply Convoy", "Raid for R2 Units",
+    "Recover Stolen X-Wings",  "Rescue Sullustan Tech Staff",   "Diplomatic Summit at Sullustan",
+    "Rescue Sullustan Leader", "Capture Staff at Cygnus",       "Recover Explosive Warhead"};
 constexpr const char* tour_named_1[12] = {
-    "Rescue from Star's End",      "Rescue Wookie Slaves",
-    "Attack Weapons Convoy",       "Capture Stolen Freighter",
-    "Protect Captured Sattelites", "Ambush in the Cron Drift",
-    "Protect a Disabled X-Wing",   "Stop Hyperdrive Replacement",
-    "Take Out Intrepid's Escort",  "Destroy the Intrepid",
-    "Deliver Plans to Princess Leia", "Protect Princess Leia"};
-constexpr const char* tour_named_2[14] = {
-    "Guard Weapons Transfer",    "Destroy Repair Dock",      "Capture Military Transport",
-    "Scramble!",                 "Intercept and Capture",    "Destroy Imperial Base",
-    "Destroy Priam's Escort",    "Capture the Frigate Priam", "Capture Ethar I and II",
-    "Guard Vital Supply Depot",  "Defend the Independence",  "Begin Death Star Assault",
-    "Attack Death Star Surface", "Death Star Trench Run"};
+    "Rescue from Star's End",    "Rescue Wookie Slaves",           "Attack Weapons Convoy",
+    "Capture Stolen Freighter",  "Protect Captured Sattelites",    "Ambush in the Cron Drift",
+    "Protect a Disabled X-Wing", "Stop Hyperdrive Replacement",    "Take Out Intrepid's Escort",
+    "Destroy the Intrepid",      "Deliver Plans to Princess Leia", "Protect Princess Leia"};
+constexpr const char* tour_named_2[14] = {"Guard Weapons Transfer",     "Destroy Repair Dock",
+                                          "Capture Military Transport", "Scramble!",
+                                          "Intercept and Capture",      "Destroy Imperial Base",
+                                          "Destroy Priam's Escort",     "Capture the Frigate Priam",
+                                          "Capture Ethar I and II",     "Guard Vital Supply Depot",
+                                          "Defend the Independence",    "Begin Death Star Assault",
+                                          "Attack Death Star Surface",  "Death Star Trench Run"};
 
 using hist_table = std::array<std::array<text_row<30>, hist_slot_count>, craft_count>;
 using tour_table = std::array<std::array<text_row<31>, tour_slot_count>, tour_count>;
@@ -137,19 +134,25 @@ constexpr tour_table tour_mission_rows = make_tour_names();
 
 }  // namespace
 
-const char* rank_name(int rank) { return rank >= 0 && rank < 6 ? rank_rows[rank].data() : ""; }
+const char* rank_name(int rank) {
+    return rank >= 0 && rank < 6 ? rank_rows[rank].data() : "";
+}
 
 const char* rating_name(uint16_t rating) {
     return rating == 65535 ? rating_rows[4].data() : rating_rows[rating >> 14].data();
 }
 
-const char* yes_no_name(int flag) { return flag == 0 || flag == 1 ? yes_no_rows[flag].data() : ""; }
+const char* yes_no_name(int flag) {
+    return flag == 0 || flag == 1 ? yes_no_rows[flag].data() : "";
+}
 
 const char* craft_name(int craft) {
     return craft >= 0 && craft < craft_count ? craft_rows[craft].data() : "";
 }
 
-const char* tour_name(int tour) { return tour >= 0 && tour < tour_count ? tour_rows[tour].data() : ""; }
+const char* tour_name(int tour) {
+    return tour >= 0 && tour < tour_count ? tour_rows[tour].data() : "";
+}
 
 const char* hist_mission_name(int craft, int mission) {
     if (craft < 0 || craft >= craft_count || mission < 0 || mission >= hist_slot_count) return "";
@@ -165,6 +168,8 @@ int hist_mission_count(int craft) {
     return craft >= 0 && craft < craft_count ? hist_counts[craft] : 0;
 }
 
-int tour_mission_count(int tour) { return tour >= 0 && tour < tour_count ? tour_counts[tour] : 0; }
+int tour_mission_count(int tour) {
+    return tour >= 0 && tour < tour_count ? tour_counts[tour] : 0;
+}
 
 }  // namespace talmo

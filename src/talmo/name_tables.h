@@ -12,11 +12,11 @@ inline constexpr int hist_slot_count = 16;
 inline constexpr int tour_count = 8;
 inline constexpr int tour_slot_count = 25;
 
-const char* rank_name(int rank);             // 0..5
-const char* rating_name(uint16_t rating);    // every value has one
-const char* yes_no_name(int flag);           // 0 "No ", 1 "Yes"
-const char* craft_name(int craft);           // 0..5
-const char* tour_name(int tour);             // 0..7
+const char* rank_name(int rank);                        // 0..5
+const char* rating_name(uint16_t rating);               // every value has one
+const char* yes_no_name(int flag);                      // 0 "No ", 1 "Yes"
+const char* craft_name(int craft);                      // 0..5
+const char* tour_name(int tour);                        // 0..7
 const char* hist_mission_name(int craft, int mission);  // 0..5, 0..15
 const char* tour_mission_name(int tour, int mission);   // 0..7, 0..24
 

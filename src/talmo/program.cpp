@@ -16,7 +16,9 @@ namespace {
 // The bottom border has room for this much of the pilot path.
 constexpr size_t shown_path_width = 39;
 
-std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+std::string repeat(char c, int n) {
+    return std::string(static_cast<size_t>(n), c);
+}
 
 // A long path shows its end, where the file's own name is.
 std::string shown_path(const std::string& path) {
@@ -93,9 +95,13 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
                 named = true;
                 break;
             }
-            case opt_assume: st.assume = 1; break;
-            case opt_help: break;
-            default: fatal_error("Invalid input supplied:  %s", arg.c_str());
+            case opt_assume:
+                st.assume = 1;
+                break;
+            case opt_help:
+                break;
+            default:
+                fatal_error("Invalid input supplied:  %s", arg.c_str());
         }
     }
     if (!named) {

@@ -15,9 +15,13 @@ namespace {
 
 constexpr int field_count = 9;
 
-void at(int col, int row) { console::move_cursor(col, row); }
+void at(int col, int row) {
+    console::move_cursor(col, row);
+}
 
-int8_t byte_at(const talmo_state& st, size_t offset) { return pilot::get_i8(st.working, offset); }
+int8_t byte_at(const talmo_state& st, size_t offset) {
+    return pilot::get_i8(st.working, offset);
+}
 void store_byte(talmo_state& st, size_t offset, int v) {
     pilot::set_u8(st.working, offset, static_cast<uint8_t>(v));
 }
@@ -34,7 +38,9 @@ void print_index(int index, int count) {
     }
 }
 
-int missions_of_stored_tour(int tour) { return tour_mission_count(std::clamp(tour, 0, 7)); }
+int missions_of_stored_tour(int tour) {
+    return tour_mission_count(std::clamp(tour, 0, 7));
+}
 
 }  // namespace
 
@@ -46,10 +52,10 @@ void draw_summary(talmo_state& st) {
         int col, row;
         const char* text;
     } labels[] = {
-        {1, 1, "Pilot"},      {26, 1, "Rank"},       {51, 1, "TOD Points"}, {1, 2, "Exp Points"},
-        {26, 2, "Rating"},    {1, 3, "Captured"},    {26, 3, "Killed"},     {1, 5, "Maze X"},
-        {26, 5, "Best Score"}, {1, 6, "Maze Y"},     {26, 6, "Best Score"}, {1, 7, "Maze A"},
-        {26, 7, "Best Score"}, {1, 9, "Last Hist"},  {1, 10, "Next TOD"},
+        {1, 1, "Pilot"},       {26, 1, "Rank"},     {51, 1, "TOD Points"}, {1, 2, "Exp Points"},
+        {26, 2, "Rating"},     {1, 3, "Captured"},  {26, 3, "Killed"},     {1, 5, "Maze X"},
+        {26, 5, "Best Score"}, {1, 6, "Maze Y"},    {26, 6, "Best Score"}, {1, 7, "Maze A"},
+        {26, 7, "Best Score"}, {1, 9, "Last Hist"}, {1, 10, "Next TOD"},
     };
     for (const auto& l : labels) {
         at(l.col, l.row);
@@ -62,8 +68,8 @@ void draw_summary(talmo_state& st) {
     screen_printf("%ld", static_cast<long>(pilot::get_i32(st.working, off::tod_total_score)));
     for (int maze = 0; maze < 3; ++maze) {
         at(40, 5 + maze);
-        screen_printf("%ld", static_cast<long>(pilot::get_i32(st.working,
-                                                              off::proving_best_scores + 4 * maze)));
+        screen_printf("%ld", static_cast<long>(
+                                 pilot::get_i32(st.working, off::proving_best_scores + 4 * maze)));
     }
     int craft = byte_at(st, off::last_hist_craft);
     int mission = byte_at(st, off::last_hist_mission);
@@ -122,7 +128,8 @@ void draw_field(talmo_state& st, int field) {
             screen_printf("%-30.30s", tour_mission_name(byte_at(st, off::current_tod), mission));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -130,7 +137,9 @@ void edit_field(talmo_state& st, int field, int step) {
     console::set_background(colour_back);
     console::set_foreground(colour_cursor);
     switch (field) {
-        case 0: store_byte(st, off::rank, std::clamp(byte_at(st, off::rank) + step, 0, 5)); break;
+        case 0:
+            store_byte(st, off::rank, std::clamp(byte_at(st, off::rank) + step, 0, 5));
+            break;
         case 1: {
             uint16_t old = pilot::get_u16(st.working, off::rating);
             uint16_t now = static_cast<uint16_t>(old + 1000 * step);
@@ -140,8 +149,12 @@ void edit_field(talmo_state& st, int field, int step) {
             pilot::set_u16(st.working, off::rating, now);
             break;
         }
-        case 2: store_byte(st, off::duty_status, step > 0 ? 1 : 0); break;
-        case 3: store_byte(st, off::killed_flag, step > 0 ? 1 : 0); break;
+        case 2:
+            store_byte(st, off::duty_status, step > 0 ? 1 : 0);
+            break;
+        case 3:
+            store_byte(st, off::killed_flag, step > 0 ? 1 : 0);
+            break;
         case 4:
         case 5:
         case 6: {
@@ -165,7 +178,8 @@ void edit_field(talmo_state& st, int field, int step) {
             store_byte(st, off::current_tod_mission, mission);
             break;
         }
-        default: return;
+        default:
+            return;
     }
     draw_field(st, field);
     st.changed = 1;
@@ -178,13 +192,26 @@ int summary_key_loop(talmo_state& st) {
     for (;;) {
         int key = console::read_key_byte();
         switch (key) {
-            case 27: return 27;
-            case '*': edit_field(st, st.current_field, +10); break;
-            case '+': edit_field(st, st.current_field, +1); break;
-            case '-': edit_field(st, st.current_field, -1); break;
-            case '/': edit_field(st, st.current_field, -10); break;
-            case '<': show_historical_missions(st); return '<';
-            case '=': show_tour_missions(st); return '=';
+            case 27:
+                return 27;
+            case '*':
+                edit_field(st, st.current_field, +10);
+                break;
+            case '+':
+                edit_field(st, st.current_field, +1);
+                break;
+            case '-':
+                edit_field(st, st.current_field, -1);
+                break;
+            case '/':
+                edit_field(st, st.current_field, -10);
+                break;
+            case '<':
+                show_historical_missions(st);
+                return '<';
+            case '=':
+                show_tour_missions(st);
+                return '=';
             case 'D':  // also F10
                 st.changed = 0;
                 return 27;
@@ -208,7 +235,8 @@ int summary_key_loop(talmo_state& st) {
                     draw_field(st, st.current_field);
                 }
                 break;
-            default: break;  // the 0 before an extended key's scan code, too
+            default:
+                break;  // the 0 before an extended key's scan code, too
         }
     }
 }

@@ -12,8 +12,8 @@
 namespace talmo {
 
 struct talmo_state {
-    pilot::PILOT working;  // what the screens show and change
-    pilot::PILOT backup;   // the file as read; written as the backup
+    pilot::PILOT working;     // what the screens show and change
+    pilot::PILOT backup;      // the file as read; written as the backup
     std::string pilot_path;   // as shown in the frame: "ACE.PLT"
     std::string backup_path;  // "ACE.PBK"
     std::string pilot_name;   // "ACE"
@@ -30,11 +30,11 @@ struct talmo_state {
 };
 
 // Colours of the viewer's screens.
-inline constexpr int colour_back = 1;     // blue
-inline constexpr int colour_text = 15;    // labels, read-only values
-inline constexpr int colour_field = 14;   // editable values
-inline constexpr int colour_cursor = 2;   // the value under the cursor
-inline constexpr int colour_note = 4;     // rating name, badge
+inline constexpr int colour_back = 1;    // blue
+inline constexpr int colour_text = 15;   // labels, read-only values
+inline constexpr int colour_field = 14;  // editable values
+inline constexpr int colour_cursor = 2;  // the value under the cursor
+inline constexpr int colour_note = 4;    // rating name, badge
 
 // Console printing.
 void screen_puts(const char* text);

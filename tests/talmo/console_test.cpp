@@ -1,6 +1,7 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "support/scenario.h"
 #include "textscreen/display.h"
 #include "textscreen/keys.h"
@@ -28,7 +29,7 @@ TEST_F(ConsoleTest, ClearUsesColoursAndHomesTheCursor) {
     EXPECT_EQ(console::cursor_row(), 1);
     EXPECT_EQ(screen().at(2, 2), (ts::Cell{' ', 0x1E}));
     EXPECT_EQ(screen().at(23, 77), (ts::Cell{' ', 0x1E}));
-    EXPECT_EQ(screen().at(1, 2).attr, 0x07);   // outside the window
+    EXPECT_EQ(screen().at(1, 2).attr, 0x07);  // outside the window
     EXPECT_EQ(screen().at(2, 78).attr, 0x07);
 }
 
@@ -80,7 +81,11 @@ TEST_F(ConsoleTest, StoreCharKeepsAttributeAndCursor) {
 }
 
 TEST_F(ConsoleTest, KeysAsBytesWithOneKeyHandedBack) {
-    term.key(ts::bios_code_for_char('+')).key(key::up).key(key::f10).key(key::esc).key(key::page_down);
+    term.key(ts::bios_code_for_char('+'))
+        .key(key::up)
+        .key(key::f10)
+        .key(key::esc)
+        .key(key::page_down);
     EXPECT_EQ(console::read_key_byte(), '+');
     EXPECT_EQ(console::read_key_byte(), 0);
     console::hand_back_key('=');  // comes before the scan code still owed

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "talmo/name_tables.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,9 +10,9 @@ TEST(NameTables, RatingNamesAtTheirBounds) {
     const struct {
         uint16_t rating;
         const char* name;
-    } cases[] = {{0, "Rookie"},      {16383, "Rookie"},  {16384, "Officer"}, {32767, "Officer"},
-                 {32768, "Veteran"}, {49151, "Veteran"}, {49152, "Ace"},     {65534, "Ace"},
-                 {65535, "Top Ace"}};
+    } cases[] = {{0, "Rookie"},      {16383, "Rookie"},  {16384, "Officer"},
+                 {32767, "Officer"}, {32768, "Veteran"}, {49151, "Veteran"},
+                 {49152, "Ace"},     {65534, "Ace"},     {65535, "Top Ace"}};
     for (const auto& c : cases) EXPECT_STREQ(rating_name(c.rating), c.name) << c.rating;
 }
 
@@ -42,11 +42,16 @@ TEST(NameTables, HistoricalMissionNames) {
         int craft, mission;
         const char* name;
     } cases[] = {
-        {0, 0, "Dev's Sidestep"},        {0, 5, "Farlander's First Flight"},
-        {1, 2, "SOS From Corvette Karinne"}, {2, 1, "Agressor Squadron Training"},
-        {2, 5, "Deep Space Reconnaissance"}, {0, 6, "X-Wing 7"},
-        {1, 15, "Y-Wing 16"},            {2, 9, "A-Wing 10"},
-        {3, 0, "Future 1/1"},            {4, 9, "Future 2/10"},
+        {0, 0, "Dev's Sidestep"},
+        {0, 5, "Farlander's First Flight"},
+        {1, 2, "SOS From Corvette Karinne"},
+        {2, 1, "Agressor Squadron Training"},
+        {2, 5, "Deep Space Reconnaissance"},
+        {0, 6, "X-Wing 7"},
+        {1, 15, "Y-Wing 16"},
+        {2, 9, "A-Wing 10"},
+        {3, 0, "Future 1/1"},
+        {4, 9, "Future 2/10"},
         {5, 15, "Future 3/16"},
     };
     for (const auto& c : cases) {

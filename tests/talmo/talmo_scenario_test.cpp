@@ -22,7 +22,9 @@ using ts::ScriptedTerminal;
 namespace key = ts::key;
 namespace off = pilot::off;
 
-uint16_t ch(char c) { return ts::bios_code_for_char(static_cast<uint8_t>(c)); }
+uint16_t ch(char c) {
+    return ts::bios_code_for_char(static_cast<uint8_t>(c));
+}
 
 std::vector<uint8_t> sample_bytes() {
     using namespace pilot;
@@ -53,7 +55,8 @@ std::vector<uint8_t> sample_bytes() {
         set_u8(p, off::tod_status + t, t == 0 ? 3 : 0);
         set_u8(p, off::tod_hist_limit + t, 0xFF);
         set_u8(p, off::tod_missions_completed + t, 0);
-        for (int m = 0; m < 25; ++m) set_u32(p, tod_score_offset(t, m), static_cast<uint32_t>(100 * t + m));
+        for (int m = 0; m < 25; ++m)
+            set_u32(p, tod_score_offset(t, m), static_cast<uint32_t>(100 * t + m));
     }
     set_u8(p, off::tod_missions_completed + 0, 3);
     set_u8(p, off::tod_hist_limit + 0, 0);
@@ -98,9 +101,11 @@ struct Scenario {
 std::string text_at(const CellScreen& s, int col, int row, int width) {
     return s.row_text(row + 1, col + 1, width);
 }
-uint8_t attr_at(const CellScreen& s, int col, int row) { return s.at(row + 1, col + 1).attr; }
+uint8_t attr_at(const CellScreen& s, int col, int row) {
+    return s.at(row + 1, col + 1).attr;
+}
 
-const int field_place[9][2] = {{40, 1}, {15, 2}, {15, 3}, {40, 3}, {15, 5},
+const int field_place[9][2] = {{40, 1}, {15, 2}, {15, 3},  {40, 3}, {15, 5},
                                {15, 6}, {15, 7}, {15, 10}, {18, 10}};
 
 int green_field(const CellScreen& s) {
@@ -127,25 +132,34 @@ TEST(TalmoSummary, FrameRowsAndColours) {
     EXPECT_EQ(r.out, "");
     ASSERT_NE(sc.term.left_visible(), nullptr);
     const CellScreen& s = sc.last();
-    std::string top = "\xDA" + std::string(5, '\xC4') + " TALMO Ver 1.0  " + std::string(36, '\xC4') +
-                      " Career Records " + std::string(5, '\xC4') + "\xBF";
+    std::string top = "\xDA" + std::string(5, '\xC4') + " TALMO Ver 1.0  " +
+                      std::string(36, '\xC4') + " Career Records " + std::string(5, '\xC4') +
+                      "\xBF";
     EXPECT_EQ(s.row_text(0), top);
     EXPECT_EQ(s.row_text(1), "\xB3" + std::string(78, ' ') + "\xB3");
     EXPECT_EQ(s.row_text(23), "\xB3" + std::string(78, ' ') + "\xB3");
-    EXPECT_EQ(s.row_text(24), "\xC0" + std::string(8, '\xC4') + " ACE.PLT " +
-                                  std::string(61, '\xC4') + "\xD9");
+    EXPECT_EQ(s.row_text(24),
+              "\xC0" + std::string(8, '\xC4') + " ACE.PLT " + std::string(61, '\xC4') + "\xD9");
     EXPECT_EQ(s.at(24, 79), (ts::Cell{0xD9, 0x1F}));
     EXPECT_EQ(s.at(0, 0).attr, 0x1F);
 
-    EXPECT_EQ(text_at(s, 1, 1, 76), support::fit("Pilot         ACE        Rank          Captain    TOD Points    -42", 76));
-    EXPECT_EQ(text_at(s, 1, 2, 76), support::fit("Exp Points    40000      Rating        Veteran", 76));
+    EXPECT_EQ(
+        text_at(s, 1, 1, 76),
+        support::fit("Pilot         ACE        Rank          Captain    TOD Points    -42", 76));
+    EXPECT_EQ(text_at(s, 1, 2, 76),
+              support::fit("Exp Points    40000      Rating        Veteran", 76));
     EXPECT_EQ(text_at(s, 1, 3, 76), support::fit("Captured      No         Killed        Yes", 76));
     EXPECT_EQ(text_at(s, 1, 4, 76), std::string(76, ' '));
-    EXPECT_EQ(text_at(s, 1, 5, 76), support::fit("Maze X        8          Best Score    5400       Badge Earned", 76));
-    EXPECT_EQ(text_at(s, 1, 6, 76), support::fit("Maze Y        7          Best Score    3100", 76));
-    EXPECT_EQ(text_at(s, 1, 7, 76), support::fit("Maze A        2          Best Score    1200", 76));
-    EXPECT_EQ(text_at(s, 1, 9, 76), support::fit("Last Hist     2  4       Prisoners From Kessel", 76));
-    EXPECT_EQ(text_at(s, 1, 10, 76), support::fit("Next TOD      2  5       Protect Captured Sattelites", 76));
+    EXPECT_EQ(text_at(s, 1, 5, 76),
+              support::fit("Maze X        8          Best Score    5400       Badge Earned", 76));
+    EXPECT_EQ(text_at(s, 1, 6, 76),
+              support::fit("Maze Y        7          Best Score    3100", 76));
+    EXPECT_EQ(text_at(s, 1, 7, 76),
+              support::fit("Maze A        2          Best Score    1200", 76));
+    EXPECT_EQ(text_at(s, 1, 9, 76),
+              support::fit("Last Hist     2  4       Prisoners From Kessel", 76));
+    EXPECT_EQ(text_at(s, 1, 10, 76),
+              support::fit("Next TOD      2  5       Protect Captured Sattelites", 76));
 
     EXPECT_EQ(green_field(s), 0);
     EXPECT_EQ(attr_at(s, 1, 1), 0x1F);    // label
@@ -192,7 +206,7 @@ TEST(TalmoSummary, FieldCursorWithArrowsAndLetters) {
         {{key::down, key::down, key::down, key::up}, 2},
         {{key::down, key::down, key::down, ch('K'), ch('H')}, 1},
         {std::vector<uint16_t>(12, key::down), 8},  // and none below the last
-        {{ch('p'), ch('m'), ch('d')}, 0},            // lower-case letters mean nothing
+        {{ch('p'), ch('m'), ch('d')}, 0},           // lower-case letters mean nothing
         {{key::page_down, key::home, key::f1}, 0},
     };
     for (const auto& c : cases) {
@@ -270,7 +284,8 @@ TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileCut) {
         as_read.resize(pilot::pilot_size, 0);
         EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
         std::vector<uint8_t> edited = as_read;
-        edited[off::rank] = static_cast<uint8_t>(std::clamp<int>(static_cast<int8_t>(as_read[off::rank]) - 1, 0, 5));
+        edited[off::rank] = static_cast<uint8_t>(
+            std::clamp<int>(static_cast<int8_t>(as_read[off::rank]) - 1, 0, 5));
         EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
     }
 }
@@ -426,7 +441,9 @@ std::string placed(std::initializer_list<std::pair<int, const char*>> parts) {
 }
 
 // The row of the list where mission m stands, and its cells.
-std::string list_row(const CellScreen& s, int m) { return text_at(s, 1, m + 3, 76); }
+std::string list_row(const CellScreen& s, int m) {
+    return text_at(s, 1, m + 3, 76);
+}
 
 TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
     Scenario sc;
@@ -438,8 +455,10 @@ TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
     EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "X-Wing"}, {23, "Historical Missions"}}));
     EXPECT_EQ(text_at(s, 1, 2, 76), std::string(76, ' '));
     EXPECT_EQ(list_row(s, 0), placed({{1, "Dev's Sidestep"}, {35, "1000"}, {50, "Completed"}}));
-    EXPECT_EQ(list_row(s, 2), placed({{1, "Sattelites Near Coruscant"}, {35, "1020"}, {50, "Not Completed"}}));
-    EXPECT_EQ(list_row(s, 5), placed({{1, "Farlander's First Flight"}, {35, "1050"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 2),
+              placed({{1, "Sattelites Near Coruscant"}, {35, "1020"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 5),
+              placed({{1, "Farlander's First Flight"}, {35, "1050"}, {50, "Not Completed"}}));
     EXPECT_EQ(list_row(s, 6), std::string(76, ' '));
     EXPECT_EQ(attr_at(s, 1, 3), 0x1F);
     EXPECT_EQ(attr_at(s, 35, 3), 0x1F);
@@ -454,14 +473,15 @@ TEST(TalmoLists, HistoricalMarksAndThePersistentRow) {
     Scenario sc;
     auto bytes = sample_bytes();
     sc.dir.write("ACE.PLT", bytes);
-    sc.term.keys({ch('<'), ch('*'), key::down, ch('/'), key::down, key::down, ch('+'), ch('+'),
-                  key::page_down, key::page_down, key::down, key::down, key::down, key::down,
-                  key::down,                          // A-Wing, row 6
-                  key::page_down,                     // Future 1 keeps row 6
-                  key::down, key::down, key::down, key::down, key::down, key::down,
-                  key::down,                          // row 13
-                  key::page_up,                       // A-Wing: row 6 again
-                  key::esc, ch('<')});
+    sc.term.keys({ch('<'),        ch('*'),   key::down,      ch('/'),        key::down, key::down,
+                  ch('+'),        ch('+'),   key::page_down, key::page_down, key::down, key::down,
+                  key::down,      key::down,
+                  key::down,       // A-Wing, row 6
+                  key::page_down,  // Future 1 keeps row 6
+                  key::down,      key::down, key::down,      key::down,      key::down, key::down,
+                  key::down,     // row 13
+                  key::page_up,  // A-Wing: row 6 again
+                  key::esc,       ch('<')});
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);
     const CellScreen& s = sc.term.last_frame();
@@ -471,12 +491,13 @@ TEST(TalmoLists, HistoricalMarksAndThePersistentRow) {
 
     Scenario sd;
     sd.dir.write("ACE.PLT", bytes);
-    sd.term.keys({ch('<'), ch('*'), key::down, ch('/'), key::down, key::down, ch('+'), ch('+'),
-                  key::up, key::up, key::up, key::up, ch('-'),  // row 1 again
-                  key::page_up, ch('/'),                        // nothing before X-Wing
+    sd.term.keys({ch('<'),        ch('*'),        key::down,      ch('/'),        key::down,
+                  key::down,      ch('+'),        ch('+'),        key::up,        key::up,
+                  key::up,        key::up,        ch('-'),  // row 1 again
+                  key::page_up,   ch('/'),                  // nothing before X-Wing
                   key::page_down, key::page_down, key::page_down, key::page_down, key::page_down,
-                  key::page_down, key::down, ch('*'),           // Future 3, row 2
-                  key::esc, key::esc});
+                  key::page_down, key::down,      ch('*'),  // Future 3, row 2
+                  key::esc,       key::esc});
     auto rd = sd.run({"ace"});
     EXPECT_EQ(rd.status, 0);
     auto saved = sd.dir.read("ACE.PLT");
@@ -511,10 +532,19 @@ TEST(TalmoLists, TourScreenCellsAndMarks) {
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "TOD 1: A New Ally"}, {30, "Tour of Duty Missions"}}));
-    EXPECT_EQ(list_row(s, 0), placed({{1, "Destroy Imperial Convoy"}, {35, "0"}, {50, "Completed"}, {70, "Hist   "}}));
-    EXPECT_EQ(list_row(s, 3), placed({{1, "Protect Medical Frigate"}, {35, "3"}, {50, "Not Completed"}, {70, "No Hist"}}));
-    EXPECT_EQ(list_row(s, 11), placed({{1, "Recover Explosive Warhead"}, {35, "11"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(text_at(s, 1, 1, 76),
+              placed({{1, "TOD 1: A New Ally"}, {30, "Tour of Duty Missions"}}));
+    EXPECT_EQ(
+        list_row(s, 0),
+        placed({{1, "Destroy Imperial Convoy"}, {35, "0"}, {50, "Completed"}, {70, "Hist   "}}));
+    EXPECT_EQ(
+        list_row(s, 3),
+        placed(
+            {{1, "Protect Medical Frigate"}, {35, "3"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 11), placed({{1, "Recover Explosive Warhead"},
+                                       {35, "11"},
+                                       {50, "Not Completed"},
+                                       {70, "No Hist"}}));
     EXPECT_EQ(list_row(s, 12), std::string(76, ' '));
     EXPECT_EQ(attr_at(s, 50, 3), 0x12);
     EXPECT_EQ(attr_at(s, 70, 3), 0x1E);
@@ -580,7 +610,8 @@ TEST(TalmoLists, TheLastRowOfALongTourDoesNotScroll) {
     auto r = sc.run({"ace"});
     const CellScreen& s = sc.term.last_frame();
     EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 4: Future 1              T");
-    EXPECT_EQ(list_row(s, 19), placed({{1, "TOP 4 OP 20"}, {35, "319"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 19),
+              placed({{1, "TOP 4 OP 20"}, {35, "319"}, {50, "Not Completed"}, {70, "No Hist"}}));
     EXPECT_EQ(s.row_text(23, 71, 7), "No Hist");
     EXPECT_EQ(s.row_text(24, 0, 1), "\xC0");
 }
