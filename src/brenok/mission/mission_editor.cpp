@@ -10,6 +10,7 @@
 #include "brenok/mission/mission_text.h"
 #include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/save_prompt.h"
 #include "brenok/shell/wait.h"
 #include "mission_file/mission_image.h"
 #include "textscreen/display.h"
@@ -180,30 +181,9 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 const char* save_mission(editor_context& ctx) {
-    ctx.PTR_MISS_ED_SAVE_WIN =
-        open_window(ctx, 8, 8, 63, 7, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_SAVE_WIN;
-    wk::wn_printf(w, "\n");
-    wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
-    wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
-    wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);
-    const char* result = "";
-    if (reply[0] == 'Y' || reply[0] == 'y') {
-        wk::wn_clr(w);
-        wk::wn_printf(w, "\n\n\n                    S  A  V  I  N  G  !!!!");
-        wk::wn_display().present();
-        // The image in the write order laid over the file's start; the file's
-        // own tail stays, and a failed write leaves the file as it was.
-        std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
-        io_result r = save_in_place(ctx.file_path, bytes.data(), bytes.size());
-        if (r == io_result::open_failed) result = ERR_OPEN;
-        if (r == io_result::short_io) result = ERR_WRITE;
-    }
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_SAVE_WIN = nullptr;
-    return result;
+    std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
+    return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n",
+                            bytes.data(), bytes.size());
 }
 
 }  // namespace brenok

@@ -6,8 +6,8 @@
 #include "brenok/pilot/field_edits.h"
 #include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/save_prompt.h"
 #include "brenok/shell/wait.h"
-#include "textscreen/display.h"
 
 namespace brenok {
 
@@ -95,26 +95,8 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 const char* save_pilot(editor_context& ctx) {
-    ctx.PTR_PILOT_ED_SAVE_WIN = open_window(ctx, 8, 8, 63, 7, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_PILOT_ED_SAVE_WIN;
-    wk::wn_printf(w, "\n");
-    wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
-    wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
-    wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);
-    const char* result = "";
-    if (reply[0] == 'Y' || reply[0] == 'y') {
-        wk::wn_clr(w);
-        wk::wn_printf(w, "\n\n\n                    S  A  V  I  N  G  !!!!");
-        wk::wn_display().present();
-        io_result r = save_in_place(ctx.file_path, ctx.pilot_image.bytes.data(), pilot::pilot_size);
-        if (r == io_result::open_failed) result = ERR_OPEN;
-        if (r == io_result::short_io) result = ERR_WRITE;
-    }
-    wk::wn_close(w);
-    ctx.PTR_PILOT_ED_SAVE_WIN = nullptr;
-    return result;
+    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n",
+                            ctx.pilot_image.bytes.data(), pilot::pilot_size);
 }
 
 }  // namespace brenok

@@ -1,0 +1,18 @@
+#pragma once
+// The save both editors offer: a warning window, a yes/no answer, and the
+// write in place.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "brenok/shell/editor_context.h"
+
+namespace brenok {
+
+// Opens the save window (row 8, column 8, 63 x 7, colour entry `entry`) into
+// `slot`, asks, and on y or Y writes `image` over the start of file_path.
+// Returns "" when saved or declined, else ERR_OPEN or ERR_WRITE.
+const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, const char* failure_line,
+                             const uint8_t* image, size_t size);
+
+}  // namespace brenok
