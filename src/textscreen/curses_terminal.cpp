@@ -38,6 +38,8 @@ volatile sig_atomic_t g_terminate_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 int g_wake_pipe[2] = {-1, -1};
+int g_in_fd = 0;
+int g_out_fd = 1;
 struct termios g_shell_termios;
 bool g_have_shell_termios = false;
 char g_restore_seq[512];
@@ -65,8 +67,8 @@ void wake() {
 
 // Puts the terminal back as the shell had it, from inside a signal handler.
 void emergency_restore() {
-    write_all(STDOUT_FILENO, g_restore_seq, g_restore_len);
-    if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
+    write_all(g_out_fd, g_restore_seq, g_restore_len);
+    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
 }
 
 void on_terminate(int sig) {
@@ -158,7 +160,7 @@ public:
     int64_t now_ms() override { return monotonic_ms(); }
     void sleep_ms(int ms) override;
     void bell() override {
-        if (!closed_) write_all(STDOUT_FILENO, "\a", 1);
+        if (!closed_) write_all(g_out_fd, "\a", 1);
     }
     bool has_mouse() const override { return mouse_; }
     void close(const CellScreen* leave_visible) override;
@@ -172,6 +174,8 @@ private:
     short pair_for(uint8_t attr);
 
     SCREEN* scr_ = nullptr;
+    FILE* out_file_ = nullptr;
+    FILE* in_file_ = nullptr;
     bool closed_ = true;
     bool mouse_ = false;
     int colors_ = 8;
@@ -189,12 +193,14 @@ void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullp
 short CursesTerminal::pair_for(uint8_t attr) { return static_cast<short>(1 + (attr & 0x0F) + 16 * ((attr >> 4) & 7)); }
 
 bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    g_in_fd = options.in_fd;
+    g_out_fd = options.out_fd;
+    if (!isatty(g_in_fd) || !isatty(g_out_fd)) {
         if (why) *why = "not a terminal";
         return false;
     }
     struct winsize ws {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) {
+    if (ioctl(g_out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) {
         if (why) *why = "terminal size unknown";
         return false;
     }
@@ -203,9 +209,11 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         return false;
     }
     std::setlocale(LC_ALL, "");
-    if (tcgetattr(STDIN_FILENO, &g_shell_termios) == 0) g_have_shell_termios = true;
+    if (tcgetattr(g_in_fd, &g_shell_termios) == 0) g_have_shell_termios = true;
 
-    scr_ = newterm(nullptr, stdout, stdin);
+    out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
+    in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
+    scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
     if (scr_ == nullptr) {
         if (why) *why = "unknown terminal type";
         return false;
@@ -245,7 +253,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     // Keys are read as raw bytes: Ctrl-C is an editing key of the prompts, so
     // it must not raise SIGINT; Ctrl-Z still suspends.
     struct termios t {};
-    if (tcgetattr(STDIN_FILENO, &t) == 0) {
+    if (tcgetattr(g_in_fd, &t) == 0) {
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
         t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ECHO | ICANON);
         t.c_lflag |= ISIG;
@@ -253,7 +261,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         t.c_cc[VQUIT] = _POSIX_VDISABLE;
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &t);
+        tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
     }
     bkgdset(' ' | COLOR_PAIR(pair_for(0x00)));
@@ -288,7 +296,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     g_active = this;
     set_shutdown_hook(shutdown_hook, this);
     refresh();
-    if (mouse_) write_all(STDOUT_FILENO, mouse_on_seq, sizeof mouse_on_seq - 1);
+    if (mouse_) write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
     all_dirty_ = true;
     return true;
 }
@@ -344,7 +352,7 @@ void CursesTerminal::repaint_all() {
 
 void CursesTerminal::handle_resize() {
     struct winsize ws {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         resizeterm(ws.ws_row, ws.ws_col);
     }
     repaint_all();
@@ -363,7 +371,7 @@ void CursesTerminal::handle_signals() {
     if (g_resumed) {
         g_resumed = 0;
         reset_prog_mode();
-        write_all(STDOUT_FILENO, enter_seq_.data(), enter_seq_.size());
+        write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
         handle_resize();
     }
     if (g_resized) {
@@ -386,7 +394,7 @@ bool CursesTerminal::wait_event(InputEvent& ev, int timeout_ms) {
         }
         int esc = decoder_.ms_until_timeout(now);
         if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
-        struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+        struct pollfd fds[2] = {{g_in_fd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
         int n = poll(fds, 2, wait);
         now = monotonic_ms();
         if (n > 0 && (fds[1].revents & POLLIN)) {
@@ -396,7 +404,7 @@ bool CursesTerminal::wait_event(InputEvent& ev, int timeout_ms) {
         }
         if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             uint8_t buf[256];
-            ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
+            ssize_t r = ::read(g_in_fd, buf, sizeof buf);
             if (r > 0) {
                 decoder_.feed(buf, static_cast<size_t>(r), now);
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -452,7 +460,7 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
     }
     out += "\033[0m";
     out += format("\033[%d;1H", screen_rows);
-    write_all(STDOUT_FILENO, out.data(), out.size());
+    write_all(g_out_fd, out.data(), out.size());
 }
 
 void CursesTerminal::close(const CellScreen* leave_visible) {
@@ -460,13 +468,16 @@ void CursesTerminal::close(const CellScreen* leave_visible) {
     closed_ = true;
     if (g_active == this) g_active = nullptr;
     set_shutdown_hook(nullptr, nullptr);
-    if (mouse_) write_all(STDOUT_FILENO, mouse_off_seq, sizeof mouse_off_seq - 1);
+    if (mouse_) write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1);
     curs_set(1);
     endwin();
     if (leave_visible) write_frame_as_text(*leave_visible);
-    if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_termios);
+    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
     delscreen(scr_);
     scr_ = nullptr;
+    if (out_file_ && out_file_ != stdout) fclose(out_file_);
+    if (in_file_ && in_file_ != stdin) fclose(in_file_);
+    out_file_ = in_file_ = nullptr;
     for (int s : terminate_signals) signal(s, SIG_DFL);
     for (int s : crash_signals) signal(s, SIG_DFL);
     signal(SIGWINCH, SIG_DFL);

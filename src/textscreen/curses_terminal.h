@@ -13,6 +13,9 @@ struct CursesOptions {
     bool mouse = true;
     // Refuse a terminal smaller than the 80x25 page.
     bool require_full_page = true;
+    // The terminal's input and output (a pseudo-terminal in the benchmarks).
+    int in_fd = 0;
+    int out_fd = 1;
 };
 
 // Opens the terminal on standard input and output. Returns nullptr, and the

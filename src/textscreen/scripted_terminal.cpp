@@ -5,7 +5,7 @@
 namespace ts {
 
 ScriptedTerminal& ScriptedTerminal::push(const InputEvent& ev, int after_ms) {
-    script_.push_back(Scripted{ev, after_ms + pending_pause_});
+    script_.push_back(Scripted{ev, after_ms + pending_pause_, nullptr});
     pending_pause_ = 0;
     return *this;
 }
@@ -33,6 +33,11 @@ ScriptedTerminal& ScriptedTerminal::mouse_click(int row, int col, int after_ms) 
     return push(InputEvent::mouse(InputEvent::Type::mouse_release, 0, row, col), 0);
 }
 
+ScriptedTerminal& ScriptedTerminal::then(std::function<void()> action) {
+    script_.push_back(Scripted{InputEvent{}, 0, std::move(action)});
+    return *this;
+}
+
 ScriptedTerminal& ScriptedTerminal::pause(int ms) {
     pending_pause_ += ms;
     return *this;
@@ -49,6 +54,15 @@ void ScriptedTerminal::present(const CellScreen& screen, const PointerCell& poin
 }
 
 bool ScriptedTerminal::wait_event(InputEvent& ev, int timeout_ms) {
+    if (timeout_ms != 0) ++waits_;
+    // An action runs once the program has taken everything before it and
+    // waits for more.
+    while (!script_.empty() && script_.front().action) {
+        if (timeout_ms == 0) return false;
+        auto action = std::move(script_.front().action);
+        script_.pop_front();
+        action();
+    }
     if (script_.empty()) {
         if (timeout_ms < 0) throw ScriptExhausted();
         now_ += timeout_ms;

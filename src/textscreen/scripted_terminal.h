@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,12 +32,17 @@ public:
     ScriptedTerminal& mouse_move(int row, int col, int after_ms = 0);
     ScriptedTerminal& mouse_click(int row, int col, int after_ms = 0);  // press and release, left
     ScriptedTerminal& pause(int ms);  // the next event comes this much later
+    // Runs an action when the script reaches this point (to change a file
+    // behind the program's back, say); it is not an input event.
+    ScriptedTerminal& then(std::function<void()> action);
 
     size_t events_left() const { return script_.size(); }
     const std::vector<CellScreen>& frames() const { return frames_; }
     const CellScreen& last_frame() const;
     const PointerCell& last_pointer() const { return pointer_; }
     int bells() const { return bells_; }
+    // How often the program waited or paused: a loop that spins shows here.
+    int waits() const { return waits_; }
     int64_t clock() const { return now_; }
     bool closed() const { return closed_; }
     const CellScreen* left_visible() const { return left_visible_ ? &left_ : nullptr; }
@@ -44,7 +50,10 @@ public:
     void present(const CellScreen& screen, const PointerCell& pointer) override;
     bool wait_event(InputEvent& ev, int timeout_ms) override;
     int64_t now_ms() override { return now_; }
-    void sleep_ms(int ms) override { now_ += ms; }
+    void sleep_ms(int ms) override {
+        ++waits_;
+        now_ += ms;
+    }
     void bell() override { ++bells_; }
     bool has_mouse() const override { return mouse_; }
     void close(const CellScreen* leave_visible) override;
@@ -53,6 +62,7 @@ private:
     struct Scripted {
         InputEvent ev;
         int after_ms;
+        std::function<void()> action;
     };
     ScriptedTerminal& push(const InputEvent& ev, int after_ms);
 
@@ -64,6 +74,7 @@ private:
     std::vector<CellScreen> frames_;
     PointerCell pointer_;
     int bells_ = 0;
+    int waits_ = 0;
     bool closed_ = false;
     bool left_visible_ = false;
     CellScreen left_;

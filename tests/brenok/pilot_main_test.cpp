@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "brenok/program.h"
+#include <functional>
+
+#include "brenok_run.h"
 #include "pilot_file/pilot.h"
-#include "support/scenario.h"
 #include "textscreen/keys.h"
 
 namespace {
@@ -10,26 +13,287 @@ namespace {
 using support::TempDir;
 using ts::ScriptedTerminal;
 namespace key = ts::key;
+using brenok_test::run;
+using namespace pilot;
 
-support::RunResult run(ScriptedTerminal& term, const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"brenok"};
-    for (auto& a : args) argv.push_back(a.c_str());
-    return support::run_captured([&] {
-        return brenok::run_brenok(static_cast<int>(argv.size()), argv.data(), [&] { return &term; });
-    });
+std::vector<uint8_t> image_bytes(const PILOT& p) { return {p.bytes.begin(), p.bytes.end()}; }
+
+// Patterned bytes, so that a stray change shows.
+PILOT patterned() {
+    PILOT p;
+    for (size_t i = 0; i < pilot_size; ++i) p.bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+    p.bytes[0] = 0;
+    set_u8(p, off::duty_status, 0);
+    for (int t = 0; t < tours; ++t) set_u8(p, off::tod_status + t, 1);
+    set_u16(p, off::total_craft_lost, 0);
+    return p;
 }
 
-TEST(PilotMain, QuitFromMenuLeavesFileAlone) {
+// The rows of the revive window's text, interior rows 0 to 10.
+std::vector<std::string> revive_rows(const ScriptedTerminal& term) {
+    for (auto& f : term.frames()) {
+        if (f.row_text(1, 1, 78).find("SUMMARY OF REVIVED PILOT FILE FIXES") != std::string::npos) {
+            std::vector<std::string> rows;
+            for (int r = 1; r <= 11; ++r) rows.push_back(f.row_text(r, 1, 78));
+            return rows;
+        }
+    }
+    return {};
+}
+
+const std::vector<uint16_t> choose_revive{key::space, '1' | 0x0200, key::enter};
+
+TEST(PilotMain, MenuScreen) {
     TempDir dir;
-    std::vector<uint8_t> bytes(1706, 0);
-    dir.write("ACE.PLT", bytes);
+    dir.write("ACE.PLT", image_bytes(patterned()));
     ScriptedTerminal term;
-    term.key(key::space).key(key::esc);
+    term.key(key::space).key(key::esc, 500);
+    run(term, {dir.file("ACE.PLT")});
+    const ts::CellScreen* menu = nullptr;
+    for (auto& f : term.frames()) {
+        if (f.row_text(7, 14, 35).find("PILOT EDITOR MAIN MENU") != std::string::npos) menu = &f;
+    }
+    ASSERT_NE(menu, nullptr);
+    // Frame at row 6, column 13, interior 51 x 12.
+    EXPECT_EQ(menu->at(6, 13).ch, 0xC9);
+    EXPECT_EQ(menu->at(19, 65).ch, 0xBC);
+    EXPECT_EQ(menu->row_text(7, 14, 51), support::fit("             PILOT EDITOR MAIN MENU", 51));
+    EXPECT_EQ(menu->row_text(9, 14, 51), support::fit(" 1)  REVIVE a Killed/Captured Pilot - Keep SCORES", 51));
+    EXPECT_EQ(menu->row_text(15, 14, 51), support::fit(" 7)  SAVE the Edited Pilot Data", 51));
+    EXPECT_EQ(menu->row_text(17, 14, 51), support::fit("                    <Esc>-QUIT ", 51));
+    EXPECT_EQ(menu->row_text(18, 14, 51), support::fit("         <Arrows (or Number)+Enter>-SELECT", 51));
+    // The bar on item 1, the rest in black on cyan.
+    EXPECT_EQ(menu->row_attrs(9, 15, 49), std::string(49, '\x03'));
+    EXPECT_EQ(menu->row_attrs(10, 15, 49), std::string(49, '\x30'));
+}
+
+struct ReviveCase {
+    const char* name;
+    uint8_t duty;
+    uint8_t tours[4];
+    uint16_t lost;
+    std::vector<std::string> lines;  // after the three header lines
+};
+
+TEST(PilotMain, ReviveCases) {
+    const ReviveCase cases[] = {
+        {"nothing to do", 0, {1, 3, 0, 2}, 0, {"        Your pilot is currently on active duty, no reincarnation needed!"}},
+        {"dead, tours 1 and 3, 7 craft",
+         2,
+         {2, 1, 2, 0},
+         7,
+         {"        Your pilot was DEAD, now he/she is on ACTIVE DUTY again.",
+          "        Tour Of Duty 1 was INCOMPLETE, now ACTIVE again.",
+          "        Tour Of Duty 3 was INCOMPLETE, now ACTIVE again.",
+          "        You have lost 7 spacecraft, now you've lost NONE."}},
+        {"captured", 1, {0, 0, 0, 0}, 65535,
+         {"        Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.",
+          "        You have lost 65535 spacecraft, now you've lost NONE."}},
+        {"odd status left alone", 7, {3, 3, 3, 3}, 0,
+         {"        Your pilot is currently on active duty, no reincarnation needed!"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, c.duty);
+        for (int t = 0; t < 4; ++t) set_u8(p, off::tod_status + t, c.tours[t]);
+        set_u16(p, off::total_craft_lost, c.lost);
+        dir.write("P.PLT", image_bytes(p));
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::f1);                                  // any key, extended too
+        term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter);      // save
+        term.key(key::esc);
+        auto r = run(term, {dir.file("P.PLT")});
+        EXPECT_EQ(r.status, 0) << c.name;
+        std::vector<std::string> rows = revive_rows(term);
+        ASSERT_EQ(rows.size(), 11u) << c.name;
+        EXPECT_EQ(rows[0], support::fit("                      SUMMARY OF REVIVED PILOT FILE FIXES", 78));
+        size_t i = 3;
+        for (const auto& l : c.lines) EXPECT_EQ(rows[i++], support::fit(l, 78)) << c.name;
+        EXPECT_EQ(rows[i + 2], support::fit("                            Press any key to go on", 78)) << c.name;
+        PILOT want = p;
+        revive(want);
+        std::vector<uint8_t> saved = dir.read("P.PLT");
+        EXPECT_EQ(saved, image_bytes(want)) << c.name;
+        if (c.duty > 2) {
+            EXPECT_EQ(saved[off::duty_status], c.duty);
+        }
+        EXPECT_EQ(saved[off::tod_status + 3], c.tours[3]) << "tour 4 is not revived";
+    }
+}
+
+struct SaveCase {
+    const char* reply;
+    bool saved;
+};
+
+TEST(PilotMain, SaveAsksFirst) {
+    const SaveCase cases[] = {{"yes", true}, {"y", true}, {"Y", true}, {"yy", true}, {"n", false},
+                              {"no", false}, {"x", false}, {"", false}, {"ny", false}, {"1y", true}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, 2);
+        dir.write("ACE.PLT", image_bytes(p));
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space);
+        term.key('7' | 0x0800).key(key::enter).type(c.reply).key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        // Letters only: a digit rings the bell and is dropped.
+        EXPECT_EQ(dir.read("ACE.PLT")[off::duty_status], c.saved ? 0 : 2) << "reply '" << c.reply << "'";
+        EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << "the backup holds the file as loaded";
+    }
+}
+
+TEST(PilotMain, SaveScreen) {
+    TempDir dir;
+    dir.write("ACE.PLT", image_bytes(patterned()));
+    ScriptedTerminal term;
+    term.key(key::space).key('7' | 0x0800).key(key::enter).type("n").key(key::esc).key(key::esc);
+    run(term, {dir.file("ACE.PLT")});
+    const ts::CellScreen* s = nullptr;
+    for (auto& f : term.frames()) {
+        if (f.row_text(10, 9, 63).find("OVERWRITE") != std::string::npos) s = &f;
+    }
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->at(8, 8).ch, 0xC9);
+    EXPECT_EQ(s->row_text(9, 9, 63), std::string(63, ' '));
+    EXPECT_EQ(s->row_text(10, 9, 63), support::fit("  You are about to OVERWRITE ACE.PLT !!", 63));
+    EXPECT_EQ(s->row_text(11, 9, 63), support::fit("  A copy of your ORIGINAL file has been saved in TMP1.$$$", 63));
+    EXPECT_EQ(s->row_text(14, 9, 63), support::fit("           Do you really want to do this? (y|n)    n", 63));
+    EXPECT_EQ(s->at(10, 9).attr, 0x20);
+}
+
+TEST(PilotMain, SavingTwiceAndQuittingUnsaved) {
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 1);
+    dir.write("ACE.PLT", image_bytes(p));
+    ScriptedTerminal term;
+    auto save = [&] { term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter); };
+    save();
+    term.keys({'1' | 0x0200, key::enter, key::space});
+    save();
+    term.key(key::esc);
+    // The first key of the run skips the logo.
+    ScriptedTerminal t2;
+    t2.key(key::space);
     auto r = run(term, {dir.file("ACE.PLT")});
-    EXPECT_FALSE(r.exhausted);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(dir.exists("TMP1.$$$"));
+    EXPECT_EQ(dir.read("ACE.PLT")[off::duty_status], 0);
+
+    // Edits not saved are dropped.
+    TempDir d2;
+    d2.write("ACE.PLT", image_bytes(p));
+    ScriptedTerminal t3;
+    t3.keys(choose_revive).key(key::space).key(key::esc);
+    run(t3, {d2.file("ACE.PLT")});
+    EXPECT_EQ(d2.read("ACE.PLT"), image_bytes(p));
+}
+
+TEST(PilotMain, LongerFileKeepsItsTail) {
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    std::vector<uint8_t> bytes = image_bytes(p);
+    for (int i = 0; i < 94; ++i) bytes.push_back(static_cast<uint8_t>(0xF0 ^ i));
+    dir.write("ACE.PLT", bytes);
+    ::chmod(dir.file("ACE.PLT").c_str(), 0640);
+    ScriptedTerminal term;
+    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y").key(key::enter).key(key::esc);
+    run(term, {dir.file("ACE.PLT")});
+    std::vector<uint8_t> saved = dir.read("ACE.PLT");
+    ASSERT_EQ(saved.size(), 1800u);
+    EXPECT_EQ(saved[off::duty_status], 0);
+    EXPECT_TRUE(std::equal(saved.begin() + 1706, saved.end(), bytes.begin() + 1706));
+    struct stat st {};
+    ::stat(dir.file("ACE.PLT").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"})) << "no temporary file left";
+}
+
+struct LoadErrorCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+};
+
+TEST(PilotMain, RefusedFilesGetTheirMessageAndNoBackup) {
+    std::vector<uint8_t> mission(1706, 0);
+    mission[0] = 2;
+    std::vector<uint8_t> one(1706, 0);
+    one[0] = 1;
+    const LoadErrorCase cases[] = {
+        {"short", std::vector<uint8_t>(1705, 0), "ERR -- Unable To Read Your Data File!"},
+        {"empty", {}, "ERR -- Unable To Read Your Data File!"},
+        {"mission format byte", mission, "ERR -- Wrong File Format For Specified Type!"},
+        {"format byte 1", one, "ERR -- Wrong File Format For Specified Type!"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("BAD.PLT", c.bytes);
+        ScriptedTerminal term;
+        term.key(key::space);
+        auto r = run(term, {dir.file("BAD.PLT")});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, std::string("\n\n") + c.message + "\n\n") << c.name;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"BAD.PLT"}) << c.name;
+        EXPECT_EQ(dir.read("BAD.PLT"), c.bytes) << c.name;
+        EXPECT_FALSE(r.exhausted) << c.name;
+    }
+    // A directory named like a pilot file cannot be opened as one.
+    TempDir dir;
+    ::mkdir(dir.file("DIR.PLT").c_str(), 0755);
+    ScriptedTerminal term;
+    term.key(key::space);
+    auto r = run(term, {dir.file("DIR.PLT")});
+    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+}
+
+TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& p) { ::unlink(p.c_str()); }},
+        {"replaced by a directory", [](const std::string& p) {
+             ::unlink(p.c_str());
+             ::mkdir(p.c_str(), 0755);
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, 2);
+        dir.write("ACE.PLT", image_bytes(p));
+        std::string path = dir.file("ACE.PLT");
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.then([&] { c.spoil(path); }).key(key::enter);
+        auto r = run(term, {path});
+        EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n") << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_FALSE(r.exhausted) << "the editor ends at once";
+        EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << c.name;
+    }
+}
+
+TEST(PilotMain, ReadOnlyFileIsNotWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    dir.write("ACE.PLT", image_bytes(p));
+    std::string path = dir.file("ACE.PLT");
+    ScriptedTerminal term;
+    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+    term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter);
+    auto r = run(term, {path});
+    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include "brenok/shell/menu.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+#include "textscreen/display.h"
+#include "textscreen/keys.h"
+#include "windowkit/input.h"
+
+namespace {
+
+namespace key = ts::key;
+using brenok::menu_item;
+using brenok::menu_table;
+
+// A menu of the usual shape: a title, numbered items, quit and a help line.
+const menu_item items[] = {
+    {0, 1, "A MENU", 0},        {2, 2, "1)  One", 1},          {3, 2, "2)  Two", 2},
+    {4, 2, "3)  Three", 3},     {5, 2, "4)  Four", 4},         {7, 10, " <Esc>-QUIT ", 99},
+    {8, 0, "<help line>", 100}, brenok::menu_end,
+};
+// Items that begin with a blank, as in the vehicle type menu.
+const menu_item blank_items[] = {
+    {0, 0, "TYPES", 0}, {1, 0, " 1)  X", 1}, {2, 0, " 2)  Y", 2}, {3, 0, " <Esc>-QUIT ", 99}, brenok::menu_end,
+};
+
+constexpr int R = 5, C = 10, W = 40, H = 10, A = 0x30;
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(wk::wn_init(display)); }
+    void TearDown() override { wk::wn_exit(); }
+
+    int16_t select(menu_table& t, wk::Mouse* mouse = nullptr) {
+        return brenok::menu_select(0, R, C, W, H, A, A, t, 1, mouse);
+    }
+    // The attribute under an item's first character in the last frame shown.
+    int attr_of(const menu_item& it) { return term.last_frame().at(R + 1 + it.row, C + 1 + it.col).attr; }
+
+    ts::ScriptedTerminal term{true};
+    ts::Display display{term};
+};
+
+struct MenuCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    int16_t result;
+};
+
+class MenuKeys : public Menu, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuKeys, Choose) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.keys(GetParam().keys);
+    EXPECT_EQ(select(t), GetParam().result) << GetParam().name;
+    EXPECT_EQ(term.events_left(), 0u);
+    EXPECT_EQ(t.open, 0);
+    EXPECT_EQ(t.window, nullptr);
+}
+
+uint16_t k(char c) { return ts::bios_code_for_char(static_cast<uint8_t>(c)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuKeys,
+    ::testing::Values(MenuCase{"enter takes the first item", {key::enter}, 1},
+                      MenuCase{"esc", {key::esc}, 99},
+                      MenuCase{"down", {key::down, key::enter}, 2},
+                      MenuCase{"right is down", {key::right, key::right, key::enter}, 3},
+                      MenuCase{"up from first wraps to quit", {key::up, key::enter}, 99},
+                      MenuCase{"left is up", {key::down, key::left, key::enter}, 1},
+                      MenuCase{"del moves up", {key::down, key::down, key::del, key::enter}, 2},
+                      MenuCase{"down from quit wraps to first", {key::up, key::down, key::enter}, 1},
+                      MenuCase{"digit moves the bar only", {k('4'), key::enter}, 4},
+                      MenuCase{"letter that begins nothing", {k('z'), key::enter}, 1},
+                      MenuCase{"space moves on, then to a text beginning with a blank", {key::space, key::enter}, 99},
+                      MenuCase{"backspace key does not move", {key::backspace, key::enter}, 1},
+                      MenuCase{"title and help are not chosen", {k('A'), k('<'), key::enter}, 1}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return n;
+    });
+
+TEST_F(Menu, DrawsItemsAndBar) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.key(key::down, 0).key(key::esc, 300);
+    select(t);
+    // The frame shown before the Esc: the bar on item 2 in the highlight attribute.
+    const ts::CellScreen* seen = nullptr;
+    for (auto& f : term.frames()) {
+        if (f.at(R + 1 + 3, C + 1 + 2).attr == brenok::highlight_attr(A)) seen = &f;
+    }
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->row_text(R + 1 + 2, C + 1 + 2, 7), "1)  One");
+    EXPECT_EQ(seen->at(R + 1 + 2, C + 1 + 2).attr, A);
+    EXPECT_EQ(seen->row_text(R + 1 + 8, C + 1, 11), "<help line>");
+    EXPECT_EQ(seen->at(R, C).ch, 0xC9);
+}
+
+TEST_F(Menu, HighlightSwapsColours) {
+    EXPECT_EQ(brenok::highlight_attr(0x30), 0x03);
+    EXPECT_EQ(brenok::highlight_attr(0x57), 0x75);
+    EXPECT_EQ(brenok::highlight_attr(0x17), 0x71);
+    EXPECT_EQ(brenok::highlight_attr(0x9E), 0xE9);
+}
+
+TEST_F(Menu, DigitsDoNothingWhereTextsBeginWithABlank) {
+    menu_table t{nullptr, 0, -1, 1, 3, blank_items};
+    term.key(k('2')).key(key::enter);
+    EXPECT_EQ(select(t), 1);
+    // Space moves one down, then, being a blank, to the first text that begins with one.
+    term.key(key::space).key(key::enter);
+    EXPECT_EQ(select(t), 1);
+}
+
+TEST_F(Menu, KeysTypedAheadTakeOnePollEach) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.keys({key::down, key::down, key::enter});
+    int64_t start = term.clock();
+    EXPECT_EQ(select(t), 3);
+    EXPECT_EQ(term.clock() - start, 600);
+}
+
+TEST_F(Menu, EachCallStartsOnTheFirstItem) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.keys({key::down, key::down, key::enter, key::enter});
+    EXPECT_EQ(select(t), 3);
+    EXPECT_EQ(t.last_choice, 3);
+    EXPECT_EQ(select(t), 1);
+}
+
+TEST_F(Menu, MouseRestingOnAnItemMovesTheBarAndReleaseChooses) {
+    wk::Mouse* mouse = wk::mo_reset();
+    ASSERT_NE(mouse, nullptr);
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    // Rest on "3)  Three" (interior row 4, column 2), then click on "2)  Two".
+    term.mouse_move(R + 1 + 4, C + 1 + 5, 250);
+    term.pause(400).mouse_click(R + 1 + 3, C + 1 + 2 + 6);
+    int16_t v = select(t, mouse);
+    EXPECT_EQ(v, 2);
+    bool saw_three_lit = false;
+    for (auto& f : term.frames()) {
+        if (f.at(R + 1 + 4, C + 3).attr == brenok::highlight_attr(A)) saw_three_lit = true;
+    }
+    EXPECT_TRUE(saw_three_lit);
+    display.present();
+    EXPECT_FALSE(term.last_pointer().shown);  // hidden once the menu is done
+}
+
+TEST_F(Menu, ClickOutsideTheItemsDoesNothing) {
+    wk::Mouse* mouse = wk::mo_reset();
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.mouse_click(R + 1 + 2, C + 1 + 30);  // right of "1)  One"
+    term.mouse_click(R + 1 + 0, C + 1 + 1);   // the title
+    term.key(key::esc, 500);
+    EXPECT_EQ(select(t, mouse), 99);
+}
+
+TEST_F(Menu, PointerIsShownInTheMenuColours) {
+    wk::Mouse* mouse = wk::mo_reset();
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    term.key(key::esc, 300);
+    select(t, mouse);
+    // While the menu waited the pointer was drawn: character 15 at the interior's corner.
+    EXPECT_EQ(term.last_pointer().ch, 15);
+    EXPECT_EQ(term.last_pointer().attr, A);
+    EXPECT_EQ(term.last_pointer().row, R + 1);
+    EXPECT_EQ(term.last_pointer().col, C + 1);
+}
+
+TEST_F(Menu, WindowThatDoesNotFitGivesQuit) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    EXPECT_EQ(brenok::menu_select(0, 20, 0, 10, 10, A, A, t, 1, nullptr), 99);
+    EXPECT_EQ(t.open, 0);
+}
+
+TEST_F(Menu, IdleMenuWaitsWithoutPolling) {
+    menu_table t{nullptr, 0, -1, 1, 5, items};
+    // A key an hour later: the menu must block, not run 18000 poll cycles.
+    term.key(key::enter, 3600 * 1000);
+    EXPECT_EQ(select(t), 1);
+    EXPECT_LT(term.waits(), 10);
+}
+
+}  // namespace
