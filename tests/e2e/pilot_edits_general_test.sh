@@ -69,7 +69,8 @@ got=$(od -An -tx1 -j 4 -N 6 "$F" | tr -d ' \n')
 [ "$(byte "$F" 11)" = 1 ] || fail "medal 2 not set"
 # Nothing else moved: bytes 0-1, then 10, then 12 to the end.
 a=$(od -An -tx1 -v "$F" | tr -d ' \n'); b=$(od -An -tx1 -v "$ORIG" | tr -d ' \n')
-[ "${a:0:4}${a:20:2}${a:24}" = "${b:0:4}${b:20:2}${b:24}" ] || fail "bytes outside the edits changed"
+[ "${a:0:4}${a:20:2}${a:24}" = "${b:0:4}${b:20:2}${b:24}" ] ||
+  fail "bytes outside the edits changed"
 cmp -s "$WORK/TMP1.\$\$\$" "$ORIG" || fail "backup copy differs from the file as it was"
 
 send Escape
