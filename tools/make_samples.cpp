@@ -4,9 +4,11 @@
 //   make_samples <directory>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "mission_file/mission_image.h"
 #include "pilot_file/pilot.h"
 
 namespace {
@@ -80,6 +82,81 @@ pilot::PILOT ace_pilot() {
     return p;
 }
 
+struct sample_vehicle {
+    const char* name;
+    uint8_t type, count, importance, accuracy, radar_id, activity;
+    uint8_t cmd[4];
+};
+
+struct sample_object {
+    const char* name;  // may hold a NUL first: a record without a name
+    size_t name_size;
+    uint8_t type, count;
+};
+
+// A patrol mission: six vehicle records, the last two with values the
+// editor knows no text for, three object records (one without a name) and a
+// few bytes after the last record that no save may touch.
+std::vector<uint8_t> patrol_mission() {
+    using namespace mission;
+    const sample_vehicle vehicles[] = {
+        {"Red Leader", 1, 1, 0, 2, 1, 18, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"Gold Squadron", 2, 3, 1, 1, 1, 5, {0x04, 0x02, 0xFF, 0xFF}},
+        {"Alpha", 4, 6, 2, 3, 2, 10, {0xFF, 0xFF, 0xFF, 0xFE}},
+        {"Merchant Vessel", 15, 1, 16, 0, 3, 27, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"Ghost", 18, 2, 20, 5, 4, 33, {0x01, 0x00, 0x00, 0x00}},
+        {"Derelict", 0, 0, 25, 4, 0, 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    const sample_object objects[] = {
+        {"Mine Field", 10, 18, 2},
+        {"\0ld buoy", 8, 23, 1},
+        {"Planet", 6, 34, 1},
+    };
+    const uint8_t tail[] = "END OF MISSION\r\n";
+    const size_t v = std::size(vehicles), o = std::size(objects);
+
+    std::vector<uint8_t> f(object_offset(v, o), 0);
+    // The header: the format byte, some text, every kind of byte the
+    // character view tells apart.
+    f[file_off::format_byte] = format_value;
+    f[1] = 0x37;
+    const char text[] = "PATROL IN THE OUTER SYSTEMS -- ESCORT THE CONVOY";
+    for (size_t i = 0; i + 1 < sizeof text; ++i) f[4 + i] = static_cast<uint8_t>(text[i]);
+    const uint8_t edges[] = {0x1F, 0x20, 0x7E, 0x7F, 0x80, 0x81, 0xFF};
+    for (size_t i = 0; i < sizeof edges; ++i) f[60 + i] = edges[i];
+    for (size_t i = 70; i < header_size; ++i) f[i] = static_cast<uint8_t>(i * 5);
+    f[file_off::vehicle_count] = static_cast<uint8_t>(v);
+    f[file_off::carried_1] = 1;
+    f[file_off::object_count] = static_cast<uint8_t>(o);
+    f[file_off::carried_2] = 0x2A;
+
+    for (size_t i = 0; i < v; ++i) {
+        uint8_t* r = f.data() + vehicle_offset(i);
+        // Bytes the editor does not interpret: a pattern, so that a change
+        // to any of them shows.
+        for (size_t b = 60; b < 132; ++b) r[b] = static_cast<uint8_t>(b + i);
+        const sample_vehicle& s = vehicles[i];
+        for (size_t c = 0; s.name[c]; ++c) r[veh::name + c] = static_cast<uint8_t>(s.name[c]);
+        r[veh::type] = s.type;
+        r[veh::count] = s.count;
+        r[veh::importance] = s.importance;
+        r[veh::accuracy] = s.accuracy;
+        r[veh::radar_id] = s.radar_id;
+        r[veh::activity] = s.activity;
+        for (size_t c = 0; c < 4; ++c) r[veh::cmd_values + c] = s.cmd[c];
+    }
+    for (size_t i = 0; i < o; ++i) {
+        uint8_t* r = f.data() + object_offset(v, i);
+        for (size_t b = 58; b < object_record_size; ++b) r[b] = static_cast<uint8_t>(0xC0 + b + i);
+        const sample_object& s = objects[i];
+        for (size_t c = 0; c < s.name_size; ++c) r[obj::name + c] = static_cast<uint8_t>(s.name[c]);
+        r[obj::type] = s.type;
+        r[obj::count] = s.count;
+    }
+    f.insert(f.end(), tail, tail + sizeof tail - 1);
+    return f;
+}
+
 std::vector<uint8_t> bytes_of(const pilot::PILOT& p) { return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end()); }
 
 }  // namespace
@@ -92,6 +169,7 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     if (!dir.empty() && dir.back() != '/') dir += '/';
     bool ok = write_file(dir + "ACE.PLT", bytes_of(ace_pilot()));
+    ok = write_file(dir + "PATROL.XWI", patrol_mission()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", dir.c_str());
         return 1;

@@ -219,7 +219,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         return false;
     }
     set_term(scr_);
-    if (!has_colors() || start_color() != OK || COLORS < 8) {
+    if (!has_colors() || start_color() != OK || COLORS < 8 || COLORS < options.min_colors) {
         endwin();
         delscreen(scr_);
         scr_ = nullptr;
@@ -435,11 +435,19 @@ void CursesTerminal::sleep_ms(int ms) {
 }
 
 void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
+    // On a smaller terminal only what fits is left, so that nothing wraps
+    // or scrolls.
+    int rows = screen_rows, cols = screen_cols;
+    struct winsize ws {};
+    if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = std::min<int>(rows, ws.ws_row);
+        cols = std::min<int>(cols, ws.ws_col);
+    }
     std::string out = "\033[H";
     int last_attr = -1;
-    for (int r = 0; r < screen_rows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         out += format("\033[%d;1H", r + 1);
-        for (int c = 0; c < screen_cols; ++c) {
+        for (int c = 0; c < cols; ++c) {
             const Cell& cell = screen.at(r, c);
             if (cell.attr != last_attr) {
                 int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 7;
@@ -459,7 +467,7 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
         }
     }
     out += "\033[0m";
-    out += format("\033[%d;1H", screen_rows);
+    out += format("\033[%d;1H", rows);
     write_all(g_out_fd, out.data(), out.size());
 }
 

@@ -13,6 +13,8 @@ struct CursesOptions {
     bool mouse = true;
     // Refuse a terminal smaller than the 80x25 page.
     bool require_full_page = true;
+    // Refuse a terminal with fewer colours than this (8 or 16).
+    int min_colors = 8;
     // The terminal's input and output (a pseudo-terminal in the benchmarks).
     int in_fd = 0;
     int out_fd = 1;

@@ -2,6 +2,7 @@
 
 #include "brenok/shell/file_names.h"
 #include "brenok/shell/startup.h"
+#include "textscreen/display.h"
 #include "brenok_run.h"
 #include "textscreen/keys.h"
 
@@ -258,6 +259,25 @@ TEST(FileNames, BackupNameIsTheFirstFree) {
     // A dangling link counts as taken: the copy must never write through it.
     ::symlink("/nonexistent/target", dir.file("TMP3.$$$").c_str());
     EXPECT_EQ(brenok::draw_temp_name(d), "TMP5.$$$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowFailure, PrintsItsLineAndEndsWithStatusZero) {
+    ts::ScriptedTerminal term;
+    ts::Display display(term);
+    ASSERT_TRUE(wk::wn_init(display));
+    brenok::editor_context ctx;
+    brenok::fill_colour_entries(ctx);
+    auto r = support::run_captured([&] {
+        brenok::open_window(ctx, 20, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
+        return 99;
+    });
+    wk::wn_exit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = 0\n");
 }
 
 }  // namespace

@@ -79,3 +79,48 @@ after=$(tty_modes)
 [ "$before" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$before") <(echo "$after"))"
 screen | grep -q "PILOT EDITOR" && fail "editor still on screen after SIGTERM"
 pass "SIGTERM restores the terminal"
+
+# Colours: the menu is black on cyan, the bar cyan on black, the background black.
+start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+line=$(screen_colours | sed -n 10p)
+case "$line" in
+  *"48;5;16m"*"1)  REVIVE"*) ;;
+  *) fail "the bar is not drawn on black: $(printf '%s' "$line" | cat -v)" ;;
+esac
+line=$(screen_colours | sed -n 11p)
+case "$line" in
+  *"48;5;37m"*"2)  Edit GENERAL"*) ;;
+  *) fail "menu items are not on cyan: $(printf '%s' "$line" | cat -v)" ;;
+esac
+pass "colours"
+
+# A resize to 60x20 shows what fits; back at 80x25 all is drawn again.
+tm resize-window -t e2e -x 60 -y 20
+sleep 0.5
+screen | grep -q "PILOT EDITOR MAIN MENU" || fail "nothing shown at 60x20"
+tm resize-window -t e2e -x 80 -y 25
+sleep 0.5
+[ "$(screen | sed -n 25p)" = "╚$(printf '═%.0s' $(seq 78))╝" ] || fail "bottom frame not redrawn after the resize"
+send Escape
+expect_status 0
+pass "resize"
+
+# Ctrl-Z gives the shell its terminal; fg draws the menu again.
+start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
+send "PS1='$ '; cd '$WORK'; '$BRENOK' ACE.PLT" Enter
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send C-z
+wait_for "Stopped"
+screen | grep -q "PILOT EDITOR" && fail "menu still shown while suspended"
+send "fg" Enter
+wait_for "PILOT EDITOR MAIN MENU"
+send Down
+sleep 0.5
+send Escape
+wait_gone "PILOT EDITOR MAIN MENU"
+pass "suspend and resume"

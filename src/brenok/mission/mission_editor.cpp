@@ -1,0 +1,209 @@
+#include "brenok/mission/mission_editor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "brenok/mission/mission_text.h"
+#include "brenok/shell/file_io.h"
+#include "brenok/shell/menu.h"
+#include "brenok/shell/wait.h"
+#include "mission_file/mission_image.h"
+#include "textscreen/display.h"
+#include "textscreen/keys.h"
+
+namespace brenok {
+
+namespace {
+
+constexpr auto main_title = padded<53>(16, "MISSION EDITOR MAIN MENU");
+constexpr auto main_1 = padded<53>(0, "1)  See a SUMMARY of the mission vehicles");
+constexpr auto main_2 = padded<53>(0, "2)  EDIT a VEHICLE record");
+constexpr auto main_3 = padded<53>(0, "3)  EDIT an OBJECT record");
+constexpr auto main_4 = padded<53>(0, "4)  See a LISTING of the data at the TOP of the file");
+constexpr auto main_5 = padded<53>(0, "5)  SAVE the edited/unedited file data");
+constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
+constexpr auto main_hint = padded<52>(12, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item miss_main_items[] = {
+    {0, 1, main_title.s, 0},   {3, 2, main_1.s, 1},     {4, 2, main_2.s, 2},
+    {5, 2, main_3.s, 3},       {6, 2, main_4.s, 4},     {7, 2, main_5.s, 5},
+    {10, 23, main_quit.s, 99}, {11, 1, main_hint.s, 0}, menu_end,
+};
+
+menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
+
+// Reads the file as far as the image can reach: a file never fills more
+// than the tables, and a device that never ends cannot hold the editor.
+io_result read_mission_bytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return io_result::open_failed;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return io_result::open_failed;
+    }
+    bytes.assign(mission::max_image_size, 0);
+    size_t got = 0;
+    bool ok = true;
+    while (got < bytes.size()) {
+        ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return ok ? io_result::ok : io_result::short_io;
+}
+
+}  // namespace
+
+const char* load_mission(editor_context& ctx) {
+    std::vector<uint8_t> bytes;
+    io_result r = read_mission_bytes(ctx.file_path, bytes);
+    if (r == io_result::open_failed) return ERR_OPEN;
+    if (r != io_result::ok) return ERR_READ;
+    switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
+        case mission::load_status::ok:
+            return "";
+        case mission::load_status::wrong_format:
+            return ERR_FORMAT;
+        case mission::load_status::short_read:
+            return ERR_READ;
+    }
+    return ERR_READ;
+}
+
+const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
+    MISS_ED_MAIN_MENU.window = nullptr;
+    MISS_ED_MAIN_MENU.open = 0;
+    forget_vehicle_menus();
+    forget_object_menus();
+    const char* err = load_mission(ctx);
+    if (err[0] != '\0') return err;
+    // Our own copy, never a shell command built from the names.
+    make_backup_copy(ctx.file_path, ctx.backup_path);
+    for (;;) {
+        int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
+                                MISS_ED_MAIN_MENU, 1, mouse);
+        switch (v) {
+            case 1:
+                show_vehicle_summary(ctx, mouse);
+                break;
+            case 2:
+                edit_vehicle_records(ctx, mouse);
+                break;
+            case 3:
+                if (ctx.mission_image.object_count != 0) {
+                    object_editor(ctx, mouse);
+                } else {
+                    show_no_objects_notice(ctx, mouse);
+                }
+                break;
+            case 4:
+                show_top_of_file(ctx, mouse);
+                break;
+            case 5: {
+                const char* msg = save_mission(ctx);
+                if (msg[0] != '\0') return msg;
+                break;
+            }
+            case menu_quit:
+                return "";
+            default:
+                break;
+        }
+    }
+}
+
+void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_MISS_ED_PROMPT_WIN =
+        open_window(ctx, 9, 19, 39, 4, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_PROMPT_WIN;
+    wk::wn_printf(w, "\n  No OBJECTS were found in this file.\n");
+    wk::wn_printf(w, "       Press any key to continue.");
+    press_any_key(mouse);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
+}
+
+void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_MISS_ED_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 23, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_SUM_WIN;
+    const mission::mission_image& m = ctx.mission_image;
+    for (int n = 1; n <= m.vehicle_count; ++n) {
+        wk::wn_color(w, ctx.window_attrs[4], ctx.border_attrs[4]);
+        wk::wn_printf(w, "                      SUMMARY OF MISSION VEHICLE RECORDS\n\n\n");
+        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
+        wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
+        wk::wn_printf(w, "Number Of Vehicle Records:  %d\n\n\n", m.vehicle_count);
+        for (const std::string& line :
+             vehicle_field_lines(m.vehicles[static_cast<size_t>(n - 1)], n, true)) {
+            wk::wn_printf(w, "%s", line.c_str());
+        }
+        wk::wn_printf(w, "\n\n\n");
+        wk::wn_color(w, 0x1D, ctx.border_attrs[4]);
+        wk::wn_printf(w, "           Press <Esc> to stop this summary, any other key to go on");
+        if (press_any_key_code(mouse) == ts::key::esc) break;
+        wk::wn_clr(w);
+    }
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_SUM_WIN = nullptr;
+}
+
+void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_MISS_ED_TOP_WIN =
+        open_window(ctx, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_TOP_WIN;
+    const auto& header = ctx.mission_image.header;
+    wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (i % 70 == 0) wk::wn_printf(w, "\n    ");
+        uint8_t b = header[i];
+        wk::wn_printf(w, "%c", b >= 0x20 && b <= 0x80 ? static_cast<char>(b) : '.');
+    }
+    wk::wn_printf(w, "\n\n                                HEX EQUIVALENT\n");
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (i % 16 == 0) wk::wn_printf(w, "\n              %04d   ", static_cast<int>(i));
+        wk::wn_printf(w, "%02x ", header[i]);
+    }
+    wk::wn_printf(w, "\n\n                          Hit any key to continue...");
+    press_any_key(mouse);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_TOP_WIN = nullptr;
+}
+
+const char* save_mission(editor_context& ctx) {
+    ctx.PTR_MISS_ED_SAVE_WIN =
+        open_window(ctx, 8, 8, 63, 7, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_SAVE_WIN;
+    wk::wn_printf(w, "\n");
+    wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
+    wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
+    wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);
+    const char* result = "";
+    if (reply[0] == 'Y' || reply[0] == 'y') {
+        wk::wn_clr(w);
+        wk::wn_printf(w, "\n\n\n                    S  A  V  I  N  G  !!!!");
+        wk::wn_display().present();
+        // The image in the write order laid over the file's start; the file's
+        // own tail stays, and a failed write leaves the file as it was.
+        std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
+        io_result r = save_in_place(ctx.file_path, bytes.data(), bytes.size());
+        if (r == io_result::open_failed) result = ERR_OPEN;
+        if (r == io_result::short_io) result = ERR_WRITE;
+    }
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_SAVE_WIN = nullptr;
+    return result;
+}
+
+}  // namespace brenok

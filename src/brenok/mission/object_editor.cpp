@@ -1,0 +1,222 @@
+// The object records: their summary, their type and number, and any byte
+// through the hex editor. Object types have no names: a guide lists them.
+
+#include <string>
+
+#include "brenok/mission/mission_editor.h"
+#include "brenok/mission/mission_text.h"
+#include "brenok/shell/menu.h"
+#include "brenok/shell/wait.h"
+#include "textscreen/keys.h"
+
+namespace brenok {
+
+namespace {
+
+using mission::object_record;
+namespace obj = mission::obj;
+
+constexpr auto main_title = padded<54>(14, "OBJECT EDITOR MAIN MENU");
+constexpr auto main_1 = padded<42>(0, "1)  See a SUMMARY of the mission objects");
+constexpr auto main_2 = padded<42>(0, "2)  EDIT an object type");
+constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
+constexpr auto main_hint = padded<54>(12, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item obj_main_items[] = {
+    {0, 1, main_title.s, 0}, {2, 7, main_1.s, 1},    {3, 7, main_2.s, 2},
+    {5, 22, quit.s, 99},     {6, 1, main_hint.s, 0}, menu_end,
+};
+
+menu_table OBJ_ED_MAIN_MENU = {nullptr, 0, -1, 1, 3, obj_main_items};
+
+constexpr auto edit_title = padded<51>(28, "OBJECT EDITOR EDIT MENU");
+constexpr auto edit_1 = padded<52>(0, "1)     Change the object TYPE");
+constexpr auto edit_2 = padded<52>(0, "2)     Change the NUMBER of objects");
+constexpr auto edit_3 = padded<52>(0, "3)     Edit object record STRUCTURE -- BE CAREFUL!");
+constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item obj_edit_items[] = {
+    {0, 1, edit_title.s, 0},
+    {4, 13, edit_1.s, 1},
+    {5, 13, edit_2.s, 2},
+    {6, 13, edit_3.s, 3},
+    {10, 33, quit.s, 99},
+    {11, 1, edit_hint.s, 0},
+    menu_end,
+};
+
+menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
+
+void ask_in_record_prompt(editor_context& ctx, const std::string& question, char (&reply)[10],
+                          int mode) {
+    ctx.PTR_OBJ_ED_PROMPT_WIN =
+        open_window(ctx, 9, 13, 48, 3, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n");
+    wk::wn_printf(ctx.PTR_OBJ_ED_PROMPT_WIN, "%s", question.c_str());
+    wk::wn_gets(ctx.PTR_OBJ_ED_PROMPT_WIN, reply, sizeof reply, mode, nullptr);
+    wk::wn_close(ctx.PTR_OBJ_ED_PROMPT_WIN);
+    ctx.PTR_OBJ_ED_PROMPT_WIN = nullptr;
+}
+
+void change_type(editor_context& ctx, object_record& rec) {
+    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN =
+        open_window(ctx, 0, 0, 78, 23, 21, "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_TYPE_WIN;
+    wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
+    wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
+    wk::wn_printf(w, "\tinclude SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION\n");
+    wk::wn_printf(w, "\tBUOYS, SPACE PROBES, PLANETS and other various objects.\n\n");
+    wk::wn_printf(w, "\tListed below are general number values corresponding to some\n");
+    wk::wn_printf(w, "\tof the space objects.  Enter the number of an object you want\n");
+    wk::wn_printf(w, "\tto store in this object record.\n\n");
+    wk::wn_printf(w, "\tMINES                          TYPES 18 to 21\n");
+    wk::wn_printf(w, "\tCOMMUNICATIONS SATELLITE       TYPE 22\n");
+    wk::wn_printf(w, "\tNAVIGATION BUOY                TYPE 23\n");
+    wk::wn_printf(w, "\tSPACE PROBE                    TYPE 24\n");
+    wk::wn_printf(w, "\tBLUE PLANET                    TYPE 25\n");
+    wk::wn_printf(w, "\tMISCELLANEOUS OBJECTS          TYPES 26 to 33\n");
+    wk::wn_printf(w, "\tMISCELLANEOUS PLANETS          TYPES 34 to 48\n");
+    wk::wn_printf(w, "\tDEATH STAR                     TYPE 49\n");
+    wk::wn_printf(w, "\tMAZE OBJECTS                   TYPES 58 to 69\n");
+    wk::wn_printf(w, "\n\tThis object was previously a type %d\n", rec[obj::type]);
+    wk::wn_printf(w, "\t\tEnter your selection:  (<Esc> to quit)   ");
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    wk::wn_close(w);
+    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN = nullptr;
+    // Any number is taken, as its low eight bits: the guide is not complete.
+    if (reply[0] != '\0') rec[obj::type] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
+}
+
+void change_count(editor_context& ctx, object_record& rec) {
+    ctx.PTR_OBJ_ED_OBJ_NUM_WIN =
+        open_window(ctx, 0, 0, 78, 23, 22, "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_NUM_WIN;
+    wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
+    wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
+    wk::wn_printf(w, "\tobject.  For example, PLANET object records appear to ignore\n");
+    wk::wn_printf(w, "\tthis value.  MINE object records appear to use this variable\n");
+    wk::wn_printf(w, "\tin a unique way -- this value is MULTIPLIED BY ITSELF when the\n");
+    wk::wn_printf(w, "\tnumber of mines is calculated!!  For example, a MINE record with\n");
+    wk::wn_printf(w, "\ta number of 2 will generate 4 mines, likewise, a number of 3\n");
+    wk::wn_printf(w, "\twill generate 9 mines.  Mines are some of the nastiest objects\n");
+    wk::wn_printf(w, "\tto confront.  Try a number and see what happens!\n");
+    wk::wn_printf(w, "\n\n\t  How many objects? It was %d. (<Esc> to quit):  ", rec[obj::count]);
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    wk::wn_close(w);
+    ctx.PTR_OBJ_ED_OBJ_NUM_WIN = nullptr;
+    if (reply[0] == '\0') return;
+    int32_t n = typed_number(reply);
+    if (n >= 0 && n <= 255) rec[obj::count] = static_cast<uint8_t>(n);
+}
+
+void show_record_summary(editor_context& ctx, const object_record& rec, int n) {
+    ctx.PTR_OBJ_ED_REC_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 10, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_OBJ_ED_REC_SUM_WIN;
+    wk::wn_printf(w, "\n\n\n\tFile Record Number:       %d\n", n);
+    if (rec[obj::name] == 0) {
+        wk::wn_printf(w, "\tObject Name:              NONE FOUND\n");
+    } else {
+        wk::wn_printf(w, "\tObject Name:              %s\n", object_name(rec).c_str());
+    }
+    wk::wn_printf(w, "\tObject Type:              %d\n", rec[obj::type]);
+    wk::wn_printf(w, "\tNumber Of Objects:        %d\n", rec[obj::count]);
+}
+
+// Edits record n until the user leaves its menu; true when another record
+// is wanted.
+bool object_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
+    object_record& rec = ctx.mission_image.objects[static_cast<size_t>(n - 1)];
+    for (;;) {
+        show_record_summary(ctx, rec, n);
+        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[20], ctx.border_attrs[20],
+                                OBJ_ED_EDIT_MENU, 1, mouse);
+        wk::wn_close(ctx.PTR_OBJ_ED_REC_SUM_WIN);
+        ctx.PTR_OBJ_ED_REC_SUM_WIN = nullptr;
+        switch (v) {
+            case 1:
+                change_type(ctx, rec);
+                break;
+            case 2:
+                change_count(ctx, rec);
+                break;
+            case 3:
+                hex_edit_object(ctx, n - 1);
+                break;
+            case menu_quit: {
+                char reply[10];
+                ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
+                                     wk::gets_letters);
+                return reply[0] == 'Y' || reply[0] == 'y';
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void forget_object_menus() {
+    OBJ_ED_MAIN_MENU.window = nullptr;
+    OBJ_ED_MAIN_MENU.open = 0;
+    OBJ_ED_EDIT_MENU.window = nullptr;
+    OBJ_ED_EDIT_MENU.open = 0;
+}
+
+void object_editor(editor_context& ctx, wk::Mouse* mouse) {
+    for (;;) {
+        int16_t v = menu_select(0, 7, 10, 57, 7, ctx.window_attrs[17], ctx.border_attrs[17],
+                                OBJ_ED_MAIN_MENU, 1, mouse);
+        if (v == 1) show_object_summary(ctx, mouse);
+        if (v == 2) edit_object_records(ctx, mouse);
+        if (v == menu_quit) return;
+    }
+}
+
+void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
+    ctx.PTR_OBJ_ED_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 23, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_OBJ_ED_SUM_WIN;
+    const mission::mission_image& m = ctx.mission_image;
+    for (int n = 1; n <= m.object_count; ++n) {
+        const object_record& rec = m.objects[static_cast<size_t>(n - 1)];
+        wk::wn_color(w, ctx.window_attrs[18], ctx.border_attrs[18]);
+        wk::wn_printf(w, "                      SUMMARY OF MISSION OBJECT RECORDS\n\n\n");
+        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
+        wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
+        wk::wn_printf(w, "Number Of Object Records:   %d\n\n\n", m.object_count);
+        wk::wn_printf(w, "File Record Number:       %d\n", n);
+        if (rec[obj::name] == 0) {
+            wk::wn_printf(w, "Object Name:              NONE FOUND\n");
+        } else {
+            wk::wn_printf(w, "Object Name:              %s\n", object_name(rec).c_str());
+        }
+        wk::wn_printf(w, "Object Type:              %d\n", rec[obj::type]);
+        wk::wn_printf(w, "Number Of Objects:        %d\n", rec[obj::count]);
+        wk::wn_printf(w, "\n\n\n");
+        wk::wn_color(w, 0x1D, ctx.border_attrs[18]);
+        wk::wn_printf(w, "           Press <Esc> to stop this summary, any other key to go on");
+        if (press_any_key_code(mouse) == ts::key::esc) break;
+        wk::wn_clr(w);
+    }
+    wk::wn_close(w);
+    ctx.PTR_OBJ_ED_SUM_WIN = nullptr;
+}
+
+void edit_object_records(editor_context& ctx, wk::Mouse* mouse) {
+    const int count = ctx.mission_image.object_count;
+    for (;;) {
+        char reply[10];
+        ask_in_record_prompt(ctx,
+                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
+                             reply, wk::gets_numeric);
+        if (reply[0] == '\0') return;
+        int32_t n = typed_number(reply);
+        if (n < 1 || n > count) return;
+        if (!object_record_loop(ctx, mouse, n)) return;
+    }
+}
+
+}  // namespace brenok

@@ -1,0 +1,373 @@
+// Editing one vehicle record at a time: its type, number, importance,
+// accuracy, radar identification and activity, or any byte of it.
+
+#include <array>
+#include <string>
+
+#include "brenok/mission/mission_editor.h"
+#include "brenok/mission/mission_text.h"
+#include "brenok/shell/menu.h"
+#include "mission_file/mission_values.h"
+
+namespace brenok {
+
+namespace {
+
+using mission::vehicle_record;
+namespace veh = mission::veh;
+
+constexpr auto edit_title = padded<51>(27, "MISSION EDITOR EDIT MENU");
+constexpr auto edit_1 = padded<58>(0, "1)     Change the vehicle TYPE");
+constexpr auto edit_2 = padded<58>(0, "2)     Change the NUMBER of vehicles");
+constexpr auto edit_3 = padded<58>(0, "3)     Change the vehicle's IMPORTANCE");
+constexpr auto edit_4 = padded<58>(0, "4)     Change the vehicle's SHOOTING ACCURACY");
+constexpr auto edit_5 = padded<58>(0, "5)     Change the vehicle's RADAR IDENTIFICATION");
+constexpr auto edit_6 = padded<58>(0, "6)     Change the vehicle's ACTIVITY/AGGRESSIVENESS level");
+constexpr auto edit_7 = padded<58>(0, "7)     Edit vehicle record STRUCTURE -- BE CAREFUL!");
+constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
+constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item edit_items[] = {
+    {0, 1, edit_title.s, 0},
+    {2, 11, edit_1.s, 1},
+    {3, 11, edit_2.s, 2},
+    {4, 11, edit_3.s, 3},
+    {5, 11, edit_4.s, 4},
+    {6, 11, edit_5.s, 5},
+    {7, 11, edit_6.s, 6},
+    {8, 11, edit_7.s, 7},
+    {10, 34, quit.s, 99},
+    {11, 1, edit_hint.s, 0},
+    menu_end,
+};
+
+menu_table MISS_ED_EDIT_MENU = {nullptr, 0, -1, 1, 8, edit_items};
+
+// " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
+// 7, then the 22 characters of the type's name.
+struct type_item_text {
+    char s[30];
+};
+
+constexpr type_item_text type_item(int value, const char* name) {
+    type_item_text t{};
+    size_t at = 0;
+    t.s[at++] = ' ';
+    if (value >= 10) t.s[at++] = static_cast<char>('0' + value / 10);
+    t.s[at++] = static_cast<char>('0' + value % 10);
+    t.s[at++] = ')';
+    while (at < 7) t.s[at++] = ' ';
+    size_t len = 0;
+    for (const char* p = name; *p; ++p) {
+        if (len == mission::type_name_width) throw "type name longer than its field";
+        t.s[at++] = *p;
+        ++len;
+    }
+    while (at < 29) t.s[at++] = ' ';
+    t.s[29] = '\0';
+    return t;
+}
+
+constexpr std::array<type_item_text, 18> make_type_items() {
+    std::array<type_item_text, 18> t{};
+    for (int v = 1; v <= 17; ++v)
+        t[static_cast<size_t>(v)] =
+            type_item(v, mission::veh_type_plain_names[static_cast<size_t>(v)]);
+    return t;
+}
+
+constexpr auto type_items = make_type_items();
+constexpr auto type_title = padded<35>(18, "VEHICLE TYPE MENU");
+constexpr auto type_hint = padded<45>(12, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item type_menu_items[] = {
+    {0, 1, type_title.s, 0},       {2, 0, type_items[1].s, 1},    {3, 0, type_items[2].s, 2},
+    {4, 0, type_items[3].s, 3},    {5, 0, type_items[4].s, 4},    {6, 0, type_items[5].s, 5},
+    {7, 0, type_items[6].s, 6},    {8, 0, type_items[7].s, 7},    {9, 0, type_items[8].s, 8},
+    {10, 0, type_items[9].s, 9},   {2, 29, type_items[10].s, 10}, {3, 29, type_items[11].s, 11},
+    {4, 29, type_items[12].s, 12}, {5, 29, type_items[13].s, 13}, {6, 29, type_items[14].s, 14},
+    {7, 29, type_items[15].s, 15}, {8, 29, type_items[16].s, 16}, {9, 29, type_items[17].s, 17},
+    {12, 22, quit.s, 99},          {13, 1, type_hint.s, 0},       menu_end,
+};
+
+menu_table VEH_TYPE_MENU = {nullptr, 0, -1, 1, 18, type_menu_items};
+
+constexpr auto imp_title = padded<50>(27, "VEHICLE IMPORTANCE MENU");
+constexpr auto imp_0 = padded<38>(1, "0) Vehicle NOT CRITICAL to mission.");
+constexpr auto imp_1 = padded<38>(1, "1) Vehicle must be DESTROYED!");
+constexpr auto imp_2 = padded<38>(1, "2) Vehicle has a CRITICAL mission.");
+constexpr auto imp_3 = padded<38>(1, "3) Vehicle must be RECOVERED.");
+constexpr auto imp_4 = padded<38>(1, "4) Vehicle must be BOARDED.");
+constexpr auto imp_5 = padded<38>(1, "5) Vehicle must be DESTROYED!");
+constexpr auto imp_6 = padded<38>(1, "6) Vehicle has a CRITICAL mission");
+constexpr auto imp_7 = padded<38>(1, "7) Vehicle must be RECOVERED.");
+constexpr auto imp_8 = padded<38>(1, "8) Vehicle must be BOARDED.");
+constexpr auto imp_9 = padded<38>(1, "9) 50% of vehicle must be DESTROYED.");
+constexpr auto imp_10 = padded<39>(1, "10) 50% of MISSION must be completed.");
+constexpr auto imp_11 = padded<39>(1, "11) 50% must be RECOVERED.");
+constexpr auto imp_12 = padded<39>(1, "12) 50% must be BOARDED.");
+constexpr auto imp_13 = padded<39>(1, "13) Vehicle needs to be identified.");
+constexpr auto imp_14 = padded<39>(1, "14) Vehicle needs to be identified.");
+constexpr auto imp_15 = padded<39>(1, "15) 50% needs to be IDENTIFIED.");
+constexpr auto imp_16 = padded<39>(1, "16) Vehicle must ARRIVE.");
+constexpr auto imp_17 = padded<39>(1, "17) Vehicle must be DESTROYED!");
+constexpr auto imp_18 = padded<39>(1, "18) Vehicle has a CRITICAL mission.");
+constexpr auto imp_19 = padded<39>(1, "19) Vehicle must be RECOVERED.");
+constexpr auto imp_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item imp_menu_items[] = {
+    {0, 1, imp_title.s, 0}, {2, 0, imp_0.s, 0},    {3, 0, imp_1.s, 1},     {4, 0, imp_2.s, 2},
+    {5, 0, imp_3.s, 3},     {6, 0, imp_4.s, 4},    {7, 0, imp_5.s, 5},     {8, 0, imp_6.s, 6},
+    {9, 0, imp_7.s, 7},     {10, 0, imp_8.s, 8},   {11, 0, imp_9.s, 9},    {2, 39, imp_10.s, 10},
+    {3, 39, imp_11.s, 11},  {4, 39, imp_12.s, 12}, {5, 39, imp_13.s, 13},  {6, 39, imp_14.s, 14},
+    {7, 39, imp_15.s, 15},  {8, 39, imp_16.s, 16}, {9, 39, imp_17.s, 17},  {10, 39, imp_18.s, 18},
+    {11, 39, imp_19.s, 19}, {13, 33, quit.s, 99},  {14, 1, imp_hint.s, 0}, menu_end,
+};
+
+menu_table VEH_IMP_MENU = {nullptr, 0, -1, 1, 21, imp_menu_items};
+
+constexpr auto acc_title = padded<33>(12, "VEHICLE ACCURACY MENU");
+constexpr auto acc_0 = padded<23>(0, "0)  Level 0 -- Amateur");
+constexpr auto acc_1 = padded<23>(0, "1)  Level 1 -- Rookie");
+constexpr auto acc_2 = padded<23>(0, "2)  Level 2 -- Ace");
+constexpr auto acc_3 = padded<23>(0, "3)  Level 3 -- Top Ace");
+constexpr auto acc_4 = padded<23>(0, "4)  Level 4 -- Veteran");
+constexpr auto acc_hint = padded<39>(6, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item acc_menu_items[] = {
+    {0, 0, acc_title.s, 100}, {2, 11, acc_0.s, 0},     {3, 11, acc_1.s, 1},
+    {4, 11, acc_2.s, 2},      {5, 11, acc_3.s, 3},     {6, 11, acc_4.s, 4},
+    {8, 16, quit.s, 99},      {9, 0, acc_hint.s, 100}, menu_end,
+};
+
+menu_table VEH_ACC_MENU = {nullptr, 0, -1, 1, 6, acc_menu_items};
+
+constexpr auto radid_title = padded<43>(10, "VEHICLE RADAR IDENTIFICATION MENU");
+constexpr auto radid_0 = padded<27>(0, "0)  DEFAULT ID for vehicle");
+constexpr auto radid_1 = padded<27>(0, "1)  FRIENDLY");
+constexpr auto radid_2 = padded<27>(0, "2)  ENEMY");
+constexpr auto radid_3 = padded<27>(0, "3)  NEUTRAL");
+constexpr auto radid_hint = padded<44>(11, "<Arrows (or Number)+Enter>-SELECT");
+
+const menu_item radid_menu_items[] = {
+    {0, 0, radid_title.s, 100}, {2, 13, radid_0.s, 0},
+    {3, 13, radid_1.s, 1},      {4, 13, radid_2.s, 2},
+    {5, 13, radid_3.s, 3},      {7, 21, quit.s, 99},
+    {8, 0, radid_hint.s, 100},  menu_end,
+};
+
+menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
+
+// Opens the record prompt window, asks `question` and reads the answer.
+void ask_in_record_prompt(editor_context& ctx, const std::string& question, char (&reply)[10],
+                          int mode) {
+    ctx.PTR_MISS_ED_PROMPT_WIN =
+        open_window(ctx, 9, 13, 48, 3, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
+    wk::wn_printf(ctx.PTR_MISS_ED_PROMPT_WIN, "%s", question.c_str());
+    wk::wn_gets(ctx.PTR_MISS_ED_PROMPT_WIN, reply, sizeof reply, mode, nullptr);
+    wk::wn_close(ctx.PTR_MISS_ED_PROMPT_WIN);
+    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
+}
+
+void show_record_summary(editor_context& ctx, const vehicle_record& rec, int n) {
+    ctx.PTR_MISS_ED_REC_SUM_WIN =
+        open_window(ctx, 0, 0, 78, 10, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n");
+    for (const std::string& line : vehicle_field_lines(rec, n, false)) {
+        wk::wn_printf(ctx.PTR_MISS_ED_REC_SUM_WIN, "%s", line.c_str());
+    }
+}
+
+void close_record_summary(editor_context& ctx) {
+    wk::wn_close(ctx.PTR_MISS_ED_REC_SUM_WIN);
+    ctx.PTR_MISS_ED_REC_SUM_WIN = nullptr;
+}
+
+// A note window stays open under its menu; the menu's choice is stored
+// when it lies in [lo, hi].
+void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, int row, int col,
+                      int width, int height, int entry, uint8_t& field, int lo, int hi) {
+    int16_t v = menu_select(0, row, col, width, height, ctx.window_attrs[entry],
+                            ctx.border_attrs[entry], menu, 1, mouse);
+    if (v >= lo && v <= hi) field = static_cast<uint8_t>(v);
+}
+
+void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_TYPE_WIN =
+        open_window(ctx, 3, 11, 58, 1, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_TYPE_WIN;
+    int type = rec[veh::type];
+    if (const char* t = mission::veh_type_text(type)) {
+        wk::wn_printf(w, "      It originally was a %s", t);
+    } else {
+        wk::wn_printf(w, "           It originally was an UNKNOWN TYPE %d", type);
+    }
+    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
+                     mission::type_first, mission::type_last);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
+}
+
+void change_count(editor_context& ctx, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_NUM_WIN =
+        open_window(ctx, 9, 2, 73, 3, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_NUM_WIN;
+    wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
+                  rec[veh::count]);
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_NUM_WIN = nullptr;
+    if (reply[0] == '\0') return;
+    int32_t n = typed_number(reply);
+    if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
+}
+
+void change_importance(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_IMP_WIN =
+        open_window(ctx, 2, 0, 78, 1, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_IMP_WIN;
+    int imp = rec[veh::importance];
+    if (const char* t = mission::veh_imp_text(imp)) {
+        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", imp, t);
+    } else {
+        wk::wn_printf(w, "\n  Prevous Setting:  UNKNOWN TYPE %d", imp);
+    }
+    choose_from_menu(ctx, mouse, VEH_IMP_MENU, 5, 0, 78, 15, 9, rec[veh::importance], 0,
+                     mission::imp_last);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_IMP_WIN = nullptr;
+}
+
+void change_accuracy(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_ACC_WIN =
+        open_window(ctx, 4, 17, 45, 1, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACC_WIN;
+    int acc = rec[veh::accuracy];
+    if (const char* t = mission::veh_acc_text(acc)) {
+        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", acc, t);
+    } else {
+        wk::wn_printf(w, "\n  Vehicle Accuracy:  UNKNOWN TYPE %d", acc);
+    }
+    choose_from_menu(ctx, mouse, VEH_ACC_MENU, 7, 17, 45, 10, 10, rec[veh::accuracy], 0,
+                     mission::acc_last);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_ACC_WIN = nullptr;
+}
+
+void change_radar_id(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_RADID_WIN =
+        open_window(ctx, 5, 12, 54, 1, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_RADID_WIN;
+    int radid = rec[veh::radar_id];
+    if (const char* t = mission::veh_radid_text(radid)) {
+        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", radid, t);
+    } else {
+        wk::wn_printf(w, "\n  Vehicle ID:  UNKNOWN TYPE %d", radid);
+    }
+    choose_from_menu(ctx, mouse, VEH_RADID_MENU, 8, 12, 54, 9, 11, rec[veh::radar_id], 0,
+                     mission::radid_last);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_RADID_WIN = nullptr;
+}
+
+void change_activity(editor_context& ctx, vehicle_record& rec) {
+    ctx.PTR_MISS_ED_VEH_ACT_WIN =
+        open_window(ctx, 0, 0, 78, 23, 12, "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
+    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACT_WIN;
+    wk::wn_printf(w, "\n\n");
+    wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
+    wk::wn_printf(w, "\t\tValue = 0:        No Activity at all.\n");
+    wk::wn_printf(w, "\t\tValue = 1 - 10:   FIGHTER CRAFT ONLY!!\n");
+    wk::wn_printf(w, "\t\t                      1 = Very Mild Activity\n");
+    wk::wn_printf(w, "\t\t                     10 = Very Aggressive Activity!\n");
+    wk::wn_printf(w, "\t\tValue = 26 - 32:  LARGE VEHICLES ONLY!!\n");
+    wk::wn_printf(w, "\t\t                     26 = Very Mild Activity\n");
+    wk::wn_printf(w, "\t\t                     32 = Very Aggressive Activity!\n");
+    int act = rec[veh::activity];
+    if (const char* t = mission::veh_act_text(act)) {
+        wk::wn_printf(w, "\n\n\tPrevious Setting:\n\t\t%d)  %s\n", act, t);
+    } else {
+        wk::wn_printf(w, "\n\n\tVehicle Activity:  UNKNOWN TYPE %d\n", act);
+    }
+    wk::wn_printf(w, "\n\n\t\tEnter your selection (<Esc> to quit):  ");
+    char reply[10];
+    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    // Any number is taken, as its low eight bits: the guidelines are advice.
+    if (reply[0] != '\0') rec[veh::activity] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
+    wk::wn_close(w);
+    ctx.PTR_MISS_ED_VEH_ACT_WIN = nullptr;
+}
+
+// Edits record n until the user leaves its menu; true when another record
+// is wanted.
+bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
+    vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
+    for (;;) {
+        show_record_summary(ctx, rec, n);
+        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[6], ctx.border_attrs[6],
+                                MISS_ED_EDIT_MENU, 1, mouse);
+        close_record_summary(ctx);
+        switch (v) {
+            case 1:
+                change_type(ctx, mouse, rec);
+                break;
+            case 2:
+                change_count(ctx, rec);
+                break;
+            case 3:
+                change_importance(ctx, mouse, rec);
+                break;
+            case 4:
+                change_accuracy(ctx, mouse, rec);
+                break;
+            case 5:
+                change_radar_id(ctx, mouse, rec);
+                break;
+            case 6:
+                change_activity(ctx, rec);
+                break;
+            case 7:
+                hex_edit_vehicle(ctx, n - 1);
+                break;
+            case menu_quit: {
+                char reply[10];
+                ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
+                                     wk::gets_letters);
+                return reply[0] == 'Y' || reply[0] == 'y';
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void forget_vehicle_menus() {
+    MISS_ED_EDIT_MENU.window = nullptr;
+    MISS_ED_EDIT_MENU.open = 0;
+    VEH_TYPE_MENU.window = nullptr;
+    VEH_TYPE_MENU.open = 0;
+    VEH_IMP_MENU.window = nullptr;
+    VEH_IMP_MENU.open = 0;
+    VEH_ACC_MENU.window = nullptr;
+    VEH_ACC_MENU.open = 0;
+    VEH_RADID_MENU.window = nullptr;
+    VEH_RADID_MENU.open = 0;
+}
+
+void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
+    const int count = ctx.mission_image.vehicle_count;
+    for (;;) {
+        char reply[10];
+        ask_in_record_prompt(ctx,
+                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
+                             reply, wk::gets_numeric);
+        if (reply[0] == '\0') return;
+        int32_t n = typed_number(reply);
+        if (n < 1 || n > count) return;
+        if (!vehicle_record_loop(ctx, mouse, n)) return;
+    }
+}
+
+}  // namespace brenok

@@ -1,0 +1,175 @@
+#include "talmo/name_tables.h"
+
+#include <array>
+#include <cstddef>
+
+namespace talmo {
+
+namespace {
+
+template <std::size_t Size>
+using text_row = std::array<char, Size>;
+
+template <std::size_t Size>
+constexpr text_row<Size> row_of(const char* s) {
+    text_row<Size> r{};
+    for (std::size_t i = 0; i + 1 < Size && s[i] != '\0'; ++i) r[i] = s[i];
+    return r;
+}
+
+// Appends text and a decimal number to a row under construction.
+template <std::size_t Size>
+constexpr void put(text_row<Size>& r, std::size_t& n, const char* s) {
+    for (std::size_t i = 0; s[i] != '\0' && n + 1 < Size; ++i) r[n++] = s[i];
+}
+template <std::size_t Size>
+constexpr void put(text_row<Size>& r, std::size_t& n, int v) {
+    if (v >= 10) put(r, n, v / 10);
+    if (n + 1 < Size) r[n++] = static_cast<char>('0' + v % 10);
+}
+
+constexpr text_row<11> rank_rows[6] = {row_of<11>("Cadet"),      row_of<11>("Flight Off"),
+                                       row_of<11>("Lieutenant"), row_of<11>("Captain"),
+                                       row_of<11>("Commander"),  row_of<11>("General")};
+
+constexpr text_row<8> rating_rows[5] = {row_of<8>("Rookie"), row_of<8>("Officer"),
+                                        row_of<8>("Veteran"), row_of<8>("Ace"),
+                                        row_of<8>("Top Ace")};
+
+constexpr text_row<4> yes_no_rows[2] = {row_of<4>("No "), row_of<4>("Yes")};
+
+constexpr text_row<10> craft_rows[craft_count] = {row_of<10>("X-Wing"),   row_of<10>("Y-Wing"),
+                                                  row_of<10>("A-Wing"),   row_of<10>("Future 1"),
+                                                  row_of<10>("Future 2"), row_of<10>("Future 3")};
+
+constexpr text_row<20> tour_rows[tour_count] = {
+    row_of<20>("A New Ally"), row_of<20>("The Great Search"), row_of<20>("The Gathering Storm"),
+    row_of<20>("Future 1"),   row_of<20>("Future 2"),         row_of<20>("Future 3"),
+    row_of<20>("Future 4"),   row_of<20>("Future 5")};
+
+constexpr int16_t hist_counts[craft_count] = {6, 6, 6, 16, 16, 16};
+constexpr int16_t tour_counts[tour_count] = {12, 12, 14, 20, 20, 20, 20, 20};
+
+constexpr const char* hist_named[3][6] = {
+    {"Dev's Sidestep", "Wingmen Are Important", "Sattelites Near Coruscant", "Beat the Odds",
+     "Rescue at Mon Calamari", "Farlander's First Flight"},
+    {"Commerce Raid", "Y-Wing Gunnery Practice", "SOS From Corvette Karinne",
+     "Prisoners From Kessel", "Escape From Mytus VII", "Interception and Capture"},
+    {"Repair Depot Raid", "Agressor Squadron Training", "Intercept TIE Run",
+     "Attack Run on Freighters", "Protect Rebel Starfighters", "Deep Space Reconnaissance"},
+};
+
+constexpr const char* tour_named_0[12] = {
+    "Destroy Imperial Convoy", "ID Reconnaissance Mission",     "Fly Point During Evacuation",
+    "Protect Medical Frigate", "Ambush Imperial Supply Convoy", "Raid for R2 Units",
+    "Recover Stolen X-Wings",  "Rescue Sullustan Tech Staff",   "Diplomatic Summit at Sullustan",
+    "Rescue Sullustan Leader", "Capture Staff at Cygnus",       "Recover Explosive Warhead"};
+constexpr const char* tour_named_1[12] = {
+    "Rescue from Star's End",    "Rescue Wookie Slaves",           "Attack Weapons Convoy",
+    "Capture Stolen Freighter",  "Protect Captured Sattelites",    "Ambush in the Cron Drift",
+    "Protect a Disabled X-Wing", "Stop Hyperdrive Replacement",    "Take Out Intrepid's Escort",
+    "Destroy the Intrepid",      "Deliver Plans to Princess Leia", "Protect Princess Leia"};
+constexpr const char* tour_named_2[14] = {"Guard Weapons Transfer",     "Destroy Repair Dock",
+                                          "Capture Military Transport", "Scramble!",
+                                          "Intercept and Capture",      "Destroy Imperial Base",
+                                          "Destroy Priam's Escort",     "Capture the Frigate Priam",
+                                          "Capture Ethar I and II",     "Guard Vital Supply Depot",
+                                          "Defend the Independence",    "Begin Death Star Assault",
+                                          "Attack Death Star Surface",  "Death Star Trench Run"};
+
+using hist_table = std::array<std::array<text_row<30>, hist_slot_count>, craft_count>;
+using tour_table = std::array<std::array<text_row<31>, tour_slot_count>, tour_count>;
+
+constexpr hist_table make_hist_names() {
+    hist_table t{};
+    for (int c = 0; c < craft_count; ++c) {
+        for (int m = 0; m < hist_slot_count; ++m) {
+            text_row<30>& r = t[c][m];
+            std::size_t n = 0;
+            if (c < 3 && m < 6) {
+                put(r, n, hist_named[c][m]);
+            } else if (c < 3) {
+                put(r, n, craft_rows[c].data());
+                put(r, n, " ");
+                put(r, n, m + 1);
+            } else {
+                put(r, n, "Future ");
+                put(r, n, c - 2);
+                put(r, n, "/");
+                put(r, n, m + 1);
+            }
+        }
+    }
+    return t;
+}
+
+constexpr tour_table make_tour_names() {
+    tour_table t{};
+    for (int tour = 0; tour < tour_count; ++tour) {
+        for (int m = 0; m < tour_slot_count; ++m) {
+            text_row<31>& r = t[tour][m];
+            std::size_t n = 0;
+            if (tour == 0 && m < 12) {
+                put(r, n, tour_named_0[m]);
+            } else if (tour == 1 && m < 12) {
+                put(r, n, tour_named_1[m]);
+            } else if (tour == 2 && m < 14) {
+                put(r, n, tour_named_2[m]);
+            } else {
+                // Every fifth placeholder came out as "TOP", all but one.
+                int number = m + 1;
+                bool top = number % 5 == 0 && !(tour == 2 && number == 15);
+                put(r, n, top ? "TOP " : "TOD ");
+                put(r, n, tour + 1);
+                put(r, n, " OP ");
+                put(r, n, number);
+            }
+        }
+    }
+    return t;
+}
+
+constexpr hist_table hist_rows = make_hist_names();
+constexpr tour_table tour_mission_rows = make_tour_names();
+
+}  // namespace
+
+const char* rank_name(int rank) {
+    return rank >= 0 && rank < 6 ? rank_rows[rank].data() : "";
+}
+
+const char* rating_name(uint16_t rating) {
+    return rating == 65535 ? rating_rows[4].data() : rating_rows[rating >> 14].data();
+}
+
+const char* yes_no_name(int flag) {
+    return flag == 0 || flag == 1 ? yes_no_rows[flag].data() : "";
+}
+
+const char* craft_name(int craft) {
+    return craft >= 0 && craft < craft_count ? craft_rows[craft].data() : "";
+}
+
+const char* tour_name(int tour) {
+    return tour >= 0 && tour < tour_count ? tour_rows[tour].data() : "";
+}
+
+const char* hist_mission_name(int craft, int mission) {
+    if (craft < 0 || craft >= craft_count || mission < 0 || mission >= hist_slot_count) return "";
+    return hist_rows[craft][mission].data();
+}
+
+const char* tour_mission_name(int tour, int mission) {
+    if (tour < 0 || tour >= tour_count || mission < 0 || mission >= tour_slot_count) return "";
+    return tour_mission_rows[tour][mission].data();
+}
+
+int hist_mission_count(int craft) {
+    return craft >= 0 && craft < craft_count ? hist_counts[craft] : 0;
+}
+
+int tour_mission_count(int tour) {
+    return tour >= 0 && tour < tour_count ? tour_counts[tour] : 0;
+}
+
+}  // namespace talmo

@@ -1,0 +1,69 @@
+#pragma once
+// The viewer's state for one run, and the operations of its screens. Every
+// screen draws through the console; none touches the terminal.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "pilot_file/pilot.h"
+#include "textscreen/terminal.h"
+
+namespace talmo {
+
+struct talmo_state {
+    pilot::PILOT working;     // what the screens show and change
+    pilot::PILOT backup;      // the file as read; written as the backup
+    std::string pilot_path;   // as shown in the frame: "ACE.PLT"
+    std::string backup_path;  // "ACE.PBK"
+    std::string pilot_name;   // "ACE"
+    std::string host_pilot;   // the file actually opened here
+    int16_t changed = 0;
+    int16_t assume = 0;
+    // Where each screen was left; all persist for the run.
+    int16_t current_field = 0;
+    int16_t hist_craft = 0;
+    int16_t hist_row = 0;
+    int16_t tour = 0;
+    int16_t tour_row = 0;
+    int16_t tour_column = 0;
+};
+
+// Colours of the viewer's screens.
+inline constexpr int colour_back = 1;    // blue
+inline constexpr int colour_text = 15;   // labels, read-only values
+inline constexpr int colour_field = 14;  // editable values
+inline constexpr int colour_cursor = 2;  // the value under the cursor
+inline constexpr int colour_note = 4;    // rating name, badge
+
+// Console printing.
+void screen_puts(const char* text);
+int screen_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The summary screen.
+void draw_summary(talmo_state& st);
+void draw_field(talmo_state& st, int field);
+void edit_field(talmo_state& st, int field, int step);
+int summary_key_loop(talmo_state& st);
+
+// The mission lists.
+void show_historical_missions(talmo_state& st);
+void show_tour_missions(talmo_state& st);
+
+// Start-up and the frame.
+void draw_frame(const talmo_state& st);
+
+// Opens the terminal: with assume set, any terminal that can show colours;
+// otherwise only a full 80x25 page with 16 colours. nullptr when there is
+// none such.
+using terminal_opener = std::function<ts::Terminal*(bool assume)>;
+
+// Opens the terminal for a full 80x25 page with 16 colours: 3 when there is
+// one, 0 when not.
+int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal);
+
+// The whole program: returns (or exits with) its status.
+int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal);
+
+}  // namespace talmo

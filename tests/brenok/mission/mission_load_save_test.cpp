@@ -1,0 +1,256 @@
+// Loading refused files, the backup copy, and saves that change exactly the
+// edited bytes or nothing at all.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "brenok/mission/mission_editor.h"
+#include "mission_fixture.h"
+#include "textscreen/display.h"
+#include "windowkit/window.h"
+
+namespace {
+
+using fixture::answer;
+using fixture::choose;
+using support::TempDir;
+using ts::ScriptedTerminal;
+namespace key = ts::key;
+
+std::string framed(const char* msg) {
+    return std::string("\n\n") + msg + "\n\n";
+}
+
+TEST(MissionLoad, RefusedFilesGetTheirMessageAndNoBackup) {
+    const char* format_err = "ERR -- Wrong File Format For Specified Type!";
+    const char* read_err = "ERR -- Unable To Read Your Data File!";
+    std::vector<uint8_t> good = fixture::standard_mission();  // 3 vehicles, 2 objects
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    auto with = [&](size_t at, uint8_t v) {
+        auto f = good;
+        f[at] = v;
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"empty file", {}, read_err},
+        {"cut inside the header", cut(100), read_err},
+        {"cut inside the header, format byte wrong too",
+         [&] {
+             auto f = cut(150);
+             f[0] = 1;
+             return f;
+         }(),
+         read_err},
+        {"format byte 1", with(0, 1), format_err},
+        {"format byte 0", with(0, 0), format_err},
+        {"cut before the vehicle count", cut(202), read_err},
+        {"cut before the second carried byte", cut(205), read_err},
+        {"cut inside the third vehicle record", cut(206 + 2 * 148 + 60), read_err},
+        {"cut inside the last object record", cut(good.size() - 11), read_err},
+        {"vehicle count far beyond the file", with(202, 255), read_err},
+        {"object count far beyond the file", with(204, 200), read_err},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("M.XWI", c.bytes);
+        ScriptedTerminal term;
+        term.key(key::space);
+        auto r = fixture::run_on(dir, "M.XWI", term);
+        EXPECT_FALSE(r.result.exhausted);
+        EXPECT_EQ(r.result.out, framed(c.want));
+        EXPECT_EQ(r.after, c.bytes);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"M.XWI"});
+    }
+}
+
+TEST(MissionLoad, MissingFileAndDirectoryCannotBeOpened) {
+    TempDir dir;
+    ::mkdir(dir.file("DIR.XWI").c_str(), 0755);
+    for (const char* name : {"NOTHERE.XWI", "DIR.XWI"}) {
+        SCOPED_TRACE(name);
+        ScriptedTerminal term;
+        term.key(key::space);
+        auto r = fixture::run_on(dir, name, term);
+        EXPECT_FALSE(r.result.exhausted);
+        EXPECT_EQ(r.result.out, framed("ERR -- Your File Could Not Be Found/Opened!"));
+        EXPECT_FALSE(dir.exists("TMP1.$$$"));
+    }
+}
+
+TEST(MissionLoad, EmptyMissionLoadsAndHasNothingToEdit) {
+    TempDir dir;
+    std::vector<uint8_t> f = fixture::mission_file({}, {}, "");
+    ASSERT_EQ(f.size(), 206u);
+    dir.write("EMPTY.XWI", f);
+    ScriptedTerminal term;
+    term.key(key::space);
+    choose(term, '2');
+    answer(term, "1");  // the prompt offers 1-0: every answer ends the editing
+    choose(term, '1');  // a summary with no pages
+    choose(term, '3');  // the no-objects notice
+    auto r = fixture::run_on(dir, "EMPTY.XWI", term);
+    ASSERT_TRUE(r.result.exhausted);
+    const ts::CellScreen& s = fixture::waiting_screen(term);
+    // Notice window: frame at row 9, column 19, interior 39 x 4.
+    EXPECT_EQ(support::row(s, 10, 20, 39), support::fit("", 39));
+    EXPECT_EQ(support::row(s, 11, 20, 39),
+              support::fit("  No OBJECTS were found in this file.", 39));
+    EXPECT_EQ(support::row(s, 12, 20, 39), support::fit("       Press any key to continue.", 39));
+    EXPECT_EQ(s.at(11, 22).attr, 0x34);
+    EXPECT_TRUE(dir.exists("TMP1.$$$"));
+    EXPECT_EQ(r.after, f);
+}
+
+TEST(MissionLoad, BackupHoldsTheFileAsItWas) {
+    TempDir dir;
+    auto f = fixture::standard_mission();
+    dir.write("M.XWI", f);
+    dir.write("TMP1.$$$", {1, 2, 3});  // taken: the next free name is drawn
+    ScriptedTerminal term;
+    term.key(key::space).key(key::esc);
+    auto r = fixture::run_on(dir, "M.XWI", term);
+    EXPECT_FALSE(r.result.exhausted);
+    EXPECT_EQ(r.result.out, "");
+    EXPECT_EQ(dir.read("TMP2.$$$"), f);
+    EXPECT_EQ(dir.read("TMP1.$$$"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// Main menu 2, record 2, number 7: one byte changes.
+void edit_count_of_record_2(ScriptedTerminal& term) {
+    choose(term, '2');
+    answer(term, "2");
+    choose(term, '2');
+    answer(term, "7");
+    term.key(key::esc);
+    answer(term, "n");
+}
+
+TEST(MissionSave, ConfirmedSaveChangesOnlyTheEditedByte) {
+    for (const char* yes : {"y", "Y", "yy", "yes"}) {
+        SCOPED_TRACE(yes);
+        TempDir dir;
+        auto f = fixture::standard_mission();
+        dir.write("M.XWI", f);
+        ::chmod(dir.file("M.XWI").c_str(), 0640);
+        ScriptedTerminal term;
+        term.key(key::space);
+        edit_count_of_record_2(term);
+        choose(term, '5');
+        answer(term, yes);
+        term.key(key::esc);
+        auto r = fixture::run_on(dir, "M.XWI", term);
+        EXPECT_FALSE(r.result.exhausted);
+        EXPECT_EQ(r.result.out, "");
+        ASSERT_EQ(r.after.size(), f.size());  // the tail is still there
+        EXPECT_EQ(fixture::changed_offsets(f, r.after),
+                  std::vector<size_t>{fixture::vehicle_byte(2, 56)});
+        EXPECT_EQ(r.after[fixture::vehicle_byte(2, 56)], 7);
+        struct stat st {};
+        ::stat(dir.file("M.XWI").c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(dir.read("TMP1.$$$"), f);
+    }
+}
+
+TEST(MissionSave, AnythingButYesWritesNothing) {
+    for (const char* no : {"n", "x", "", "N"}) {
+        SCOPED_TRACE(no);
+        TempDir dir;
+        auto f = fixture::standard_mission();
+        dir.write("M.XWI", f);
+        ScriptedTerminal term;
+        term.key(key::space);
+        edit_count_of_record_2(term);
+        choose(term, '5');
+        answer(term, no);
+        term.key(key::esc);  // back in the main menu, which ends the editor
+        auto r = fixture::run_on(dir, "M.XWI", term);
+        EXPECT_FALSE(r.result.exhausted);
+        EXPECT_EQ(r.result.out, "");
+        EXPECT_EQ(r.after, f);
+    }
+}
+
+TEST(MissionSave, SaveWindowAndItsQuestion) {
+    TempDir dir;
+    dir.write("M.XWI", fixture::standard_mission());
+    ScriptedTerminal term;
+    term.key(key::space);
+    choose(term, '5');
+    auto r = fixture::run_on(dir, "M.XWI", term);
+    ASSERT_TRUE(r.result.exhausted);
+    const ts::CellScreen& s = fixture::waiting_screen(term);
+    // Frame at row 8, column 8; interior 63 x 7 from (9, 9).
+    EXPECT_EQ(support::row(s, 8, 8, 65), "\xC9" + std::string(63, '\xCD') + "\xBB");
+    EXPECT_EQ(support::row(s, 10, 9, 63),
+              support::fit("  You are about to OVERWRITE M.XWI !!", 63));
+    EXPECT_EQ(support::row(s, 11, 9, 63),
+              support::fit("  A copy of your ORIGINAL file has been saved in TMP1.$$$", 63));
+    EXPECT_EQ(support::row(s, 14, 9, 63),
+              support::fit("           Do you really want to do this? (y|n)    ", 63));
+    EXPECT_EQ(s.at(14, 20).attr, 0x20);
+}
+
+// The editor's own functions on a started window system, so that the file
+// can change between the load and the save.
+class MissionDirect : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(wk::wn_init(display));
+        brenok::fill_colour_entries(*ctx);
+        std::snprintf(ctx->file_name, sizeof ctx->file_name, "M.XWI");
+        std::snprintf(ctx->temp_name, sizeof ctx->temp_name, "TMP1.$$$");
+        ctx->file_path = dir.file("M.XWI");
+        ctx->backup_path = dir.file("TMP1.$$$");
+        dir.write("M.XWI", bytes);
+        ASSERT_STREQ(brenok::load_mission(*ctx), "");
+    }
+    void TearDown() override { wk::wn_exit(); }
+
+    TempDir dir;
+    std::vector<uint8_t> bytes = fixture::standard_mission();
+    ScriptedTerminal term;
+    ts::Display display{term};
+    std::unique_ptr<brenok::editor_context> ctx = std::make_unique<brenok::editor_context>();
+};
+
+TEST_F(MissionDirect, FileGoneOrReplacedBeforeTheSave) {
+    const std::string path = dir.file("M.XWI");
+    ::unlink(path.c_str());
+    answer(term, "y");
+    EXPECT_STREQ(brenok::save_mission(*ctx), "ERR -- Your File Could Not Be Found/Opened!");
+    EXPECT_FALSE(dir.exists("M.XWI"));
+
+    ::mkdir(path.c_str(), 0755);  // a directory where the file was
+    answer(term, "y");
+    EXPECT_STREQ(brenok::save_mission(*ctx), "ERR -- Your File Could Not Be Found/Opened!");
+}
+
+TEST_F(MissionDirect, SaveKeepsAGrownTailAndTheSaveWindowIsGone) {
+    // Bytes added after the records since the load stay where they are.
+    auto grown = bytes;
+    grown.insert(grown.end(), {9, 8, 7});
+    dir.write("M.XWI", grown);
+    ctx->mission_image.objects[1][56] = 0x42;
+    ts::CellScreen before = display.screen();
+    answer(term, "y");
+    EXPECT_STREQ(brenok::save_mission(*ctx), "");
+    auto after = dir.read("M.XWI");
+    EXPECT_EQ(fixture::changed_offsets(grown, after),
+              std::vector<size_t>{fixture::object_byte(3, 2, 56)});
+    EXPECT_EQ(after.size(), grown.size());
+    EXPECT_EQ(display.screen(), before);
+    EXPECT_EQ(ctx->PTR_MISS_ED_SAVE_WIN, nullptr);
+}
+
+}  // namespace

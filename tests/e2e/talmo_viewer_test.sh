@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# talmo in a real terminal: the frame, one edit and save, the mission lists,
+# a small terminal refused and accepted with /ASSUME, the modes given back.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+TALMO="$BUILD_DIR/talmo"
+
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+for TERMNAME in tmux-256color xterm-256color; do
+  mkdir -p "$WORK/pilots"
+  cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/pilots/ace.plt"
+  rm -f "$WORK"/pilots/*.PBK
+  # The pane records its terminal modes before and after the run.
+  start_pane 80 25 "$TERMNAME" "stty -a >modes.before; '$TALMO' pilots/ace; s=\$?; stty -a >modes.after; (exit \$s)"
+  wait_for "TALMO Ver 1.0"
+  s=$(screen)
+  [ "$(echo "$s" | sed -n 1p)" = "┌───── TALMO Ver 1.0  ──────────────────────────────────── Career Records ─────┐" ] ||
+    fail "top border"
+  echo "$s" | sed -n 25p | grep -q "^└──────── PILOTS/ACE.PLT ─*┘$" || fail "bottom border"
+  echo "$s" | sed -n 2p | grep -q "^│ *│$" || fail "side borders"
+  echo "$s" | grep -q "Pilot         ACE        Rank          Captain    TOD Points    123456" ||
+    fail "summary row 1"
+  # The field under the cursor is green on blue, the others yellow.
+  screen_colours | sed -n 3p | grep -q "Captain" || fail "no colours"
+
+  # Down and "+" twice: 2000 more experience points; Esc saves.
+  send Down + +
+  wait_for "Exp Points    42000"
+  send Escape
+  expect_status 0
+  [ -f "$WORK/pilots/ACE.PBK" ] || fail "no backup beside the pilot file"
+  cmp -s "$WORK/pilots/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "backup is not the file as read"
+  got=$(hex "$WORK/pilots/ace.plt")
+  want=$(hex "$SOURCE_DIR/examples/ACE.PLT")
+  [ "${got:16:4}" = "10a4" ] || fail "experience not saved: ${got:16:4}"
+  [ "${got:0:16}${got:20}" = "${want:0:16}${want:20}" ] || fail "other bytes changed"
+  # The last screen stays, the terminal's modes come back.
+  screen | grep -q "Exp Points    42000" || fail "last screen not left visible"
+  cmp -s "$WORK/modes.before" "$WORK/modes.after" || fail "terminal modes differ after the run"
+  pass "$TERMNAME: frame, edit, save"
+done
+
+# The lists: "<" the historical missions, "=" hands over to the tour list,
+# "+" marks a mission; Esc, Esc saves.
+cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
+rm -f "$WORK/ACE.PBK"
+start_pane 80 25 tmux-256color "'$TALMO' ace"
+wait_for "TALMO Ver 1.0"
+send '<'
+wait_for "X-Wing                Historical Missions"
+wait_for "Rescue at Mon Calamari            1040           Not Completed"
+send Down Down Down Down +
+wait_for "Rescue at Mon Calamari            1040           Completed    "
+send PageDown
+wait_for "Y-Wing                Historical Missions"
+send '='
+wait_for "TOD 1: A New Ally            Tour of Duty Missions"
+send PageDown
+wait_for "TOD 2: The Great Search"
+wait_for "Capture Stolen Freighter          3225           Completed           Hist"
+wait_for "Protect Captured Sattelites       0              Not Completed       No Hist"
+send Escape
+wait_for "Next TOD"
+send Escape
+expect_status 0
+got=$(hex "$WORK/ACE.PLT")
+[ "${got:1096:2}" = "01" ] || fail "historical mark not saved: ${got:1096:2}"
+pass "mission lists"
+
+# Nothing edited: nothing written.
+rm -f "$WORK/ACE.PBK"
+start_pane 80 25 tmux-256color "'$TALMO' ace"
+wait_for "TALMO Ver 1.0"
+send Down + F10
+expect_status 0
+[ -f "$WORK/ACE.PBK" ] && fail "F10 wrote a backup"
+pass "F10 discards"
+
+# A 70x20 terminal is refused, and accepted with /ASSUME.
+start_pane 70 20 tmux-256color "'$TALMO' ace"
+wait_for "FATAL ERROR:  Incompatible video display system"
+expect_status 3
+pass "70x20 refused"
+start_pane 70 20 tmux-256color "'$TALMO' /ASSUME ace"
+wait_for "TALMO Ver 1.0"
+wait_for "Exp Points    40000"
+send Escape
+expect_status 0
+pass "70x20 with /ASSUME"
+
+# Option and name errors on standard output.
+start_pane 80 25 tmux-256color "'$TALMO' /x ace"
+wait_for "FATAL ERROR:  Invalid input supplied:  /X"
+expect_status 3
+start_pane 80 25 tmux-256color "'$TALMO' 'no such;\$x'"
+wait_for "Only Imperial spies give a non-existant name"
+expect_status 0
+start_pane 80 25 tmux-256color "'$TALMO'"
+wait_for "Only Imperial spies fail to give their names"
+expect_status 0
+pass "messages"

@@ -1,0 +1,639 @@
+// The whole viewer on the scripted terminal: files in, keys in, screens and
+// files out.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pilot_file/pilot.h"
+#include "support/scenario.h"
+#include "talmo/viewer.h"
+#include "textscreen/keys.h"
+
+namespace {
+
+using support::TempDir;
+using ts::CellScreen;
+using ts::ScriptedTerminal;
+namespace key = ts::key;
+namespace off = pilot::off;
+
+uint16_t ch(char c) {
+    return ts::bios_code_for_char(static_cast<uint8_t>(c));
+}
+
+std::vector<uint8_t> sample_bytes() {
+    using namespace pilot;
+    PILOT p;
+    for (size_t i = 0; i < pilot_size; ++i) p.bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+    set_u8(p, off::killed_flag, 1);
+    set_u8(p, off::duty_status, 0);
+    set_u8(p, off::rank, 3);
+    set_u32(p, off::tod_total_score, static_cast<uint32_t>(-42));
+    set_u16(p, off::rating, 40000);
+    set_u32(p, off::proving_best_scores + 0, 5400);
+    set_u32(p, off::proving_best_scores + 4, 3100);
+    set_u32(p, off::proving_best_scores + 8, 1200);
+    set_u8(p, off::proving_levels + 0, 8);
+    set_u8(p, off::proving_levels + 1, 7);
+    set_u8(p, off::proving_levels + 2, 2);
+    set_u8(p, off::last_hist_craft, 1);
+    set_u8(p, off::last_hist_mission, 3);
+    for (int c = 0; c < 6; ++c) {
+        for (int m = 0; m < 16; ++m) {
+            set_u32(p, hist_score_offset(c, m), static_cast<uint32_t>(1000 * (c + 1) + 10 * m));
+            set_u8(p, hist_completed_offset(c, m), m < 2 ? 1 : 0);
+        }
+    }
+    set_u8(p, off::current_tod, 1);
+    set_u8(p, off::current_tod_mission, 4);
+    for (int t = 0; t < 8; ++t) {
+        set_u8(p, off::tod_status + t, t == 0 ? 3 : 0);
+        set_u8(p, off::tod_hist_limit + t, 0xFF);
+        set_u8(p, off::tod_missions_completed + t, 0);
+        for (int m = 0; m < 25; ++m)
+            set_u32(p, tod_score_offset(t, m), static_cast<uint32_t>(100 * t + m));
+    }
+    set_u8(p, off::tod_missions_completed + 0, 3);
+    set_u8(p, off::tod_hist_limit + 0, 0);
+    return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+}
+
+// Runs in the scratch directory, as a user would from the pilots' one.
+struct in_directory {
+    std::filesystem::path old;
+    explicit in_directory(const std::string& d) : old(std::filesystem::current_path()) {
+        std::filesystem::current_path(d);
+    }
+    ~in_directory() { std::filesystem::current_path(old); }
+};
+
+struct Scenario {
+    TempDir dir;
+    ScriptedTerminal term;
+    bool display_ok = true;
+    int opens = 0;
+    bool asked_assume = false;
+
+    support::RunResult run(const std::vector<std::string>& args) {
+        std::vector<const char*> argv{"talmo"};
+        for (auto& a : args) argv.push_back(a.c_str());
+        in_directory here(dir.path());
+        return support::run_captured([&] {
+            return talmo::talmo_main(static_cast<int>(argv.size()), argv.data(),
+                                     [&](bool assume) -> ts::Terminal* {
+                                         ++opens;
+                                         asked_assume = assume;
+                                         return display_ok || assume ? &term : nullptr;
+                                     });
+        });
+    }
+    const CellScreen& last() const {
+        return term.left_visible() ? *term.left_visible() : term.last_frame();
+    }
+};
+
+// Window coordinates (1-based, inside the frame) into the page.
+std::string text_at(const CellScreen& s, int col, int row, int width) {
+    return s.row_text(row + 1, col + 1, width);
+}
+uint8_t attr_at(const CellScreen& s, int col, int row) {
+    return s.at(row + 1, col + 1).attr;
+}
+
+const int field_place[9][2] = {{40, 1}, {15, 2}, {15, 3},  {40, 3}, {15, 5},
+                               {15, 6}, {15, 7}, {15, 10}, {18, 10}};
+
+int green_field(const CellScreen& s) {
+    int found = -1;
+    for (int f = 0; f < 9; ++f) {
+        uint8_t a = attr_at(s, field_place[f][0], field_place[f][1]);
+        if (a == 0x12) {
+            if (found >= 0) return -2;  // two cursors
+            found = f;
+        } else if (a != 0x1E) {
+            return -3;
+        }
+    }
+    return found;
+}
+
+TEST(TalmoSummary, FrameRowsAndColours) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.key(key::esc);
+    auto r = sc.run({"ace"});
+    ASSERT_FALSE(r.exhausted);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    ASSERT_NE(sc.term.left_visible(), nullptr);
+    const CellScreen& s = sc.last();
+    std::string top = "\xDA" + std::string(5, '\xC4') + " TALMO Ver 1.0  " +
+                      std::string(36, '\xC4') + " Career Records " + std::string(5, '\xC4') +
+                      "\xBF";
+    EXPECT_EQ(s.row_text(0), top);
+    EXPECT_EQ(s.row_text(1), "\xB3" + std::string(78, ' ') + "\xB3");
+    EXPECT_EQ(s.row_text(23), "\xB3" + std::string(78, ' ') + "\xB3");
+    EXPECT_EQ(s.row_text(24),
+              "\xC0" + std::string(8, '\xC4') + " ACE.PLT " + std::string(61, '\xC4') + "\xD9");
+    EXPECT_EQ(s.at(24, 79), (ts::Cell{0xD9, 0x1F}));
+    EXPECT_EQ(s.at(0, 0).attr, 0x1F);
+
+    EXPECT_EQ(
+        text_at(s, 1, 1, 76),
+        support::fit("Pilot         ACE        Rank          Captain    TOD Points    -42", 76));
+    EXPECT_EQ(text_at(s, 1, 2, 76),
+              support::fit("Exp Points    40000      Rating        Veteran", 76));
+    EXPECT_EQ(text_at(s, 1, 3, 76), support::fit("Captured      No         Killed        Yes", 76));
+    EXPECT_EQ(text_at(s, 1, 4, 76), std::string(76, ' '));
+    EXPECT_EQ(text_at(s, 1, 5, 76),
+              support::fit("Maze X        8          Best Score    5400       Badge Earned", 76));
+    EXPECT_EQ(text_at(s, 1, 6, 76),
+              support::fit("Maze Y        7          Best Score    3100", 76));
+    EXPECT_EQ(text_at(s, 1, 7, 76),
+              support::fit("Maze A        2          Best Score    1200", 76));
+    EXPECT_EQ(text_at(s, 1, 9, 76),
+              support::fit("Last Hist     2  4       Prisoners From Kessel", 76));
+    EXPECT_EQ(text_at(s, 1, 10, 76),
+              support::fit("Next TOD      2  5       Protect Captured Sattelites", 76));
+
+    EXPECT_EQ(green_field(s), 0);
+    EXPECT_EQ(attr_at(s, 1, 1), 0x1F);    // label
+    EXPECT_EQ(attr_at(s, 65, 1), 0x1F);   // read-only value
+    EXPECT_EQ(attr_at(s, 40, 2), 0x14);   // rating name
+    EXPECT_EQ(attr_at(s, 51, 5), 0x14);   // badge
+    EXPECT_EQ(attr_at(s, 51, 6), 0x14);   // no badge: red blanks
+    EXPECT_EQ(attr_at(s, 26, 10), 0x1E);  // the mission name goes with field 8
+    EXPECT_EQ(attr_at(s, 26, 9), 0x1F);
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});  // nothing written
+}
+
+TEST(TalmoSummary, ValuesOutsideTheTablesShowBlankFields) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    bytes[off::rank] = 9;
+    bytes[off::duty_status] = 2;
+    bytes[off::last_hist_craft] = 7;
+    bytes[off::current_tod] = 0xF0;
+    bytes[off::current_tod_mission] = 40;
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.key(key::esc);
+    auto r = sc.run({"ace"});
+    const CellScreen& s = sc.last();
+    EXPECT_EQ(text_at(s, 40, 1, 11), std::string(11, ' '));
+    EXPECT_EQ(text_at(s, 15, 3, 4), std::string(4, ' '));
+    // Indexes outside their ranges show as blank fields, not run together.
+    EXPECT_EQ(text_at(s, 1, 9, 76), support::fit("Last Hist        4", 76));
+    EXPECT_EQ(text_at(s, 1, 10, 76), support::fit("Next TOD", 76));
+    EXPECT_EQ(attr_at(s, 26, 10), 0x1E);  // the blank name field is drawn
+}
+
+TEST(TalmoSummary, FieldCursorWithArrowsAndLetters) {
+    const struct {
+        std::vector<uint16_t> keys;
+        int field;
+    } cases[] = {
+        {{}, 0},
+        {{key::down}, 1},
+        {{key::right, key::right}, 2},
+        {{ch('P'), ch('M'), ch('P')}, 3},
+        {{key::up}, 0},  // no move above the first
+        {{ch('H'), ch('K')}, 0},
+        {{key::down, key::down, key::down, key::up}, 2},
+        {{key::down, key::down, key::down, ch('K'), ch('H')}, 1},
+        {std::vector<uint16_t>(12, key::down), 8},  // and none below the last
+        {{ch('p'), ch('m'), ch('d')}, 0},           // lower-case letters mean nothing
+        {{key::page_down, key::home, key::f1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.keys.size() << " keys to field " << c.field);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys(c.keys).key(key::esc);
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(green_field(sc.last()), c.field);
+        EXPECT_FALSE(sc.dir.exists("ACE.PBK"));
+    }
+}
+
+TEST(TalmoSummary, EditAndEscSavesBothFiles) {
+    Scenario sc;
+    auto original = sample_bytes();
+    sc.dir.write("ACE.PLT", original);
+    // Down and "+" twice: experience up by 2000; "*" on field 0 then.
+    sc.term.keys({key::down, ch('+'), ch('+'), key::up, ch('*'), key::esc});
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    auto saved = sc.dir.read("ACE.PLT");
+    auto expected = original;
+    expected[off::rating] = static_cast<uint8_t>(42000 & 0xFF);
+    expected[off::rating + 1] = static_cast<uint8_t>(42000 >> 8);
+    expected[off::rank] = 5;
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(sc.dir.read("ACE.PBK"), original);
+    EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
+    const CellScreen& s = sc.last();
+    EXPECT_EQ(text_at(s, 15, 2, 6), "42000 ");
+    EXPECT_EQ(text_at(s, 40, 1, 10), "General   ");
+}
+
+TEST(TalmoSummary, AnEditKeyCountsEvenWithoutAChange) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    bytes[off::rank] = 5;
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.keys({ch('+'), key::esc});
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), bytes);
+    EXPECT_EQ(sc.dir.read("ACE.PBK"), bytes);
+}
+
+TEST(TalmoSummary, DiscardWithDOrF10WritesNothing) {
+    for (uint16_t discard : {ch('D'), key::f10}) {
+        SCOPED_TRACE(ts::key_name(discard));
+        Scenario sc;
+        auto bytes = sample_bytes();
+        sc.dir.write("ACE.PLT", bytes);
+        sc.term.keys({ch('+'), key::down, ch('*'), discard});
+        auto r = sc.run({"ace"});
+        EXPECT_FALSE(r.exhausted);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), bytes);
+        EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+        ASSERT_NE(sc.term.left_visible(), nullptr);
+    }
+}
+
+TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileCut) {
+    for (size_t size : {size_t{0}, size_t{100}, size_t{1800}}) {
+        SCOPED_TRACE(size);
+        Scenario sc;
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+        sc.dir.write("ACE.PLT", bytes);
+        sc.term.keys({ch('-'), key::esc});
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 0);
+        std::vector<uint8_t> as_read = bytes;
+        as_read.resize(pilot::pilot_size, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
+        std::vector<uint8_t> edited = as_read;
+        edited[off::rank] = static_cast<uint8_t>(
+            std::clamp<int>(static_cast<int8_t>(as_read[off::rank]) - 1, 0, 5));
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
+    }
+}
+
+TEST(TalmoStartup, CommandLineAndNameErrors) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {{}, 0, "Only Imperial spies fail to give their names\n"},
+        {{"/a", "-help", "/?"}, 0, "Only Imperial spies fail to give their names\n"},
+        {{"/x", "ace"}, 3, "FATAL ERROR:  Invalid input supplied:  /X\n"},
+        {{"ace", "/no"}, 3, "FATAL ERROR:  Invalid input supplied:  /NO\n"},
+        {{"ace", "-Quiet", "/x"}, 3, "FATAL ERROR:  Invalid input supplied:  -QUIET\n"},
+        {{"nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"ace", "nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"dir"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"ACE.PBK"}, 0, "Only Imperial spies give a non-existant name\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        std::filesystem::create_directory(sc.dir.file("DIR.PLT"));
+        auto r = sc.run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(sc.opens, 0);  // no screen was asked for
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+    }
+}
+
+TEST(TalmoStartup, DisplayRefusedUnlessAssumed) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.display_ok = false;
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "FATAL ERROR:  Incompatible video display system\n");
+    EXPECT_FALSE(sc.asked_assume);
+
+    for (const char* assume : {"/assume", "-a", "/NOASSUME", "/assume=no", "/"}) {
+        SCOPED_TRACE(assume);
+        Scenario sa;
+        sa.dir.write("ACE.PLT", sample_bytes());
+        sa.display_ok = false;
+        sa.term.key(key::esc);
+        auto ra = sa.run({"ace", assume});
+        EXPECT_EQ(ra.status, 0);
+        EXPECT_EQ(ra.out, "");
+        EXPECT_TRUE(sa.asked_assume);
+        EXPECT_EQ(sa.opens, 1);
+    }
+}
+
+TEST(TalmoStartup, TheLastNameCountsAndCaseDoesNot) {
+    Scenario sc;
+    std::filesystem::create_directories(sc.dir.file("Pilots"));
+    auto bytes = sample_bytes();
+    sc.dir.write("first.plt", bytes);
+    sc.dir.write("Pilots/Ace.Plt", bytes);
+    sc.dir.write("Pilots/ace.pbk", {1, 2, 3});  // an earlier backup, in its own case
+    sc.term.keys({ch('+'), key::esc});
+    auto r = sc.run({"first", "pilots\\ace"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(sc.dir.read("Pilots/ace.pbk"), bytes);
+    EXPECT_NE(sc.dir.read("Pilots/Ace.Plt"), bytes);
+    EXPECT_EQ(sc.dir.read("first.plt"), bytes);
+    std::vector<std::string> in_pilots;
+    for (auto& e : std::filesystem::directory_iterator(sc.dir.file("Pilots")))
+        in_pilots.push_back(e.path().filename().string());
+    std::sort(in_pilots.begin(), in_pilots.end());
+    EXPECT_EQ(in_pilots, (std::vector<std::string>{"Ace.Plt", "ace.pbk"}));
+    const CellScreen& s = sc.last();
+    EXPECT_EQ(text_at(s, 15, 1, 4), "ACE ");
+    EXPECT_EQ(s.row_text(24, 9, 18), " PILOTS\\ACE.PLT \xC4\xC4");
+}
+
+TEST(TalmoStartup, ALongPathOpensAndShowsItsEnd) {
+    Scenario sc;
+    std::string deep = "a_rather_long_directory_name/another_long_directory_name";
+    std::filesystem::create_directories(sc.dir.file(deep));
+    sc.dir.write(deep + "/squadron_leader.plt", sample_bytes());
+    sc.term.keys({ch('+'), key::esc});
+    auto r = sc.run({deep + "/squadron_leader"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(sc.dir.exists(deep + "/SQUADRON_LEADER.PBK"));
+    const CellScreen& s = sc.last();
+    EXPECT_EQ(s.row_text(24, 9, 41), " ...G_DIRECTORY_NAME/SQUADRON_LEADER.PLT ");
+    EXPECT_EQ(s.row_text(24, 79), "\xD9");
+    EXPECT_EQ(text_at(s, 15, 1, 11), "SQUADRON_  ");  // nine characters of the name
+}
+
+TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
+    // The backup cannot be written: nothing is.
+    {
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        std::filesystem::create_directory(sc.dir.file("ACE.PBK"));
+        sc.term.keys({ch('+'), key::esc});
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+        EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
+    }
+    // The disk takes only part of a file: the short write is seen, the
+    // partial file removed, the pilot file as it was.
+    {
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+'), key::esc});
+        struct rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 1000;
+        auto old_handler = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        auto r = sc.run({"ace"});
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+        EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+    }
+}
+
+TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    chmod(sc.dir.file("ACE.PLT").c_str(), 0640);
+    sc.term.keys({ch('+'), key::esc});
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(sc.dir.file("ACE.PLT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// ---- Mission lists ----
+
+// A 76-column window row with texts at the given columns.
+std::string placed(std::initializer_list<std::pair<int, const char*>> parts) {
+    std::string row(76, ' ');
+    for (const auto& [col, text] : parts) {
+        std::string t = text;
+        row.replace(static_cast<size_t>(col - 1), t.size(), t);
+    }
+    return row;
+}
+
+// The row of the list where mission m stands, and its cells.
+std::string list_row(const CellScreen& s, int m) {
+    return text_at(s, 1, m + 3, 76);
+}
+
+TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('<'), key::down, key::down});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);  // still on the list
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "X-Wing"}, {23, "Historical Missions"}}));
+    EXPECT_EQ(text_at(s, 1, 2, 76), std::string(76, ' '));
+    EXPECT_EQ(list_row(s, 0), placed({{1, "Dev's Sidestep"}, {35, "1000"}, {50, "Completed"}}));
+    EXPECT_EQ(list_row(s, 2),
+              placed({{1, "Sattelites Near Coruscant"}, {35, "1020"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 5),
+              placed({{1, "Farlander's First Flight"}, {35, "1050"}, {50, "Not Completed"}}));
+    EXPECT_EQ(list_row(s, 6), std::string(76, ' '));
+    EXPECT_EQ(attr_at(s, 1, 3), 0x1F);
+    EXPECT_EQ(attr_at(s, 35, 3), 0x1F);
+    EXPECT_EQ(attr_at(s, 50, 3), 0x1E);
+    EXPECT_EQ(attr_at(s, 50, 5), 0x12);  // the cursor on the third row
+    EXPECT_EQ(attr_at(s, 62, 5), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+    EXPECT_EQ(s.row_text(0, 0, 1), "\xDA");  // the frame stays
+}
+
+TEST(TalmoLists, HistoricalMarksAndThePersistentRow) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.keys({ch('<'),        ch('*'),   key::down,      ch('/'),        key::down, key::down,
+                  ch('+'),        ch('+'),   key::page_down, key::page_down, key::down, key::down,
+                  key::down,      key::down,
+                  key::down,       // A-Wing, row 6
+                  key::page_down,  // Future 1 keeps row 6
+                  key::down,      key::down, key::down,      key::down,      key::down, key::down,
+                  key::down,     // row 13
+                  key::page_up,  // A-Wing: row 6 again
+                  key::esc,       ch('<')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 6), "A-Wing");
+    EXPECT_EQ(attr_at(s, 50, 8), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 7), 0x1E);
+
+    Scenario sd;
+    sd.dir.write("ACE.PLT", bytes);
+    sd.term.keys({ch('<'),        ch('*'),        key::down,      ch('/'),        key::down,
+                  key::down,      ch('+'),        ch('+'),        key::up,        key::up,
+                  key::up,        key::up,        ch('-'),  // row 1 again
+                  key::page_up,   ch('/'),                  // nothing before X-Wing
+                  key::page_down, key::page_down, key::page_down, key::page_down, key::page_down,
+                  key::page_down, key::down,      ch('*'),  // Future 3, row 2
+                  key::esc,       key::esc});
+    auto rd = sd.run({"ace"});
+    EXPECT_EQ(rd.status, 0);
+    auto saved = sd.dir.read("ACE.PLT");
+    auto expected = bytes;
+    expected[pilot::hist_completed_offset(0, 0)] = 0;
+    expected[pilot::hist_completed_offset(0, 1)] = 0;
+    expected[pilot::hist_completed_offset(0, 3)] = 1;
+    expected[pilot::hist_completed_offset(5, 1)] = 1;
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(sd.dir.read("ACE.PBK"), bytes);
+}
+
+TEST(TalmoLists, HistoricalFutureCraftHasSixteenRows) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    std::vector<uint16_t> keys{ch('<'), key::page_down, key::page_down, key::page_down};
+    for (int i = 0; i < 20; ++i) keys.push_back(key::down);
+    sc.term.keys(keys);
+    auto r = sc.run({"ace"});
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 10), "Future 1  ");
+    EXPECT_EQ(list_row(s, 15), placed({{1, "Future 1/16"}, {35, "4150"}, {50, "Not Completed"}}));
+    EXPECT_EQ(attr_at(s, 50, 18), 0x12);
+    EXPECT_EQ(list_row(s, 16), std::string(76, ' '));
+}
+
+TEST(TalmoLists, TourScreenCellsAndMarks) {
+    Scenario sc;
+    auto bytes = sample_bytes();
+    sc.dir.write("ACE.PLT", bytes);
+    sc.term.keys({ch('=')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 76),
+              placed({{1, "TOD 1: A New Ally"}, {30, "Tour of Duty Missions"}}));
+    EXPECT_EQ(
+        list_row(s, 0),
+        placed({{1, "Destroy Imperial Convoy"}, {35, "0"}, {50, "Completed"}, {70, "Hist   "}}));
+    EXPECT_EQ(
+        list_row(s, 3),
+        placed(
+            {{1, "Protect Medical Frigate"}, {35, "3"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 11), placed({{1, "Recover Explosive Warhead"},
+                                       {35, "11"},
+                                       {50, "Not Completed"},
+                                       {70, "No Hist"}}));
+    EXPECT_EQ(list_row(s, 12), std::string(76, ' '));
+    EXPECT_EQ(attr_at(s, 50, 3), 0x12);
+    EXPECT_EQ(attr_at(s, 70, 3), 0x1E);
+    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+
+    // Completed 3: "+" on the 8th row gives 8, "-" on the 3rd gives 3, "-"
+    // on the 1st gives 1; in the Hist column "+" on the 5th row gives 4.
+    // "*" and "/" mean nothing here. Tour 2 is woken by a "-".
+    Scenario sd;
+    sd.dir.write("ACE.PLT", bytes);
+    std::vector<uint16_t> keys{ch('=')};
+    for (int i = 0; i < 7; ++i) keys.push_back(key::down);
+    keys.push_back(ch('+'));
+    for (int i = 0; i < 5; ++i) keys.push_back(key::up);
+    keys.insert(keys.end(), {ch('-'), key::up, key::up, ch('-'), ch('*'), ch('/')});
+    keys.insert(keys.end(), {key::right, key::down, key::down, key::down, key::down, ch('+'),
+                             key::page_down, key::left, ch('-'), key::esc, key::esc});
+    sd.term.keys(keys);
+    auto rd = sd.run({"ace"});
+    EXPECT_EQ(rd.status, 0);
+    auto expected = bytes;
+    expected[off::tod_missions_completed + 0] = 1;
+    expected[off::tod_hist_limit + 0] = 4;
+    expected[off::tod_missions_completed + 1] = 0;  // "-" never raises
+    expected[off::tod_status + 1] = 1;
+    EXPECT_EQ(sd.dir.read("ACE.PLT"), expected);
+}
+
+TEST(TalmoLists, TourStarAndSlashSetNoChange) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('='), ch('*'), ch('/'), key::right, ch('*'), key::esc, key::esc});
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+}
+
+TEST(TalmoLists, TourPagesKeepTheColumnAndClampTheRow) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    std::vector<uint16_t> keys{ch('='), key::page_up, key::right};
+    for (int i = 0; i < 30; ++i) keys.push_back(key::page_down);  // tour 8
+    for (int i = 0; i < 25; ++i) keys.push_back(key::down);       // its 20th row
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);
+    keys.push_back(key::page_up);  // tour 3: 14 rows
+    sc.term.keys(keys);
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 3: The Gathering Storm   T");
+    EXPECT_EQ(list_row(s, 13).substr(0, 30), support::fit("Death Star Trench Run", 30));
+    EXPECT_EQ(attr_at(s, 70, 16), 0x12);
+    EXPECT_EQ(attr_at(s, 50, 16), 0x1E);
+}
+
+TEST(TalmoLists, TheLastRowOfALongTourDoesNotScroll) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('='), key::page_down, key::page_down, key::page_down});
+    auto r = sc.run({"ace"});
+    const CellScreen& s = sc.term.last_frame();
+    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 4: Future 1              T");
+    EXPECT_EQ(list_row(s, 19),
+              placed({{1, "TOP 4 OP 20"}, {35, "319"}, {50, "Not Completed"}, {70, "No Hist"}}));
+    EXPECT_EQ(s.row_text(23, 71, 7), "No Hist");
+    EXPECT_EQ(s.row_text(24, 0, 1), "\xC0");
+}
+
+TEST(TalmoLists, EqualsAndLessThanHandOverThroughTheSummary) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    sc.term.keys({ch('<'), ch('=')});
+    auto r = sc.run({"ace"});
+    ASSERT_TRUE(r.exhausted);
+    EXPECT_EQ(text_at(sc.term.last_frame(), 1, 1, 6), "TOD 1:");
+    EXPECT_EQ(text_at(sc.term.frames()[sc.term.frames().size() - 2], 23, 1, 19),
+              "Historical Missions");
+
+    Scenario sd;
+    sd.dir.write("ACE.PLT", sample_bytes());
+    sd.term.keys({ch('='), ch('<'), ch('='), ch('<'), key::esc, key::down});
+    auto rd = sd.run({"ace"});
+    ASSERT_TRUE(rd.exhausted);
+    // Back on the summary with the same field highlighted.
+    EXPECT_EQ(text_at(sd.term.last_frame(), 1, 1, 5), "Pilot");
+    EXPECT_EQ(green_field(sd.term.last_frame()), 1);
+}
+
+}  // namespace
