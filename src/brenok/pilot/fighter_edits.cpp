@@ -1,0 +1,152 @@
+// The edits made per star fighter: proving-ground results and historical
+// combat (mission scores and completion flags).
+
+#include "brenok/pilot/field_edits.h"
+#include "brenok/pilot/prompt.h"
+#include "brenok/shell/menu.h"
+#include "pilot_file/pilot.h"
+#include "windowkit/window.h"
+
+namespace brenok {
+
+namespace {
+
+using namespace pilot;
+
+constexpr auto select_help = padded<35>(1, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
+
+constexpr auto fighter_title = padded<26>(9, "STAR FIGHTER MENU");
+constexpr auto fighter_1 = padded<12>(0, "1)  X-WING");
+constexpr auto fighter_2 = padded<12>(0, "2)  Y-WING");
+constexpr auto fighter_3 = padded<12>(0, "3)  A-WING");
+
+const menu_item fighter_items[] = {
+    {0, 0, fighter_title.s, 99},
+    {2, 11, fighter_1.s, 0},
+    {3, 11, fighter_2.s, 1},
+    {4, 11, fighter_3.s, 2},
+    {6, 11, quit_item.s, 99},
+    {7, 0, select_help.s, 99},
+    menu_end,
+};
+menu_table STAR_FIGHTER_MENU = {nullptr, 0, -1, 1, 4, fighter_items};
+
+constexpr auto proving_title = padded<32>(3, "PROVING GROUND SELECTION MENU");
+constexpr auto proving_1 = padded<29>(0, "1)  Best Vehicle Score");
+constexpr auto proving_2 = padded<29>(0, "2)  Highest Level Completed");
+
+const menu_item proving_items[] = {
+    {0, 0, proving_title.s, 0}, {2, 3, proving_1.s, 1},   {3, 3, proving_2.s, 2},
+    {5, 11, quit_item.s, 99},   {6, 0, select_help.s, 0}, menu_end,
+};
+menu_table PROVING_GROUND_MENU = {nullptr, 0, -1, 1, 3, proving_items};
+
+constexpr auto hist_title = padded<33>(11, "HISTORICAL COMBAT MENU");
+constexpr auto hist_1 = padded<38>(0, "1)  Change A Historical Mission Score");
+constexpr auto hist_2 = padded<38>(0, "2)  Change a Mission Completion Flag");
+
+const menu_item hist_items[] = {
+    {0, 0, hist_title.s, 0},  {2, 3, hist_1.s, 1},      {3, 3, hist_2.s, 2},
+    {5, 16, quit_item.s, 99}, {6, 5, select_help.s, 0}, menu_end,
+};
+menu_table HIST_COMBAT_MENU = {nullptr, 0, -1, 1, 3, hist_items};
+
+const char* const fighter_names[3] = {"X-WING", "Y-WING", "A-WING"};
+
+// The fighter chosen, or -1 for Esc.
+int choose_fighter(editor_context& ctx, wk::Mouse* mouse) {
+    int16_t c = show_menu(ctx, STAR_FIGHTER_MENU, 8, 21, 35, 8, 27, mouse);
+    return c >= 0 && c <= 2 ? c : -1;
+}
+
+void edit_best_score(editor_context& ctx, int c) {
+    PILOT& p = ctx.pilot_image;
+    const size_t at = off::proving_best_scores + 4 * static_cast<size_t>(c);
+    wk::Window* w = open_prompt(ctx, 8, 8, 62, 6, general_prompt_failure);
+    wk::wn_printf(w, "\n\n   Your BEST %s PROVING GROUND SCORE is %lu\n", fighter_names[c],
+                  static_cast<unsigned long>(get_u32(p, at)));
+    wk::wn_printf(w, "           Enter a new best score (<Esc> to quit):  ");
+    int32_t v = 0;
+    if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
+    close_prompt(ctx);
+}
+
+void edit_level(editor_context& ctx, int c) {
+    PILOT& p = ctx.pilot_image;
+    const size_t at = off::proving_levels + static_cast<size_t>(c);
+    wk::Window* w = open_prompt(ctx, 8, 12, 53, 6, general_prompt_failure);
+    wk::wn_printf(w, "\n\n  Your HIGHEST %s PROVING GROUND LEVEL is %d\n", fighter_names[c],
+                  int{get_i8(p, at)});
+    wk::wn_printf(w, "   Enter a new high level(0-8) (<Esc> to quit): ");
+    int32_t v = 0;
+    if (read_number_in(w, 0, 8, v)) set_u8(p, at, static_cast<uint8_t>(v));
+    close_prompt(ctx);
+}
+
+void edit_hist_score(editor_context& ctx, int c) {
+    PILOT& p = ctx.pilot_image;
+    wk::Window* w = open_prompt(ctx, 10, 7, 64, 4, general_prompt_failure);
+    wk::wn_printf(w, "\n   Enter a MISSION NUMBER for editing(1-6) (<Esc> to quit): ");
+    int32_t n = 0;
+    if (read_number_in(w, 1, 6, n)) {
+        const size_t at = hist_score_offset(c, n - 1);
+        wk::wn_clr(w);
+        wk::wn_printf(w, "\n   Your BEST %s mission %d SCORE is %lu\n", fighter_names[c],
+                      static_cast<int>(n), static_cast<unsigned long>(get_u32(p, at)));
+        wk::wn_printf(w, "          Enter a new best SCORE (<Esc> to quit):  ");
+        int32_t v = 0;
+        if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
+    }
+    close_prompt(ctx);
+}
+
+// Only 1 marks a mission completed; any other number clears the flag.
+void edit_completion(editor_context& ctx, int c) {
+    PILOT& p = ctx.pilot_image;
+    wk::Window* w = open_prompt(ctx, 10, 1, 76, 4, general_prompt_failure);
+    wk::wn_printf(w, "\n   Enter a MISSION NUMBER for COMPLETION flagging(1-6) (<Esc> to quit): ");
+    int32_t n = 0;
+    if (read_number_in(w, 1, 6, n)) {
+        const size_t at = hist_completed_offset(c, n - 1);
+        wk::wn_clr(w);
+        if (get_u8(p, at) == 1) {
+            wk::wn_printf(w, "\n             %s HISTORICAL mission %d is currently COMPLETED\n",
+                          fighter_names[c], static_cast<int>(n));
+        } else {
+            wk::wn_printf(w, "\n            %s HISTORICAL mission %d is currently UNCOMPLETED\n",
+                          fighter_names[c], static_cast<int>(n));
+        }
+        wk::wn_printf(w,
+                      " Enter <0> to mark it as UNCOMPLETED, <1> for COMPLETED (<Esc> to quit): ");
+        int32_t v = 0;
+        if (read_number(w, v)) set_u8(p, at, v == 1 ? 1 : 0);
+    }
+    close_prompt(ctx);
+}
+
+}  // namespace
+
+void edit_proving_ground(editor_context& ctx, wk::Mouse* mouse) {
+    for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
+        for (;;) {
+            int16_t v = show_menu(ctx, PROVING_GROUND_MENU, 8, 21, 35, 7, 28, mouse);
+            if (v == menu_quit) break;
+            if (v == 1) edit_best_score(ctx, c);
+            if (v == 2) edit_level(ctx, c);
+        }
+    }
+}
+
+void edit_historical_combat(editor_context& ctx, wk::Mouse* mouse) {
+    for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
+        for (;;) {
+            int16_t v = show_menu(ctx, HIST_COMBAT_MENU, 9, 17, 44, 7, 31, mouse);
+            if (v == menu_quit) break;
+            if (v == 1) edit_hist_score(ctx, c);
+            if (v == 2) edit_completion(ctx, c);
+        }
+    }
+}
+
+}  // namespace brenok
