@@ -101,6 +101,12 @@ program_pid() {
 }
 
 # Terminal modes a program must leave as it found them.
-tty_modes() { tm run-shell -t e2e "stty -a -F #{pane_tty}"; }
+tty_modes() { stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
+
+# What the pane's terminal has switched on: cursor shown, mouse reporting
+# (any kind), SGR mouse, alternate screen. "1 0 0 0" is a terminal given back.
+pane_modes() {
+  tm display-message -p -t e2e '#{cursor_flag} #{?mouse_any_flag,1,#{?mouse_button_flag,1,#{mouse_standard_flag}}} #{mouse_sgr_flag} #{alternate_on}'
+}
 
 pass() { echo "PASS: $*"; }

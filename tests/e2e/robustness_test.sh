@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Both programs killed by a hang-up or a termination at a menu, in a prompt
+# and on talmo's summary: the terminal is left usable (same modes, cursor
+# shown, no mouse reporting, normal screen) and no file is touched. Then a
+# suspend and resume, and a resize down and back, for talmo.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BRENOK="$BUILD_DIR/brenok"
+TALMO="$BUILD_DIR/talmo"
+cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
+orig=$(cksum < "$WORK/ACE.PLT")
+
+# kill_and_check NAME SIGNAL WHAT: the modes sampled before the program
+# started must come back after it is killed.
+kill_and_check() {
+  local name=$1 sig=$2 what=$3 pid after
+  [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the program had not taken the terminal"
+  pid=$(program_pid "$name") || fail "$what: no $name process"
+  kill "-$sig" "$pid"
+  exit_status >/dev/null
+  after=$(tty_modes)
+  [ "$before" = "$after" ] || fail "$what: terminal modes changed: $(diff <(echo "$before") <(echo "$after"))"
+  [ "$(pane_modes)" = "1 0 0 0" ] || fail "$what: cursor, mouse or screen not given back: $(pane_modes)"
+  [ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "$what: the pilot file changed"
+  pass "$what"
+}
+
+for sig in HUP TERM; do
+  rm -f "$WORK"/TMP* "$WORK"/*.PBK
+  start_pane 80 25 tmux-256color "sleep 0.6; '$BRENOK' ACE.PLT"
+  before=$(tty_modes)
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  kill_and_check brenok "$sig" "brenok, SIG$sig at a menu"
+
+  start_pane 80 25 tmux-256color "sleep 0.6; '$BRENOK' ACE.PLT"
+  before=$(tty_modes)
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  send 7
+  sleep 0.4
+  send Enter
+  wait_for "Do you really want to do this? (y|n)"
+  send y
+  kill_and_check brenok "$sig" "brenok, SIG$sig in the save prompt"
+
+  start_pane 80 25 tmux-256color "sleep 0.6; '$TALMO' ace"
+  before=$(tty_modes)
+  wait_for "TALMO Ver 1.0"
+  send +
+  kill_and_check talmo "$sig" "talmo, SIG$sig on the summary after an edit"
+  [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed"
+done
+
+# talmo: Ctrl-Z gives the shell its terminal, fg draws the screen again.
+start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
+send "PS1='$ '; cd '$WORK'; '$TALMO' ace" Enter
+wait_for "TALMO Ver 1.0"
+send C-z
+wait_for "Stopped"
+screen | grep -q "TALMO Ver" && fail "talmo still shown while suspended"
+send "fg" Enter
+wait_for "TALMO Ver 1.0"
+wait_for "ACE.PLT"
+pass "talmo suspend and resume"
+
+# A resize to 60x20 and back: the whole frame comes back.
+tm resize-window -t e2e -x 60 -y 20
+sleep 0.5
+tm resize-window -t e2e -x 80 -y 25
+sleep 0.5
+bottom=$(screen | sed -n 25p)
+top=$(screen | sed -n 1p)
+[ "${bottom:0:1}" = "└" ] || fail "bottom-left corner missing after the resize"
+[ "${bottom:79:1}" = "┘" ] || fail "bottom-right corner missing after the resize: $bottom"
+[ "${top:79:1}" = "┐" ] || fail "top-right corner missing after the resize"
+case "$bottom" in *" ACE.PLT "*) ;; *) fail "file name missing from the bottom border" ;; esac
+send D
+wait_gone "Stopped" 2
+pass "talmo resize"
