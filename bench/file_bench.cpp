@@ -1,0 +1,133 @@
+// The cost of loading and saving the largest mission (255 vehicles, 255
+// objects) and a pilot file through the editor's own code paths.
+//
+// Under callgrind (run with --collect-atstart=no) each step is counted on its
+// own and dumped under its name: mission-load, mission-save, pilot-load,
+// pilot-save. Run plainly it prints the median time of each step in µs.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brenok/mission/mission_editor.h"
+#include "brenok/pilot/pilot_editor.h"
+#include "brenok/shell/editor_context.h"
+#include "brenok/shell/file_io.h"
+#include "mission_file/mission_image.h"
+#include "pilot_file/pilot.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
+namespace {
+
+brenok::editor_context g_ctx;
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && ok;
+}
+
+std::vector<uint8_t> full_mission() {
+    std::vector<uint8_t> f(mission::max_image_size, 0);
+    f[mission::file_off::format_byte] = mission::format_value;
+    f[mission::file_off::vehicle_count] = 255;
+    f[mission::file_off::object_count] = 255;
+    for (size_t i = 0; i < 255; ++i) {
+        uint8_t* v = f.data() + mission::vehicle_offset(i);
+        std::snprintf(reinterpret_cast<char*>(v + mission::veh::name), 20, "Vehicle %zu", i + 1);
+        v[mission::veh::type] = static_cast<uint8_t>(1 + i % 12);
+        v[mission::veh::count] = static_cast<uint8_t>(1 + i % 6);
+        uint8_t* o = f.data() + mission::object_offset(255, i);
+        std::snprintf(reinterpret_cast<char*>(o + mission::obj::name), 20, "Object %zu", i + 1);
+        o[mission::obj::type] = static_cast<uint8_t>(1 + i % 20);
+    }
+    return f;
+}
+
+std::vector<uint8_t> a_pilot() {
+    pilot::PILOT p;
+    pilot::set_u8(p, pilot::off::rank, 3);
+    pilot::set_u32(p, pilot::off::tod_total_score, 123456);
+    return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+}
+
+// One step of each kind; false when the code under test reported a failure.
+bool mission_load() { return brenok::load_mission(g_ctx)[0] == '\0'; }
+bool mission_save() {
+    std::vector<uint8_t> bytes = mission::write_mission(g_ctx.mission_image);
+    return brenok::save_in_place(g_ctx.file_path, bytes.data(), bytes.size()) == brenok::io_result::ok;
+}
+bool pilot_load() { return brenok::load_pilot(g_ctx)[0] == '\0'; }
+bool pilot_save() {
+    return brenok::save_in_place(g_ctx.file_path, g_ctx.pilot_image.bytes.data(), pilot::pilot_size) ==
+           brenok::io_result::ok;
+}
+
+struct Step {
+    const char* name;
+    const char* file;
+    bool (*run)();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    char dir_template[] = "/tmp/xwfilebench.XXXXXX";
+    const char* dir = argc > 1 ? argv[1] : mkdtemp(dir_template);
+    if (dir == nullptr) return 1;
+    std::string mission_path = std::string(dir) + "/FULL.XWI", pilot_path = std::string(dir) + "/BENCH.PLT";
+    if (!write_file(mission_path, full_mission()) || !write_file(pilot_path, a_pilot())) {
+        std::fprintf(stderr, "file_bench: cannot write into %s\n", dir);
+        return 1;
+    }
+    const Step steps[] = {
+        {"mission-load", "FULL.XWI", mission_load},
+        {"mission-save", "FULL.XWI", mission_save},
+        {"pilot-load", "BENCH.PLT", pilot_load},
+        {"pilot-save", "BENCH.PLT", pilot_save},
+    };
+    const bool counted = RUNNING_ON_VALGRIND;
+    const int reps = counted ? 1 : 200;
+    bool ok = true;
+    for (const Step& s : steps) {
+        g_ctx.file_path = std::string(dir) + "/" + s.file;
+        std::vector<double> us;
+        for (int i = 0; i < reps; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            CALLGRIND_TOGGLE_COLLECT;
+            bool done = s.run();
+            CALLGRIND_TOGGLE_COLLECT;
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            if (!done && ok) std::fprintf(stderr, "file_bench: %s failed\n", s.name);
+            if (!done) ok = false;
+        }
+        if (counted) {
+            CALLGRIND_DUMP_STATS_AT(s.name);
+        } else {
+            std::sort(us.begin(), us.end());
+            std::printf("%s %.1f\n", s.name, us[us.size() / 2]);
+        }
+    }
+    if (g_ctx.mission_image.vehicle_count != 255 || g_ctx.mission_image.object_count != 255) ok = false;
+    if (argc <= 1) {
+        ::unlink(mission_path.c_str());
+        ::unlink(pilot_path.c_str());
+        ::rmdir(dir);
+    }
+    return ok ? 0 : 1;
+}
