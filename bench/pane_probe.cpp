@@ -2,8 +2,8 @@
 //
 //   pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND
 //       Starts COMMAND RUNS times in the tmux pane TARGET (respawn-pane) and
-//       prints the median, lowest and highest time in ms until the pane shows
-//       every line of the file MARKERS. The pane is read every 2 ms through
+//       prints the time of each run in ms until the pane shows every line of
+//       the file MARKERS. The pane is read every 2 ms through
 //       one control-mode client, so no tmux start-up lies inside the figure.
 //
 //   pane_probe needed BEFORE AFTER
@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,17 +55,16 @@ struct ControlClient {
             close(in[1]);
             close(out[0]);
             close(out[1]);
-            execlp("tmux", "tmux", "-L", socket.c_str(), "-C", "attach-session", "-t", session.c_str(),
-                   static_cast<char*>(nullptr));
+            // A client that never sizes the window and gets no pane output.
+            execlp("tmux", "tmux", "-L", socket.c_str(), "-C", "attach-session", "-f", "ignore-size,no-output", "-t",
+                   session.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
         close(out[1]);
         to = in[1];
         from = out[0];
-        // The answer to the attach itself, then no pane output notices.
-        read_block();
-        command("refresh-client -f no-output,ignore-size");
+        read_block();  // the answer to the attach itself
     }
     ~ControlClient() {
         close(to);
@@ -150,6 +148,9 @@ int first_frame(const std::string& socket, const std::string& target, int runs, 
     const std::string capture = "capture-pane -p -t " + target;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
+        std::vector<std::string> size = tmux.command("display-message -p -t " + target +
+                                                     " '#{window_width}x#{window_height}'");
+        if (size.empty() || size[0] != "80x25") die("the pane is not 80x25");
         // A quiet pane first: nothing of the last run may still be visible.
         tmux.command("respawn-pane -k -t " + target + " " + quoted("exec sleep 100000"));
         for (int i = 0;; ++i) {
@@ -170,11 +171,8 @@ int first_frame(const std::string& socket, const std::string& target, int runs, 
         times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
     }
     tmux.command("respawn-pane -k -t " + target + " " + quoted("exec sleep 100000"));
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
-                                      : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-    std::printf("%.1f %.1f %.1f\n", median, sorted.front(), sorted.back());
+    for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.2f", i ? " " : "", times[i]);
+    std::printf("\n");
     return 0;
 }
 

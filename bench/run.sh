@@ -1,49 +1,267 @@
 #!/usr/bin/env bash
-# Builds in Release and prints the figures: the micro-benchmarks, then brenok
-# measured in a real terminal (tmux at 80x25): resident memory at its main
-# menu, CPU time over 10 s of waiting there, and bytes sent for one bar move.
+# Builds in Release and prints one table of figures for brenok and talmo,
+# each measured in the same run beside `dialog --menu` in the same terminal
+# (tmux at 80x25), then the micro-benchmarks.
 #
 #   bench/run.sh [build-directory]     (default: build-release)
+#
+# Installs dialog, valgrind and tmux when they are missing (apt-get; sudo
+# when not root). Takes about two minutes. Nothing here is a test: these are
+# figures to read, never pass/fail gates.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$src/build-release}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# ---- what the run needs
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+missing=()
+for pkg in cmake ninja-build g++ libncurses-dev libbenchmark-dev tmux dialog valgrind; do
+  have_pkg "$pkg" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q >/dev/null
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+echo "building Release in $out"
 cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out" >/dev/null
+brenok=$out/brenok talmo=$out/talmo probe=$out/bench/pane_probe
 
-echo "== micro-benchmarks"
-"$out/bench/screen_bench" --benchmark_min_time=0.5 2>/dev/null | grep -E '^(BM_|Benchmark|---)'
-
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/xwbench.XXXXXX")
 sock="xwbench$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cp "$src/examples/ACE.PLT" "$work/"
-tmux -L "$sock" -f /dev/null new-session -d -s b -x 80 -y 25 "cd '$work' && TERM=tmux-256color '$out/brenok' ACE.PLT; sleep 60"
-tmux -L "$sock" set-option -t b status off >/dev/null
-wait_for() { for _ in $(seq 200); do tmux -L "$sock" capture-pane -p -t b | grep -qF "$1" && return 0; sleep 0.05; done; echo "not seen: $1"; exit 1; }
-wait_for "M I S S I O N"
-tmux -L "$sock" send-keys -t b Space
-wait_for "PILOT EDITOR MAIN MENU"
-sleep 0.5
-pid=$(pgrep -n -x brenok)
+tm() { tmux -L "$sock" "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+for d in logo menu prompt talmo; do
+  mkdir -p "$work/$d"
+  cp "$src/examples/ACE.PLT" "$work/$d/"
+done
 
-rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# The same items as brenok's pilot main menu, in a box of about its size.
+dialog_menu="dialog --menu 'PILOT EDITOR MAIN MENU' 15 60 7 \
+1 'REVIVE a Killed/Captured Pilot - Keep SCORES' 2 'Edit GENERAL Pilot Data' \
+3 'Edit Pilot PROVING GROUND Data' 4 'Edit HISTORICAL COMBAT Data' 5 'Edit TOUR OF DUTY Data' \
+6 'Edit AWARDS/MEDALS' 7 'SAVE the Edited Pilot Data'"
+dialog_prompt="dialog --inputbox 'Do you really want to do this? (y|n)' 8 60"
+
+# One server, every window 80x25, the same TERM for all. (No window-size
+# manual: tmux 3.3a ends when a window is added to a detached session then.)
+tm -f /dev/null new-session -d -s b -x 80 -y 25 -n start "exec sleep 100000"
+tm set-option -g default-size 80x25
+tm set-option -g default-terminal tmux-256color
+tm set-option -g status off
+tm set-option -g remain-on-exit off
+
+screen_of() { tm capture-pane -p -t "$1"; }
+wait_for() {  # wait_for TARGET TEXT
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  echo "not seen in $1: $2"
+  screen_of "$1"
+  exit 1
+}
+pid_of() { tm display-message -p -t "$1" '#{pane_pid}'; }
+median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m }'; }
+
+# ---- start-up to the first complete frame
+# Each program is started by respawn-pane in a quiet pane; the pane is read
+# every 2 ms until all of its frame's markers are there (the bottom border is
+# drawn last). Rounds alternate the programs so that they share the machine's
+# state; the figure is the median of all runs.
+top=$(printf '═%.0s' $(seq 78))
+printf '%s\n' "╔${top}╗" 'X      ==   W  W  W  W' 'P I L O T   F I L E   E D I T O R' 'by  OSTRAND' "╚${top}╝" \
+  >"$work/markers.logo"
+printf '%s\n' '┌───── TALMO Ver 1.0  ──' 'Pilot         ACE        Rank          Captain' \
+  'Next TOD      2  5       Protect Captured Sattelites' '└──────── ACE.PLT ─────' >"$work/markers.talmo"
+line=$(printf '─%.0s' $(seq 58))
+printf '%s\n' "┌${line}┐" 'PILOT EDITOR MAIN MENU' '7  SAVE the Edited Pilot Data' '<  OK  >        <Cancel>' \
+  "└${line}┘" >"$work/markers.dialog"
+echo "timing start-up (tmux at 80x25)"
+: >"$work/t.logo"; : >"$work/t.talmo"; : >"$work/t.dialog"
+for round in 1 2 3 4 5; do
+  "$probe" first-frame "$sock" b:start 3 "$work/markers.logo" \
+    "cd '$work/logo' && exec '$brenok' ACE.PLT" >>"$work/t.logo"
+  "$probe" first-frame "$sock" b:start 3 "$work/markers.talmo" \
+    "cd '$work/talmo' && exec '$talmo' ace" >>"$work/t.talmo"
+  "$probe" first-frame "$sock" b:start 3 "$work/markers.dialog" "exec $dialog_menu" >>"$work/t.dialog"
+done
+start_logo=$(tr '\n' ' ' <"$work/t.logo" | median)
+start_talmo=$(tr '\n' ' ' <"$work/t.talmo" | median)
+start_dialog=$(tr '\n' ' ' <"$work/t.dialog" | median)
+runs=$(wc -w <"$work/t.dialog")
+
+# ---- the programs waiting side by side, one window each
+tm new-window -d -t b: -n menu "cd '$work/menu' && exec '$brenok' ACE.PLT"
+tm new-window -d -t b: -n prompt "cd '$work/prompt' && exec '$brenok' ACE.PLT"
+tm new-window -d -t b: -n talmo "cd '$work/talmo' && exec '$talmo' ace"
+tm new-window -d -t b: -n dmenu "exec $dialog_menu"
+tm new-window -d -t b: -n dprompt "exec $dialog_prompt"
+wait_for b:menu "M I S S I O N"
+wait_for b:prompt "M I S S I O N"
+tm send-keys -t b:menu Space
+tm send-keys -t b:prompt Space
+wait_for b:menu "PILOT EDITOR MAIN MENU"
+wait_for b:prompt "PILOT EDITOR MAIN MENU"
+tm send-keys -t b:prompt 7
+sleep 0.3
+tm send-keys -t b:prompt Enter
+wait_for b:prompt "Do you really want to do this? (y|n)"
+wait_for b:talmo "Protect Captured Sattelites"
+wait_for b:dmenu "<Cancel>"
+wait_for b:dprompt "<Cancel>"
+sleep 0.5
+
+for w in menu prompt talmo dmenu dprompt; do
+  printf -v "pid_$w" '%s' "$(pid_of "b:$w")"
+done
+rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+rss_menu=$(rss "$pid_menu") rss_talmo=$(rss "$pid_talmo") rss_dialog=$(rss "$pid_dmenu")
+
+# ---- bytes for one change
+# What the program writes for one key (pipe-pane) against the fewest bytes
+# the changed cells need (pane_probe needed, from the captures before and
+# after the key).
+step_bytes() {  # step_bytes TARGET KEY NAME -> "written cells needed"
+  local t=$1 key=$2 name=$3 i
+  tm capture-pane -p -e -N -t "$t" >"$work/$name.before"
+  tm pipe-pane -o -t "$t" "cat > '$work/$name.out'"
+  sleep 0.3
+  tm send-keys -t "$t" "$key"
+  for ((i = 0; i < 100; i++)); do
+    tm capture-pane -p -e -N -t "$t" >"$work/$name.after"
+    cmp -s "$work/$name.before" "$work/$name.after" || break
+    sleep 0.02
+  done
+  sleep 0.5
+  tm pipe-pane -t "$t"
+  tm capture-pane -p -e -N -t "$t" >"$work/$name.after"
+  sleep 0.1
+  echo "$(stat -c %s "$work/$name.out") $("$probe" needed "$work/$name.before" "$work/$name.after")"
+}
+read -r bytes_menu cells_menu need_menu < <(step_bytes b:menu Down menu)
+read -r bytes_dialog cells_dialog need_dialog < <(step_bytes b:dmenu Down dmenu)
+tm send-keys -t b:talmo Down
+sleep 0.3
+read -r bytes_talmo cells_talmo need_talmo < <(step_bytes b:talmo + talmo)
+sleep 0.5
+
+# ---- CPU time over 10 s of waiting, all five at once
+echo "measuring 10 s of waiting"
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+wakeups() { awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks)
+for w in menu prompt talmo dmenu dprompt; do
+  p="pid_$w"
+  printf -v "t0_$w" '%s' "$(ticks "${!p}")"
+  printf -v "s0_$w" '%s' "$(wakeups "${!p}")"
+done
 sleep 10
-t1=$(ticks)
+for w in menu prompt talmo dmenu dprompt; do
+  p="pid_$w" a="t0_$w" s="s0_$w"
+  printf -v "cpu_$w" '%.2f' "$(awk -v a="${!a}" -v b="$(ticks "${!p}")" -v hz="$hz" 'BEGIN { print (b - a) / hz }')"
+  printf -v "wake_$w" '%s' "$(($(wakeups "${!p}") - ${!s}))"
+done
+for w in menu prompt talmo dmenu dprompt; do
+  p="pid_$w"
+  [ -d "/proc/${!p}" ] || { echo "$w ended during the run"; exit 1; }
+done
+tm kill-server 2>/dev/null || true
 
-# Bytes for one move of the bar: what the program writes to its terminal.
-tmux -L "$sock" pipe-pane -t b -o "cat > '$work/out.bin'"
-sleep 0.5
-tmux -L "$sock" send-keys -t b Down
-sleep 0.8
-tmux -L "$sock" pipe-pane -t b
-bytes=$(stat -c %s "$work/out.bin")
+# ---- instructions to load and save (callgrind)
+echo "counting instructions (callgrind)"
+mkdir -p "$work/cg" "$work/files"
+(cd "$work/cg" && valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg/out" \
+  "$out/bench/file_bench" "$work/files" >/dev/null 2>"$work/cg/log") || { cat "$work/cg/log"; exit 1; }
+ir() { grep -l "^desc: Trigger: Client Request: $1\$" "$work"/cg/out.* | xargs awk '/^summary:/ { print $2 }'; }
+ir_mission=$(($(ir mission-load) + $(ir mission-save)))
+ir_pilot=$(($(ir pilot-load) + $(ir pilot-save)))
+native=$("$out/bench/file_bench")
+# The rate: this machine's own, when perf can count instructions here.
+rate=1000000000 rate_note="a stated conservative 1e9 instructions/s (perf cannot count instructions here)"
+if perf_out=$(perf stat -x, -e instructions:u,task-clock "$out/bench/file_bench" 2>&1 >/dev/null); then
+  p_ins=$(echo "$perf_out" | awk -F, '$3 ~ /^instructions/ && $1 ~ /^[0-9]+$/ { print $1 }')
+  p_ms=$(echo "$perf_out" | awk -F, '$3 ~ /^task-clock/ && $1 ~ /^[0-9.]+$/ { print $1 }')
+  if [ -n "$p_ins" ] && [ -n "$p_ms" ]; then
+    rate=$(awk -v i="$p_ins" -v ms="$p_ms" 'BEGIN { printf "%.0f", i / (ms / 1000) }')
+    rate_note="$rate instructions/s, measured with perf stat on file_bench"
+  fi
+fi
+ms_of() { awk -v i="$1" -v r="$rate" 'BEGIN { printf "%.3f", i / r * 1000 }'; }
 
-echo "== brenok in tmux, 80x25"
-printf 'resident memory at the main menu     %6d KiB\n' "$rss"
-awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { printf "CPU time over 10 s idle in the menu   %6.2f s\n", (b - a) / hz }'
-printf 'bytes written for one bar move        %6d\n' "$bytes"
+# ---- the table
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
+yes_if() { awk "BEGIN { print ($1) ? \"yes\" : \"no\" }"; }
+row() { printf '%-40s %14s %12s %6s %-22s %s\n' "$@"; }
+echo
+row "figure" "ours" "dialog" "ratio" "goal" "met?"
+row "$(printf '%.0s-' $(seq 40))" "--------------" "------------" "------" "----------------------" "----"
+row "start-up to first frame: brenok logo" "$start_logo ms" "$start_dialog ms" "$(ratio "$start_logo" "$start_dialog")" \
+  "not slower than dialog" "$(yes_if "$start_logo <= $start_dialog")"
+row "start-up to first frame: talmo summary" "$start_talmo ms" "$start_dialog ms" \
+  "$(ratio "$start_talmo" "$start_dialog")" "not slower than dialog" "$(yes_if "$start_talmo <= $start_dialog")"
+row "resident memory: brenok pilot menu" "$rss_menu KiB" "$rss_dialog KiB" "$(ratio "$rss_menu" "$rss_dialog")" \
+  "below dialog" "$(yes_if "$rss_menu < $rss_dialog")"
+row "resident memory: talmo summary" "$rss_talmo KiB" "$rss_dialog KiB" "$(ratio "$rss_talmo" "$rss_dialog")" \
+  "below dialog" "$(yes_if "$rss_talmo < $rss_dialog")"
+row "bytes: brenok menu-bar move (Down)" "$bytes_menu" "$bytes_dialog" "$(ratio "$bytes_menu" "$bytes_dialog")" \
+  "<= 2 x $need_menu needed" "$(yes_if "$bytes_menu <= 2 * $need_menu")"
+row "bytes: talmo field step (+)" "$bytes_talmo" "$bytes_dialog" "$(ratio "$bytes_talmo" "$bytes_dialog")" \
+  "<= 2 x $need_talmo needed" "$(yes_if "$bytes_talmo <= 2 * $need_talmo")"
+row "CPU over 10 s: brenok pilot menu" "$cpu_menu s" "$cpu_dmenu s" "-" "0.00 s" "$(yes_if "$cpu_menu == 0")"
+row "CPU over 10 s: brenok save prompt" "$cpu_prompt s" "$cpu_dprompt s" "-" "0.00 s" \
+  "$(yes_if "$cpu_prompt == 0")"
+row "CPU over 10 s: talmo summary" "$cpu_talmo s" "$cpu_dmenu s" "-" "0.00 s" "$(yes_if "$cpu_talmo == 0")"
+row "load+save mission 255 veh/255 obj" "$(ms_of "$ir_mission") ms" "-" "-" "under 1 ms" \
+  "$(yes_if "$(ms_of "$ir_mission") < 1")"
+row "load+save pilot file" "$(ms_of "$ir_pilot") ms" "-" "-" "under 1 ms" "$(yes_if "$(ms_of "$ir_pilot") < 1")"
+
+cat <<EOF
+
+How each figure is measured:
+- start-up: median of $runs runs each, taken in alternating rounds. The pane is respawned
+  with the command (respawn-pane through one tmux control client); the time runs until
+  capture-pane, read every 2 ms, shows every marker of the first complete frame (its top
+  and bottom borders and its texts). dialog: its menu with the same seven items, 15x60.
+  All runs (ms): brenok $(tr '\n' ' ' <"$work/t.logo")
+                 talmo  $(tr '\n' ' ' <"$work/t.talmo")
+                 dialog $(tr '\n' ' ' <"$work/t.dialog")
+- resident memory: VmRSS of the process at its first menu (talmo: its summary, its only
+  screen), with brenok past its logo in the pilot editor's main menu.
+- bytes: what the program wrote to the terminal for the key (tmux pipe-pane), against the
+  fewest bytes the changed cells need. Needed: the cells that differ between
+  capture-pane -e before and after, in reading order; each costs its UTF-8 glyph bytes,
+  the shortest SGR from the style of the cell written before (only the changed parts, or
+  a reset with all of the new style; unknown before the first), and a cursor move when it
+  does not follow that cell: the shortest of CUP, CUU/CUD/VPA or LF with CUF/CUB/CHA or
+  CR, or writing over the unchanged cells between when they show the same style. The
+  first changed cell costs a full CUP and SGR.
+  brenok: $cells_menu cells, $need_menu bytes needed, $bytes_menu written ($(ratio "$bytes_menu" "$need_menu") x).
+  talmo:  $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written ($(ratio "$bytes_talmo" "$need_talmo") x) (Down first, then + counted).
+  dialog: $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written ($(ratio "$bytes_dialog" "$need_dialog") x).
+- CPU: user+system time of each process (/proc/PID/stat, $hz ticks a second) over the same
+  10 s, all five waiting at once (dialog's prompt: --inputbox). Wake-ups (context switches)
+  in those 10 s: brenok menu $wake_menu, brenok prompt $wake_prompt, talmo $wake_talmo,
+  dialog menu $wake_dmenu, dialog prompt $wake_dprompt.
+- load+save: callgrind instructions of the editor's own code paths, counted only inside
+  each step (file_bench: load_mission; write_mission + save_in_place; load_pilot;
+  save_in_place), at $rate_note.
+  mission: $(ir mission-load) + $(ir mission-save) instructions; pilot: $(ir pilot-load) + $(ir pilot-save).
+  Wall time of each step run natively (median of 200, µs, with the kernel's file
+  writes and fsync):$(echo "$native" | awk '{ printf " %s %s", $1, $2 }').
+EOF
+
+echo
+echo "== micro-benchmarks"
+if [ -x "$out/bench/screen_bench" ]; then
+  "$out/bench/screen_bench" --benchmark_min_time=0.5 2>/dev/null | grep -E '^(BM_|Benchmark|---)'
+else
+  echo "(Google Benchmark not installed: none)"
+fi
