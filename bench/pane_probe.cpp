@@ -1,9 +1,9 @@
 // Helpers of bench/run.sh that the shell cannot do fast or exactly enough.
 //
-//   pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND
+//   pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND [INTERVAL_US]
 //       Starts COMMAND RUNS times in the tmux pane TARGET (respawn-pane) and
 //       prints the time of each run in ms until the pane shows every line of
-//       the file MARKERS. The pane is read every 2 ms through
+//       the file MARKERS. The pane is read every INTERVAL_US (2000) through
 //       one control-mode client, so no tmux start-up lies inside the figure.
 //
 //   pane_probe needed BEFORE AFTER
@@ -136,7 +136,7 @@ bool shows_all(const std::vector<std::string>& screen, const std::vector<std::st
 }
 
 int first_frame(const std::string& socket, const std::string& target, int runs, const std::string& marker_file,
-                const std::string& command) {
+                const std::string& command, int interval_us) {
     std::vector<std::string> markers;
     std::ifstream in(marker_file);
     for (std::string line; std::getline(in, line);) {
@@ -165,7 +165,7 @@ int first_frame(const std::string& socket, const std::string& target, int runs, 
         for (;;) {
             if (shows_all(tmux.command(capture), markers)) break;
             if (clock_type::now() - t0 > std::chrono::seconds(10)) die("the first frame never showed");
-            next += std::chrono::milliseconds(2);
+            next += std::chrono::microseconds(interval_us);
             std::this_thread::sleep_until(next);
         }
         times.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
@@ -392,10 +392,14 @@ int needed(const std::string& before_path, const std::string& after_path) {
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     std::string what = argc > 1 ? argv[1] : "";
-    if (what == "first-frame" && argc == 7) return first_frame(argv[2], argv[3], std::atoi(argv[4]), argv[5], argv[6]);
+    if (what == "first-frame" && (argc == 7 || argc == 8)) {
+        int interval_us = argc == 8 ? std::atoi(argv[7]) : 2000;
+        if (interval_us <= 0) interval_us = 2000;
+        return first_frame(argv[2], argv[3], std::atoi(argv[4]), argv[5], argv[6], interval_us);
+    }
     if (what == "needed" && argc == 4) return needed(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND\n"
+                 "usage: pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND [INTERVAL_US]\n"
                  "       pane_probe needed BEFORE AFTER\n");
     return 2;
 }

@@ -73,7 +73,7 @@ median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR 
 
 # ---- start-up to the first complete frame
 # Each program is started by respawn-pane in a quiet pane; the pane is read
-# every 2 ms until all of its frame's markers are there (the bottom border is
+# every 0.5 ms until all of its frame's markers are there (the bottom border is
 # drawn last). Rounds alternate the programs so that they share the machine's
 # state; the figure is the median of all runs.
 top=$(printf '═%.0s' $(seq 78))
@@ -88,10 +88,10 @@ echo "timing start-up (tmux at 80x25)"
 : >"$work/t.logo"; : >"$work/t.talmo"; : >"$work/t.dialog"
 for round in 1 2 3 4 5; do
   "$probe" first-frame "$sock" b:start 3 "$work/markers.logo" \
-    "cd '$work/logo' && exec '$brenok' ACE.PLT" >>"$work/t.logo"
+    "cd '$work/logo' && exec '$brenok' ACE.PLT" 500 >>"$work/t.logo"
   "$probe" first-frame "$sock" b:start 3 "$work/markers.talmo" \
-    "cd '$work/talmo' && exec '$talmo' ace" >>"$work/t.talmo"
-  "$probe" first-frame "$sock" b:start 3 "$work/markers.dialog" "exec $dialog_menu" >>"$work/t.dialog"
+    "cd '$work/talmo' && exec '$talmo' ace" 500 >>"$work/t.talmo"
+  "$probe" first-frame "$sock" b:start 3 "$work/markers.dialog" "exec $dialog_menu" 500 >>"$work/t.dialog"
 done
 start_logo=$(tr '\n' ' ' <"$work/t.logo" | median)
 start_talmo=$(tr '\n' ' ' <"$work/t.talmo" | median)
@@ -124,6 +124,14 @@ for w in menu prompt talmo dmenu dprompt; do
 done
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 rss_menu=$(rss "$pid_menu") rss_talmo=$(rss "$pid_talmo") rss_dialog=$(rss "$pid_dmenu")
+# What the resident pages are: the process's own, and mapped files shared with others.
+mem_parts() {
+  awk '/^Anonymous:/ { a = $2 } /^Shared_Clean:/ { s = $2 } END { printf "%d KiB own, %d KiB shared file pages", a, s }' \
+    "/proc/$1/smaps_rollup"
+  awk '/^[0-9a-f]+-/ { f = $6 } /^Rss:/ && f ~ /libstdc\+\+/ { r += $2 } END { if (r) printf " (libstdc++ %d KiB)", r }' \
+    "/proc/$1/smaps"
+}
+mem_menu=$(mem_parts "$pid_menu") mem_talmo=$(mem_parts "$pid_talmo") mem_dialog=$(mem_parts "$pid_dmenu")
 
 # ---- bytes for one change
 # What the program writes for one key (pipe-pane) against the fewest bytes
@@ -228,13 +236,15 @@ cat <<EOF
 How each figure is measured:
 - start-up: median of $runs runs each, taken in alternating rounds. The pane is respawned
   with the command (respawn-pane through one tmux control client); the time runs until
-  capture-pane, read every 2 ms, shows every marker of the first complete frame (its top
+  capture-pane, read every 0.5 ms, shows every marker of the first complete frame (its top
   and bottom borders and its texts). dialog: its menu with the same seven items, 15x60.
   All runs (ms): brenok $(tr '\n' ' ' <"$work/t.logo")
                  talmo  $(tr '\n' ' ' <"$work/t.talmo")
                  dialog $(tr '\n' ' ' <"$work/t.dialog")
 - resident memory: VmRSS of the process at its first menu (talmo: its summary, its only
   screen), with brenok past its logo in the pilot editor's main menu.
+  brenok $mem_menu; talmo $mem_talmo;
+  dialog $mem_dialog.
 - bytes: what the program wrote to the terminal for the key (tmux pipe-pane), against the
   fewest bytes the changed cells need. Needed: the cells that differ between
   capture-pane -e before and after, in reading order; each costs its UTF-8 glyph bytes,
