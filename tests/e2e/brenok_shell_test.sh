@@ -67,7 +67,7 @@ pass "70x20 refused"
 
 # SIGTERM at the menu gives the terminal back (the modes are read before the
 # program starts).
-start_pane 80 25 tmux-256color "sleep 0.6; '$BRENOK' ACE.PLT"
+start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
 before=$(tty_modes)
 wait_for "M I S S I O N"
 send Space
