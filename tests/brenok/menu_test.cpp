@@ -47,6 +47,9 @@ struct MenuCase {
     int16_t result;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+
 class MenuKeys : public Menu, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuKeys, Choose) {

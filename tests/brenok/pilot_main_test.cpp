@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 #include "brenok_run.h"
 #include "pilot_file/pilot.h"
@@ -279,6 +280,23 @@ TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
         EXPECT_FALSE(r.exhausted) << "the editor ends at once";
         EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << c.name;
     }
+}
+
+TEST(PilotMain, FullDiskAtTheSaveKeepsTheFile) {
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    dir.write("ACE.PLT", image_bytes(p));
+    std::unique_ptr<support::FileSizeLimit> full;
+    ScriptedTerminal term;
+    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+    term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
+    auto r = run(term, {dir.file("ACE.PLT")});
+    full.reset();
+    EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
 }
 
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {

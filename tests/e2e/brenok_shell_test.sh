@@ -65,9 +65,9 @@ wait_for "This routine needs an 80x25 color text screen."
 expect_status 0
 pass "70x20 refused"
 
-# SIGTERM at the menu gives the terminal back.
-before=$(tty_modes)
-start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
+# SIGTERM at the menu gives the terminal back (the modes are read before the
+# program starts).
+start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
 before=$(tty_modes)
 wait_for "M I S S I O N"
 send Space

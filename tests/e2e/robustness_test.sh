@@ -27,14 +27,14 @@ kill_and_check() {
 
 for sig in HUP TERM; do
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
-  start_pane 80 25 tmux-256color "sleep 0.6; '$BRENOK' ACE.PLT"
+  start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
   before=$(tty_modes)
   wait_for "M I S S I O N"
   send Space
   wait_for "PILOT EDITOR MAIN MENU"
   kill_and_check brenok "$sig" "brenok, SIG$sig at a menu"
 
-  start_pane 80 25 tmux-256color "sleep 0.6; '$BRENOK' ACE.PLT"
+  start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
   before=$(tty_modes)
   wait_for "M I S S I O N"
   send Space
@@ -46,7 +46,7 @@ for sig in HUP TERM; do
   send y
   kill_and_check brenok "$sig" "brenok, SIG$sig in the save prompt"
 
-  start_pane 80 25 tmux-256color "sleep 0.6; '$TALMO' ace"
+  start_pane 80 25 tmux-256color "sleep 1; '$TALMO' ace"
   before=$(tty_modes)
   wait_for "TALMO Ver 1.0"
   send +

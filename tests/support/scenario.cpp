@@ -1,6 +1,8 @@
 #include "support/scenario.h"
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +73,23 @@ RunResult run_captured(const std::function<int()>& fn) {
     ts::exit_by_exception(false);
     ts::capture_output(nullptr);
     return r;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    struct rlimit lim {};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    saved_cur_ = lim.rlim_cur;
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    struct rlimit lim {};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = saved_cur_;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    signal(SIGXFSZ, old_handler_);
 }
 
 std::string fit(const std::string& text, size_t width) {

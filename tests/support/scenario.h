@@ -45,6 +45,20 @@ inline std::string row(const ts::CellScreen& s, int r, int col = 0, int width = 
     return s.row_text(r, col, width);
 }
 
+// While it lives, files this process writes cannot grow past `bytes`: a write
+// beyond fails as it would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long saved_cur_ = 0;
+    void (*old_handler_)(int) = nullptr;
+};
+
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);
 

@@ -36,6 +36,9 @@ struct KeyCase {
     std::vector<uint16_t> keys;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+
 class KeyDecoding : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDecoding, GivesPcCodes) {

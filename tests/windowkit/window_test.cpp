@@ -113,6 +113,9 @@ struct GetsCase {
     int bells;
 };
 
+void PrintTo(const GetsCase& c, std::ostream* os) { *os << c.name; }
+
+
 class Gets : public WindowKit, public ::testing::WithParamInterface<GetsCase> {};
 
 TEST_P(Gets, Reads) {

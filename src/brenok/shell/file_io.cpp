@@ -99,8 +99,9 @@ io_result save_in_place(const std::string& path, const uint8_t* image, size_t si
     temp_name.push_back('\0');
     int out = mkostemp(temp_name.data(), O_CLOEXEC);
     if (out < 0) {
-        // The directory takes no new file: the update has to be made in the
-        // file itself, as the old editors did.
+        // The directory takes no new file: the update can only be made in
+        // the file itself. It overwrites blocks the file already has, so a
+        // full disk cannot cut it short.
         bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, contents.data(), contents.size()) &&
                   ::fsync(fd) == 0;
         if (::close(fd) != 0) ok = false;

@@ -162,6 +162,24 @@ TEST(MissionSave, ConfirmedSaveChangesOnlyTheEditedByte) {
     }
 }
 
+TEST(MissionSave, FullDiskAtTheSaveKeepsTheFile) {
+    TempDir dir;
+    auto f = fixture::standard_mission();
+    dir.write("M.XWI", f);
+    std::unique_ptr<support::FileSizeLimit> full;
+    ScriptedTerminal term;
+    term.key(key::space);
+    edit_count_of_record_2(term);
+    choose(term, '5');
+    term.type("y").then([&] { full = std::make_unique<support::FileSizeLimit>(300); }).key(key::enter);
+    auto r = fixture::run_on(dir, "M.XWI", term);
+    full.reset();
+    EXPECT_EQ(r.result.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_EQ(r.after, f);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"M.XWI", "TMP1.$$$"}));
+}
+
 TEST(MissionSave, AnythingButYesWritesNothing) {
     for (const char* no : {"n", "x", "", "N"}) {
         SCOPED_TRACE(no);

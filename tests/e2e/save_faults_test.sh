@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Saves on a full file system and on one that turned read-only, for real: a
+# small tmpfs (this needs root and a kernel that lets us mount; otherwise the
+# test is skipped, and the scenario tests' injected write failures remain).
+# The message is shown and the pilot or mission file is exactly as before.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BRENOK="$BUILD_DIR/brenok"
+TALMO="$BUILD_DIR/talmo"
+FS="$WORK/fs"
+mkdir -p "$FS"
+if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$FS" 2>/dev/null; then
+  echo "SKIP: cannot mount a small tmpfs here"
+  exit 77
+fi
+trap 'tm kill-server 2>/dev/null; sleep 0.2; umount -l "$FS" 2>/dev/null; e2e_cleanup' EXIT
+
+fresh_fs() {
+  tm kill-server 2>/dev/null
+  sleep 0.1
+  umount -l "$FS" 2>/dev/null
+  mount -t tmpfs -o size=64k tmpfs "$FS" || fail "mount"
+  cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/PATROL.XWI" "$FS/"
+  orig_plt=$(cksum < "$FS/ACE.PLT")
+  orig_xwi=$(cksum < "$FS/PATROL.XWI")
+}
+fill_fs() { dd if=/dev/zero of="$FS/fill" bs=1k 2>/dev/null || true; }
+readonly_fs() { mount -o remount,ro "$FS" || fail "remount read-only"; }
+unchanged() {
+  [ "$(cksum < "$FS/ACE.PLT")" = "$orig_plt" ] || fail "$1: ACE.PLT changed"
+  [ "$(cksum < "$FS/PATROL.XWI")" = "$orig_xwi" ] || fail "$1: PATROL.XWI changed"
+  ls "$FS" | grep -q 'XXXXXX\|\.tmp' && fail "$1: a temporary file was left: $(ls "$FS")"
+  return 0
+}
+
+# brenok_save FILE SPOIL MESSAGE: revive or edit, spoil the file system, save.
+brenok_pilot_save() {
+  local spoil=$1 message=$2
+  fresh_fs
+  start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  send Enter
+  wait_for "Press any key to go on"
+  send x
+  wait_for "PILOT EDITOR MAIN MENU"
+  $spoil
+  send 7
+  sleep 0.4
+  send Enter
+  wait_for "Do you really want to do this? (y|n)"
+  send y Enter
+  wait_for "$message"
+  expect_status 1
+  unchanged "brenok pilot, $spoil"
+  pass "brenok pilot save, $spoil: $message"
+}
+brenok_pilot_save fill_fs "ERR -- Unable To Write Your Data File!"
+brenok_pilot_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
+
+brenok_mission_save() {
+  local spoil=$1 message=$2
+  fresh_fs
+  start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' PATROL.XWI"
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "MISSION EDITOR MAIN MENU"
+  $spoil
+  send 5
+  sleep 0.4
+  send Enter
+  wait_for "Do you really want to do this? (y|n)"
+  send y Enter
+  wait_for "$message"
+  expect_status 1
+  unchanged "brenok mission, $spoil"
+  pass "brenok mission save, $spoil: $message"
+}
+brenok_mission_save fill_fs "ERR -- Unable To Write Your Data File!"
+brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
+
+talmo_save() {
+  local spoil=$1
+  fresh_fs
+  start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
+  wait_for "TALMO Ver 1.0"
+  send +
+  sleep 0.2
+  $spoil
+  send Escape
+  wait_for "Unable to save changes"
+  expect_status 1
+  unchanged "talmo, $spoil"
+  pass "talmo save, $spoil"
+}
+talmo_save fill_fs
+talmo_save readonly_fs
