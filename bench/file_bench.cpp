@@ -67,15 +67,20 @@ std::vector<uint8_t> a_pilot() {
 }
 
 // One step of each kind; false when the code under test reported a failure.
-bool mission_load() { return brenok::load_mission(g_ctx)[0] == '\0'; }
+bool mission_load() {
+    return brenok::load_mission(g_ctx)[0] == '\0';
+}
 bool mission_save() {
     std::vector<uint8_t> bytes = mission::write_mission(g_ctx.mission_image);
-    return brenok::save_in_place(g_ctx.file_path, bytes.data(), bytes.size()) == brenok::io_result::ok;
-}
-bool pilot_load() { return brenok::load_pilot(g_ctx)[0] == '\0'; }
-bool pilot_save() {
-    return brenok::save_in_place(g_ctx.file_path, g_ctx.pilot_image.bytes.data(), pilot::pilot_size) ==
+    return brenok::save_in_place(g_ctx.file_path, bytes.data(), bytes.size()) ==
            brenok::io_result::ok;
+}
+bool pilot_load() {
+    return brenok::load_pilot(g_ctx)[0] == '\0';
+}
+bool pilot_save() {
+    return brenok::save_in_place(g_ctx.file_path, g_ctx.pilot_image.bytes.data(),
+                                 pilot::pilot_size) == brenok::io_result::ok;
 }
 
 struct Step {
@@ -90,7 +95,8 @@ int main(int argc, char** argv) {
     char dir_template[] = "/tmp/xwfilebench.XXXXXX";
     const char* dir = argc > 1 ? argv[1] : mkdtemp(dir_template);
     if (dir == nullptr) return 1;
-    std::string mission_path = std::string(dir) + "/FULL.XWI", pilot_path = std::string(dir) + "/BENCH.PLT";
+    std::string mission_path = std::string(dir) + "/FULL.XWI",
+                pilot_path = std::string(dir) + "/BENCH.PLT";
     if (!write_file(mission_path, full_mission()) || !write_file(pilot_path, a_pilot())) {
         std::fprintf(stderr, "file_bench: cannot write into %s\n", dir);
         return 1;
@@ -112,7 +118,9 @@ int main(int argc, char** argv) {
             CALLGRIND_TOGGLE_COLLECT;
             bool done = s.run();
             CALLGRIND_TOGGLE_COLLECT;
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count());
             if (!done && ok) std::fprintf(stderr, "file_bench: %s failed\n", s.name);
             if (!done) ok = false;
         }
@@ -123,7 +131,8 @@ int main(int argc, char** argv) {
             std::printf("%s %.1f\n", s.name, us[us.size() / 2]);
         }
     }
-    if (g_ctx.mission_image.vehicle_count != 255 || g_ctx.mission_image.object_count != 255) ok = false;
+    if (g_ctx.mission_image.vehicle_count != 255 || g_ctx.mission_image.object_count != 255)
+        ok = false;
     if (argc <= 1) {
         ::unlink(mission_path.c_str());
         ::unlink(pilot_path.c_str());

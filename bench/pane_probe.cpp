@@ -56,8 +56,8 @@ struct ControlClient {
             close(out[0]);
             close(out[1]);
             // A client that never sizes the window and gets no pane output.
-            execlp("tmux", "tmux", "-L", socket.c_str(), "-C", "attach-session", "-f", "ignore-size,no-output", "-t",
-                   session.c_str(), static_cast<char*>(nullptr));
+            execlp("tmux", "tmux", "-L", socket.c_str(), "-C", "attach-session", "-f",
+                   "ignore-size,no-output", "-t", session.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -135,8 +135,8 @@ bool shows_all(const std::vector<std::string>& screen, const std::vector<std::st
     return true;
 }
 
-int first_frame(const std::string& socket, const std::string& target, int runs, const std::string& marker_file,
-                const std::string& command, int interval_us) {
+int first_frame(const std::string& socket, const std::string& target, int runs,
+                const std::string& marker_file, const std::string& command, int interval_us) {
     std::vector<std::string> markers;
     std::ifstream in(marker_file);
     for (std::string line; std::getline(in, line);) {
@@ -148,8 +148,8 @@ int first_frame(const std::string& socket, const std::string& target, int runs, 
     const std::string capture = "capture-pane -p -t " + target;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        std::vector<std::string> size = tmux.command("display-message -p -t " + target +
-                                                     " '#{window_width}x#{window_height}'");
+        std::vector<std::string> size =
+            tmux.command("display-message -p -t " + target + " '#{window_width}x#{window_height}'");
         if (size.empty() || size[0] != "80x25") die("the pane is not 80x25");
         // A quiet pane first: nothing of the last run may still be visible.
         tmux.command("respawn-pane -k -t " + target + " " + quoted("exec sleep 100000"));
@@ -164,7 +164,8 @@ int first_frame(const std::string& socket, const std::string& target, int runs, 
         auto next = t0;
         for (;;) {
             if (shows_all(tmux.command(capture), markers)) break;
-            if (clock_type::now() - t0 > std::chrono::seconds(10)) die("the first frame never showed");
+            if (clock_type::now() - t0 > std::chrono::seconds(10))
+                die("the first frame never showed");
             next += std::chrono::microseconds(interval_us);
             std::this_thread::sleep_until(next);
         }
@@ -203,7 +204,8 @@ size_t utf8_length(unsigned char lead) {
 void apply_sgr(Style& s, const std::string& params) {
     std::vector<int> p;
     std::stringstream ss(params);
-    for (std::string part; std::getline(ss, part, ';');) p.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+    for (std::string part; std::getline(ss, part, ';');)
+        p.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
     if (p.empty()) p.push_back(0);
     for (size_t i = 0; i < p.size(); ++i) {
         int v = p[i];
@@ -265,7 +267,9 @@ Grid read_capture(const std::string& path) {
     return grid;
 }
 
-size_t digits(int n) { return std::to_string(n).size(); }
+size_t digits(int n) {
+    return std::to_string(n).size();
+}
 
 // The parameters that set one colour, as the shortest an xterm takes.
 std::string colour_param(int colour, bool fg) {
@@ -321,8 +325,8 @@ size_t vertical_bytes(int r0, int r) {
     if (r == r0) return 0;
     if (r == r0 + 1) return 1;  // LF
     int n = std::abs(r - r0);
-    size_t rel = 2 + (n == 1 ? 0 : digits(n)) + 1;      // CUU / CUD
-    size_t abs_ = 2 + (r == 1 ? 0 : digits(r)) + 1;     // VPA
+    size_t rel = 2 + (n == 1 ? 0 : digits(n)) + 1;   // CUU / CUD
+    size_t abs_ = 2 + (r == 1 ? 0 : digits(r)) + 1;  // VPA
     return std::min(rel, abs_);
 }
 
@@ -353,7 +357,8 @@ int needed(const std::string& before_path, const std::string& after_path) {
     Style cur;
     bool style_known = false;
     for (size_t r = 0; r < rows; ++r) {
-        size_t cols = std::max(r < before.size() ? before[r].size() : 0, r < after.size() ? after[r].size() : 0);
+        size_t cols = std::max(r < before.size() ? before[r].size() : 0,
+                               r < after.size() ? after[r].size() : 0);
         for (size_t c = 0; c < cols; ++c) {
             Cell a = cell_at(before, r, c), b = cell_at(after, r, c);
             if (a.glyph == b.glyph && a.style == b.style) continue;

@@ -69,7 +69,10 @@ wait_for() {  # wait_for TARGET TEXT
   exit 1
 }
 pid_of() { tm display-message -p -t "$1" '#{pane_pid}'; }
-median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m }'; }
+median() {
+  tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m }'
+}
 
 # ---- start-up to the first complete frame
 # Each program is started by respawn-pane in a quiet pane; the pane is read
@@ -77,12 +80,15 @@ median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR 
 # drawn last). Rounds alternate the programs so that they share the machine's
 # state; the figure is the median of all runs.
 top=$(printf '═%.0s' $(seq 78))
-printf '%s\n' "╔${top}╗" 'X      ==   W  W  W  W' 'P I L O T   F I L E   E D I T O R' 'by  OSTRAND' "╚${top}╝" \
+printf '%s\n' "╔${top}╗" 'X      ==   W  W  W  W' 'P I L O T   F I L E   E D I T O R' \
+  'by  OSTRAND' "╚${top}╝" \
   >"$work/markers.logo"
 printf '%s\n' '┌───── TALMO Ver 1.0  ──' 'Pilot         ACE        Rank          Captain' \
-  'Next TOD      2  5       Protect Captured Sattelites' '└──────── ACE.PLT ─────' >"$work/markers.talmo"
+  'Next TOD      2  5       Protect Captured Sattelites' '└──────── ACE.PLT ─────' \
+  >"$work/markers.talmo"
 line=$(printf '─%.0s' $(seq 58))
-printf '%s\n' "┌${line}┐" 'PILOT EDITOR MAIN MENU' '7  SAVE the Edited Pilot Data' '<  OK  >        <Cancel>' \
+printf '%s\n' "┌${line}┐" 'PILOT EDITOR MAIN MENU' '7  SAVE the Edited Pilot Data' \
+  '<  OK  >        <Cancel>' \
   "└${line}┘" >"$work/markers.dialog"
 echo "timing start-up (tmux at 80x25)"
 : >"$work/t.logo"; : >"$work/t.talmo"; : >"$work/t.dialog"
@@ -91,7 +97,8 @@ for round in 1 2 3 4 5; do
     "cd '$work/logo' && exec '$brenok' ACE.PLT" 500 >>"$work/t.logo"
   "$probe" first-frame "$sock" b:start 3 "$work/markers.talmo" \
     "cd '$work/talmo' && exec '$talmo' ace" 500 >>"$work/t.talmo"
-  "$probe" first-frame "$sock" b:start 3 "$work/markers.dialog" "exec $dialog_menu" 500 >>"$work/t.dialog"
+  "$probe" first-frame "$sock" b:start 3 "$work/markers.dialog" \
+    "exec $dialog_menu" 500 >>"$work/t.dialog"
 done
 start_logo=$(tr '\n' ' ' <"$work/t.logo" | median)
 start_talmo=$(tr '\n' ' ' <"$work/t.talmo" | median)
@@ -126,12 +133,15 @@ rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 rss_menu=$(rss "$pid_menu") rss_talmo=$(rss "$pid_talmo") rss_dialog=$(rss "$pid_dmenu")
 # What the resident pages are: the process's own, and mapped files shared with others.
 mem_parts() {
-  awk '/^Anonymous:/ { a = $2 } /^Shared_Clean:/ { s = $2 } END { printf "%d KiB own, %d KiB shared file pages", a, s }' \
+  awk '/^Anonymous:/ { a = $2 } /^Shared_Clean:/ { s = $2 }
+    END { printf "%d KiB own, %d KiB shared file pages", a, s }' \
     "/proc/$1/smaps_rollup"
-  awk '/^[0-9a-f]+-/ { f = $6 } /^Rss:/ && f ~ /libstdc\+\+/ { r += $2 } END { if (r) printf " (libstdc++ %d KiB)", r }' \
+  awk '/^[0-9a-f]+-/ { f = $6 } /^Rss:/ && f ~ /libstdc\+\+/ { r += $2 }
+    END { if (r) printf " (libstdc++ %d KiB)", r }' \
     "/proc/$1/smaps"
 }
-mem_menu=$(mem_parts "$pid_menu") mem_talmo=$(mem_parts "$pid_talmo") mem_dialog=$(mem_parts "$pid_dmenu")
+mem_menu=$(mem_parts "$pid_menu") mem_talmo=$(mem_parts "$pid_talmo")
+mem_dialog=$(mem_parts "$pid_dmenu")
 
 # ---- bytes for one change
 # What the program writes for one key (pipe-pane) against the fewest bytes
@@ -174,7 +184,8 @@ done
 sleep 10
 for w in menu prompt talmo dmenu dprompt; do
   p="pid_$w" a="t0_$w" s="s0_$w"
-  printf -v "cpu_$w" '%.2f' "$(awk -v a="${!a}" -v b="$(ticks "${!p}")" -v hz="$hz" 'BEGIN { print (b - a) / hz }')"
+  printf -v "cpu_$w" '%.2f' \
+    "$(awk -v a="${!a}" -v b="$(ticks "${!p}")" -v hz="$hz" 'BEGIN { print (b - a) / hz }')"
   printf -v "wake_$w" '%s' "$(($(wakeups "${!p}") - ${!s}))"
 done
 for w in menu prompt talmo dmenu dprompt; do
@@ -186,15 +197,22 @@ tm kill-server 2>/dev/null || true
 # ---- instructions to load and save (callgrind)
 echo "counting instructions (callgrind)"
 mkdir -p "$work/cg" "$work/files"
-(cd "$work/cg" && valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg/out" \
-  "$out/bench/file_bench" "$work/files" >/dev/null 2>"$work/cg/log") || { cat "$work/cg/log"; exit 1; }
-ir() { grep -l "^desc: Trigger: Client Request: $1\$" "$work"/cg/out.* | xargs awk '/^summary:/ { print $2 }'; }
+(cd "$work/cg" &&
+  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/cg/out" \
+    "$out/bench/file_bench" "$work/files" >/dev/null 2>"$work/cg/log") ||
+  { cat "$work/cg/log"; exit 1; }
+ir() {
+  grep -l "^desc: Trigger: Client Request: $1\$" "$work"/cg/out.* |
+    xargs awk '/^summary:/ { print $2 }'
+}
 ir_mission=$(($(ir mission-load) + $(ir mission-save)))
 ir_pilot=$(($(ir pilot-load) + $(ir pilot-save)))
 native=$("$out/bench/file_bench")
 # The rate: this machine's own, when perf can count instructions here.
-rate=1000000000 rate_note="a stated conservative 1e9 instructions/s (perf cannot count instructions here)"
-if perf_out=$(perf stat -x, -e instructions:u,task-clock "$out/bench/file_bench" 2>&1 >/dev/null); then
+rate=1000000000
+rate_note="a stated conservative 1e9 instructions/s (perf cannot count instructions here)"
+if perf_out=$(perf stat -x, -e instructions:u,task-clock "$out/bench/file_bench" 2>&1 >/dev/null)
+then
   p_ins=$(echo "$perf_out" | awk -F, '$3 ~ /^instructions/ && $1 ~ /^[0-9]+$/ { print $1 }')
   p_ms=$(echo "$perf_out" | awk -F, '$3 ~ /^task-clock/ && $1 ~ /^[0-9.]+$/ { print $1 }')
   if [ -n "$p_ins" ] && [ -n "$p_ms" ]; then
@@ -209,28 +227,37 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%
 yes_if() { awk "BEGIN { print ($1) ? \"yes\" : \"no\" }"; }
 row() { printf '%-40s %14s %12s %6s %-22s %s\n' "$@"; }
 echo
+# fig FIGURE OURS DIALOG UNIT GOAL CONDITION: one row, the ratio ours / dialog.
+fig() {
+  local r="-" d="-"
+  if [ "$3" != "-" ]; then r=$(ratio "$2" "$3") d="$3$4"; fi
+  row "$1" "$2$4" "$d" "$r" "$5" "$(yes_if "$6")"
+}
 row "figure" "ours" "dialog" "ratio" "goal" "met?"
-row "$(printf '%.0s-' $(seq 40))" "--------------" "------------" "------" "----------------------" "----"
-row "start-up to first frame: brenok logo" "$start_logo ms" "$start_dialog ms" "$(ratio "$start_logo" "$start_dialog")" \
-  "not slower than dialog" "$(yes_if "$start_logo <= $start_dialog")"
-row "start-up to first frame: talmo summary" "$start_talmo ms" "$start_dialog ms" \
-  "$(ratio "$start_talmo" "$start_dialog")" "not slower than dialog" "$(yes_if "$start_talmo <= $start_dialog")"
-row "resident memory: brenok pilot menu" "$rss_menu KiB" "$rss_dialog KiB" "$(ratio "$rss_menu" "$rss_dialog")" \
-  "below dialog" "$(yes_if "$rss_menu < $rss_dialog")"
-row "resident memory: talmo summary" "$rss_talmo KiB" "$rss_dialog KiB" "$(ratio "$rss_talmo" "$rss_dialog")" \
-  "below dialog" "$(yes_if "$rss_talmo < $rss_dialog")"
-row "bytes: brenok menu-bar move (Down)" "$bytes_menu" "$bytes_dialog" "$(ratio "$bytes_menu" "$bytes_dialog")" \
-  "<= 2 x $need_menu needed" "$(yes_if "$bytes_menu <= 2 * $need_menu")"
-row "bytes: talmo field step (+)" "$bytes_talmo" "$bytes_dialog" "$(ratio "$bytes_talmo" "$bytes_dialog")" \
-  "<= 2 x $need_talmo needed" "$(yes_if "$bytes_talmo <= 2 * $need_talmo")"
-row "CPU over 10 s: brenok pilot menu" "$cpu_menu s" "$cpu_dmenu s" "-" "0.00 s" "$(yes_if "$cpu_menu == 0")"
-row "CPU over 10 s: brenok save prompt" "$cpu_prompt s" "$cpu_dprompt s" "-" "0.00 s" \
-  "$(yes_if "$cpu_prompt == 0")"
-row "CPU over 10 s: talmo summary" "$cpu_talmo s" "$cpu_dmenu s" "-" "0.00 s" "$(yes_if "$cpu_talmo == 0")"
-row "load+save mission 255 veh/255 obj" "$(ms_of "$ir_mission") ms" "-" "-" "under 1 ms" \
-  "$(yes_if "$(ms_of "$ir_mission") < 1")"
-row "load+save pilot file" "$(ms_of "$ir_pilot") ms" "-" "-" "under 1 ms" "$(yes_if "$(ms_of "$ir_pilot") < 1")"
+row "$(printf '%.0s-' $(seq 40))" "--------------" "------------" "------" \
+  "----------------------" "----"
+slower="not slower than dialog"
+fig "start-up to first frame: brenok logo" "$start_logo" "$start_dialog" " ms" "$slower" \
+  "$start_logo <= $start_dialog"
+fig "start-up to first frame: talmo summary" "$start_talmo" "$start_dialog" " ms" "$slower" \
+  "$start_talmo <= $start_dialog"
+fig "resident memory: brenok pilot menu" "$rss_menu" "$rss_dialog" " KiB" "below dialog" \
+  "$rss_menu < $rss_dialog"
+fig "resident memory: talmo summary" "$rss_talmo" "$rss_dialog" " KiB" "below dialog" \
+  "$rss_talmo < $rss_dialog"
+fig "bytes: brenok menu-bar move (Down)" "$bytes_menu" "$bytes_dialog" "" \
+  "<= 2 x $need_menu needed" "$bytes_menu <= 2 * $need_menu"
+fig "bytes: talmo field step (+)" "$bytes_talmo" "$bytes_dialog" "" \
+  "<= 2 x $need_talmo needed" "$bytes_talmo <= 2 * $need_talmo"
+fig "CPU over 10 s: brenok pilot menu" "$cpu_menu" "$cpu_dmenu" " s" "0.00 s" "$cpu_menu == 0"
+fig "CPU over 10 s: brenok save prompt" "$cpu_prompt" "$cpu_dprompt" " s" "0.00 s" "$cpu_prompt == 0"
+fig "CPU over 10 s: talmo summary" "$cpu_talmo" "$cpu_dmenu" " s" "0.00 s" "$cpu_talmo == 0"
+ms_mission=$(ms_of "$ir_mission") ms_pilot=$(ms_of "$ir_pilot")
+fig "load+save mission 255 veh/255 obj" "$ms_mission" "-" " ms" "under 1 ms" "$ms_mission < 1"
+fig "load+save pilot file" "$ms_pilot" "-" " ms" "under 1 ms" "$ms_pilot < 1"
 
+x_menu=$(ratio "$bytes_menu" "$need_menu") x_talmo=$(ratio "$bytes_talmo" "$need_talmo")
+x_dialog=$(ratio "$bytes_dialog" "$need_dialog")
 cat <<EOF
 
 How each figure is measured:
@@ -253,9 +280,10 @@ How each figure is measured:
   does not follow that cell: the shortest of CUP, CUU/CUD/VPA or LF with CUF/CUB/CHA or
   CR, or writing over the unchanged cells between when they show the same style. The
   first changed cell costs a full CUP and SGR.
-  brenok: $cells_menu cells, $need_menu bytes needed, $bytes_menu written ($(ratio "$bytes_menu" "$need_menu") x).
-  talmo:  $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written ($(ratio "$bytes_talmo" "$need_talmo") x) (Down first, then + counted).
-  dialog: $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written ($(ratio "$bytes_dialog" "$need_dialog") x).
+  brenok: $cells_menu cells, $need_menu bytes needed, $bytes_menu written ($x_menu x).
+  talmo:  $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written ($x_talmo x);
+          Down first, then the + counted.
+  dialog: $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written ($x_dialog x).
 - CPU: user+system time of each process (/proc/PID/stat, $hz ticks a second) over the same
   10 s, all five waiting at once (dialog's prompt: --inputbox). Wake-ups (context switches)
   in those 10 s: brenok menu $wake_menu, brenok prompt $wake_prompt, talmo $wake_talmo,
@@ -263,7 +291,8 @@ How each figure is measured:
 - load+save: callgrind instructions of the editor's own code paths, counted only inside
   each step (file_bench: load_mission; write_mission + save_in_place; load_pilot;
   save_in_place), at $rate_note.
-  mission: $(ir mission-load) + $(ir mission-save) instructions; pilot: $(ir pilot-load) + $(ir pilot-save).
+  mission: $(ir mission-load) + $(ir mission-save) instructions;
+  pilot: $(ir pilot-load) + $(ir pilot-save).
   Wall time of each step run natively (median of 200, µs, with the kernel's file
   writes and fsync):$(echo "$native" | awk '{ printf " %s %s", $1, $2 }').
 EOF
