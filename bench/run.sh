@@ -250,7 +250,8 @@ fig "bytes: brenok menu-bar move (Down)" "$bytes_menu" "$bytes_dialog" "" \
 fig "bytes: talmo field step (+)" "$bytes_talmo" "$bytes_dialog" "" \
   "<= 2 x $need_talmo needed" "$bytes_talmo <= 2 * $need_talmo"
 fig "CPU over 10 s: brenok pilot menu" "$cpu_menu" "$cpu_dmenu" " s" "0.00 s" "$cpu_menu == 0"
-fig "CPU over 10 s: brenok save prompt" "$cpu_prompt" "$cpu_dprompt" " s" "0.00 s" "$cpu_prompt == 0"
+fig "CPU over 10 s: brenok save prompt" "$cpu_prompt" "$cpu_dprompt" " s" "0.00 s" \
+  "$cpu_prompt == 0"
 fig "CPU over 10 s: talmo summary" "$cpu_talmo" "$cpu_dmenu" " s" "0.00 s" "$cpu_talmo == 0"
 ms_mission=$(ms_of "$ir_mission") ms_pilot=$(ms_of "$ir_pilot")
 fig "load+save mission 255 veh/255 obj" "$ms_mission" "-" " ms" "under 1 ms" "$ms_mission < 1"
