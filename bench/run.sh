@@ -36,7 +36,7 @@ brenok=$out/brenok talmo=$out/talmo probe=$out/bench/pane_probe
 work=$(mktemp -d "${TMPDIR:-/tmp}/xwbench.XXXXXX")
 sock="xwbench$$"
 tm() { tmux -L "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 for d in logo menu prompt talmo; do
   mkdir -p "$work/$d"
   cp "$src/examples/ACE.PLT" "$work/$d/"
