@@ -295,7 +295,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     closed_ = false;
     g_active = this;
     set_shutdown_hook(shutdown_hook, this);
-    refresh();
+    // The first frame presented clears the page and draws it whole.
     if (mouse_) write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
     all_dirty_ = true;
     return true;

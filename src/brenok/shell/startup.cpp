@@ -128,7 +128,14 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     }
     const char* result = "";
     editor_context& ctx = g_ctx;
-    ctx = editor_context{};
+    // A run starts on a fresh context. The first one has it as the program
+    // started; making it again would only touch the pages of its images.
+    static bool context_used = false;
+    if (context_used) {
+        std::destroy_at(&ctx);
+        std::construct_at(&ctx);
+    }
+    context_used = true;
     fill_colour_entries(ctx);
 
     ts::Terminal* terminal = open_terminal ? open_terminal() : nullptr;
