@@ -22,7 +22,10 @@ void set_u32(PILOT& p, size_t o, uint32_t v) {
     for (int i = 0; i < 4; ++i) p.bytes[o + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int hist_missions_in_use(int craft) { return craft >= 0 && craft < 3 ? 6 : craft < hist_crafts ? 16 : 0; }
+int hist_missions_in_use(int craft) {
+    if (craft < 0 || craft >= hist_crafts) return 0;
+    return craft < 3 ? 6 : 16;
+}
 
 int tour_missions_in_use(int tour) {
     static const int counts[tours] = {12, 12, 14, 20, 20, 20, 20, 20};

@@ -46,6 +46,25 @@ TEST(PilotTables, Names) {
     EXPECT_EQ(hist_missions_in_use(4), 16);
 }
 
+// Missions in use per craft and per tour: no missions for an index that names
+// no block, on either side, so that a loop over them stays inside the image.
+TEST(PilotTables, MissionsInUseOnlyForRealBlocks) {
+    const struct {
+        int index;
+        int hist;
+        int tour;
+        int editor_tour;
+    } cases[] = {
+        {-1, 0, 0, 0}, {0, 6, 12, 12},  {2, 6, 14, 14}, {3, 16, 20, 0},
+        {5, 16, 20, 0}, {6, 0, 20, 0}, {7, 0, 20, 0},  {8, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hist_missions_in_use(c.index), c.hist) << "craft " << c.index;
+        EXPECT_EQ(tour_missions_in_use(c.index), c.tour) << "tour " << c.index;
+        EXPECT_EQ(editor_tour_missions(c.index), c.editor_tour) << "tour " << c.index;
+    }
+}
+
 TEST(PilotRules, ReviveTouchesOnlyItsFields) {
     PILOT p;
     for (size_t i = 0; i < pilot_size; ++i) p.bytes[i] = static_cast<uint8_t>(i * 7);
