@@ -197,7 +197,10 @@ short CursesTerminal::pair_for(uint8_t attr) {
     // 8 colours in 63 pairs: black on black takes the slot 0 cannot have,
     // and black on light grey is light grey on black reversed (draw_cell).
     fg &= 7;
-    if (fg == 0 && bg == 7) fg = 7, bg = 0;
+    if (fg == 0 && bg == 7) {
+        fg = 7;
+        bg = 0;
+    }
     int i = fg + 8 * bg;
     return static_cast<short>(i == 0 ? 56 : i);
 }
