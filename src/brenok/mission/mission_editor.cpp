@@ -64,7 +64,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
     for (;;) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);

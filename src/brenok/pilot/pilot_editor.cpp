@@ -48,7 +48,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_pilot(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
     for (;;) {
         int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
                                 mouse);
