@@ -462,6 +462,22 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
 }
 
+TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
+    ::chmod(sc.dir.path().c_str(), 0555);
+    sc.term.keys({ch('+'), key::esc});
+    int status = as_ordinary_user([&] {
+        support::RunResult r = sc.run({"ace"});
+        return r.out == "Unable to save changes" ? r.status : 100 + r.status;
+    });
+    ::chmod(sc.dir.path().c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+}
+
 TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {
     Scenario sc;
     sc.dir.write("ACE.PLT", sample_bytes());
