@@ -179,6 +179,7 @@ private:
     bool closed_ = true;
     bool mouse_ = false;
     int colors_ = 8;
+    bool compact_pairs_ = false;
     KeyDecoder decoder_;
     CellScreen last_screen_;
     PointerCell last_pointer_;
@@ -190,7 +191,19 @@ private:
 
 void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullptr); }
 
-short CursesTerminal::pair_for(uint8_t attr) { return static_cast<short>(1 + (attr & 0x0F) + 16 * ((attr >> 4) & 7)); }
+short CursesTerminal::pair_for(uint8_t attr) {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+    if (!compact_pairs_) return static_cast<short>(1 + fg + 16 * bg);
+    // 8 colours in 63 pairs: black on black takes the slot 0 cannot have,
+    // and black on light grey is light grey on black reversed (draw_cell).
+    fg &= 7;
+    if (fg == 0 && bg == 7) {
+        fg = 7;
+        bg = 0;
+    }
+    int i = fg + 8 * bg;
+    return static_cast<short>(i == 0 ? 56 : i);
+}
 
 bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     g_in_fd = options.in_fd;
@@ -227,8 +240,13 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         return false;
     }
     colors_ = COLORS;
+    // Terminals of 8 colours often have only 64 pairs (pair 0 fixed to the
+    // terminal's own colours): there the 16 foregrounds share 8 pairs each.
+    compact_pairs_ = COLOR_PAIRS < 1 + 16 * 8;
+    if (compact_pairs_) colors_ = 8;
     for (int bg = 0; bg < 8; ++bg) {
         for (int fg = 0; fg < 16; ++fg) {
+            if (compact_pairs_ && (fg >= 8 || (fg == 0 && bg == 7))) continue;
             short f, b;
             if (colors_ >= 256) {
                 f = pc_to_256[fg];
@@ -240,7 +258,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
                 f = static_cast<short>(pc_to_ansi(fg) & 7);
                 b = pc_to_ansi(bg);
             }
-            init_pair(static_cast<short>(1 + fg + 16 * bg), f, b);
+            init_pair(pair_for(static_cast<uint8_t>(fg | bg << 4)), f, b);
         }
     }
     cbreak();
@@ -306,6 +324,7 @@ void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
     attr_t a = A_NORMAL;
     if (cell.attr & 0x80) a |= A_BLINK;
     if (colors_ < 16 && (cell.attr & 0x08)) a |= A_BOLD;
+    if (compact_pairs_ && (cell.attr & 0x77) == 0x70) a |= A_REVERSE;
     cchar_t cc;
     setcchar(&cc, wch, a, pair_for(cell.attr & 0x7F), nullptr);
     mvadd_wch(row, col, &cc);

@@ -113,6 +113,15 @@ KeyDecoder::Parse KeyDecoder::parse_csi(InputEvent& ev, size_t& used, bool& has_
         }
         return Parse::complete;
     }
+    if (pending_[2] == '[') {
+        // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+        if (n < 4) return Parse::incomplete;
+        used = 4;
+        uint8_t f = pending_[3];
+        has_event = f >= 'A' && f <= 'E';
+        if (has_event) ev = InputEvent::of_key(bios_code_for_function_key(f - 'A' + 1));
+        return Parse::complete;
+    }
     std::string params;
     size_t i = 2;
     for (; i < n; ++i) {

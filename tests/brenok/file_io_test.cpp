@@ -117,3 +117,20 @@ TEST(BackupCopy, FailedCopyLeavesNoPartFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileStart, ReadsNoMoreThanAsked) {
+    support::TempDir dir;
+    dir.write("F", std::vector<uint8_t>(100000, 7));
+    std::vector<uint8_t> b;
+    ASSERT_EQ(brenok::read_file_start(dir.file("F"), 1706, b), brenok::io_result::ok);
+    EXPECT_EQ(b.size(), 1706u);
+    // A device that never ends: the read stops at the limit.
+    ASSERT_EQ(brenok::read_file_start("/dev/zero", 1706, b), brenok::io_result::ok);
+    EXPECT_EQ(b, std::vector<uint8_t>(1706, 0));
+    EXPECT_FALSE(brenok::make_backup_copy("/dev/zero", dir.file("TMP1.$$$"))) << "no copy of a device";
+    EXPECT_FALSE(dir.exists("TMP1.$$$"));
+}
+
+}  // namespace

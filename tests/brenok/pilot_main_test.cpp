@@ -299,6 +299,31 @@ TEST(PilotMain, FullDiskAtTheSaveKeepsTheFile) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
 }
 
+TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    dir.write("ACE.PLT", image_bytes(p));
+    // Too little room for the copy; room again before the save.
+    auto full = std::make_unique<support::FileSizeLimit>(1000);
+    ScriptedTerminal term;
+    term.key(key::space).then([&] { full.reset(); });
+    term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter).key(key::esc);
+    auto r = run(term, {dir.file("ACE.PLT")});
+    full.reset();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(dir.exists("TMP1.$$$"));
+    bool warned = false;
+    for (auto& f : term.frames()) {
+        if (f.row_text(11, 9, 63) == support::fit("  NO copy of your ORIGINAL file could be saved in TMP1.$$$", 63)) {
+            warned = true;
+        }
+        EXPECT_EQ(f.row_text(11, 9, 63).find("has been saved"), std::string::npos);
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p)) << "nothing to revive was chosen; the save wrote the same bytes";
+}
+
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
     TempDir dir;

@@ -108,6 +108,27 @@ send Escape
 expect_status 0
 pass "resize"
 
+# A terminal of 8 colours and 64 colour pairs (tmux's own default TERM): the
+# pairs with a background above brown must still be drawn.
+start_pane 80 25 screen "'$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send 2
+sleep 0.4
+send Enter
+wait_for "GENERAL PILOT DATA"
+line=$(screen_colours | sed -n 12p)
+case "$line" in
+  *"[37m"*"[45m"*"[35m"*"[47m1)  Duty Status"*"[37m"*"[45m"*) ;;
+  *) fail "magenta menu or its bar not drawn with 8 colours: $(printf '%s' "$line" | cat -v)" ;;
+esac
+send Escape
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+pass "8 colours in 64 pairs"
+
 # Ctrl-Z gives the shell its terminal; fg draws the menu again.
 start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
 send "PS1='$ '; cd '$WORK'; '$BRENOK' ACE.PLT" Enter

@@ -80,6 +80,26 @@ brenok_mission_save() {
 brenok_mission_save fill_fs "ERR -- Unable To Write Your Data File!"
 brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 
+# On a file system that was read-only from the start no backup can be made:
+# the save window says so instead of naming a copy that does not exist.
+fresh_fs
+readonly_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send 7
+sleep 0.4
+send Enter
+wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
+screen | grep -q "has been saved" && fail "the save window claims a backup"
+send n Enter
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+unchanged "brenok on a read-only file system"
+pass "no backup on a read-only file system, and the save window says so"
+
 talmo_save() {
   local spoil=$1
   fresh_fs

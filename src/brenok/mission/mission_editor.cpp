@@ -37,36 +37,12 @@ const menu_item miss_main_items[] = {
 
 menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
 
-// Reads the file as far as the image can reach: a file never fills more
-// than the tables, and a device that never ends cannot hold the editor.
-io_result read_mission_bytes(const std::string& path, std::vector<uint8_t>& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return io_result::open_failed;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return io_result::open_failed;
-    }
-    bytes.assign(mission::max_image_size, 0);
-    size_t got = 0;
-    bool ok = true;
-    while (got < bytes.size()) {
-        ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ok = false;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return ok ? io_result::ok : io_result::short_io;
-}
-
 }  // namespace
 
 const char* load_mission(editor_context& ctx) {
     std::vector<uint8_t> bytes;
-    io_result r = read_mission_bytes(ctx.file_path, bytes);
+    // As far as the image can reach: a file never fills more than the tables.
+    io_result r = read_file_start(ctx.file_path, mission::max_image_size, bytes);
     if (r == io_result::open_failed) return ERR_OPEN;
     if (r != io_result::ok) return ERR_READ;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
@@ -88,7 +64,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
     for (;;) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);

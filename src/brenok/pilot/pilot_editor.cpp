@@ -36,7 +36,7 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 
 const char* load_pilot(editor_context& ctx) {
     std::vector<uint8_t> bytes;
-    io_result r = read_whole_file(ctx.file_path, bytes);
+    io_result r = read_file_start(ctx.file_path, pilot::pilot_size, bytes);
     if (r == io_result::open_failed) return ERR_OPEN;
     if (r != io_result::ok || bytes.size() < pilot::pilot_size) return ERR_READ;
     std::memcpy(ctx.pilot_image.bytes.data(), bytes.data(), pilot::pilot_size);
@@ -48,7 +48,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_pilot(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
     for (;;) {
         int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
                                 mouse);

@@ -25,6 +25,7 @@ struct editor_context {
     char ext[5] = {};
     char temp_name[20] = {};  // TMP<n>.$$$
     std::string backup_path;  // drive + dir + temp_name
+    bool backup_made = false;  // whether the copy at backup_path exists
 
     wk::Window* PTR_LOGOWIN = nullptr;
     wk::Window* PTR_BACKGNDWIN = nullptr;

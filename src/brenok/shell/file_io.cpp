@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,18 +30,20 @@ bool write_all(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
-bool read_fd(int fd, std::vector<uint8_t>& bytes) {
+bool read_fd(int fd, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX) {
     bytes.clear();
     uint8_t buf[65536];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
+    while (bytes.size() < limit) {
+        size_t want = std::min(sizeof buf, limit - bytes.size());
+        ssize_t r = ::read(fd, buf, want);
         if (r < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (r == 0) return true;
+        if (r == 0) break;
         bytes.insert(bytes.end(), buf, buf + r);
     }
+    return true;
 }
 
 // The file a path names at the end of its links, so that a save replaces the
@@ -52,7 +56,7 @@ std::string final_target(const std::string& path) {
 
 }  // namespace
 
-io_result read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
+io_result read_file_start(const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return io_result::open_failed;
     struct stat st {};
@@ -60,18 +64,43 @@ io_result read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) 
         ::close(fd);
         return io_result::open_failed;
     }
-    bool ok = read_fd(fd, bytes);
+    bool ok = read_fd(fd, bytes, limit);
     ::close(fd);
     return ok ? io_result::ok : io_result::short_io;
 }
 
+io_result read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
+    return read_file_start(path, SIZE_MAX, bytes);
+}
+
 bool make_backup_copy(const std::string& path, const std::string& backup_path) {
-    std::vector<uint8_t> bytes;
-    if (read_whole_file(path, bytes) != io_result::ok) return false;
-    int fd = ::open(backup_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes.data(), bytes.size());
-    if (::close(fd) != 0) ok = false;
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    // Only a plain file has a copy: a device or a pipe could run on forever.
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    int out = ::open(backup_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t r = ::read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        if (!write_all(out, buf, static_cast<size_t>(r))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
     if (!ok) ::unlink(backup_path.c_str());
     return ok;
 }

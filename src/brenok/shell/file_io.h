@@ -11,8 +11,12 @@ namespace brenok {
 
 enum class io_result { ok, open_failed, short_io };
 
-// Reads the whole file. open_failed when it cannot be opened for reading
-// (a directory cannot); the bytes otherwise.
+// Reads the file from its start, at most `limit` bytes: a loader asks for no
+// more than its image can hold, so a device that never ends cannot hold it
+// up. open_failed when it cannot be opened for reading (a directory cannot).
+io_result read_file_start(const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
+
+// Reads the whole file.
 io_result read_whole_file(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Copies the file byte for byte to a new file at backup_path. The backup

@@ -11,7 +11,13 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
     wk::Window* w = slot;
     wk::wn_printf(w, "\n");
     wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
-    wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
+    // Never claim a copy that could not be made: the user is about to
+    // overwrite what may be the only one.
+    if (ctx.backup_made) {
+        wk::wn_printf(w, "  A copy of your ORIGINAL file has been saved in %s\n", ctx.temp_name);
+    } else {
+        wk::wn_printf(w, "  NO copy of your ORIGINAL file could be saved in %s\n", ctx.temp_name);
+    }
     wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);

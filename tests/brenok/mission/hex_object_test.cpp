@@ -215,6 +215,13 @@ TEST(ObjectEditor, RecordSummaryAndEditMenu) {
     EXPECT_EQ(row(s, 12, 1, 78), fit(" " + std::string(28, ' ') + "OBJECT EDITOR EDIT MENU", 78));
     EXPECT_EQ(row(s, 16, 1, 78), fit(std::string(13, ' ') + "1)     Change the object TYPE", 78));
     EXPECT_EQ(row(s, 22, 1, 78), fit(std::string(33, ' ') + " <Esc>-QUIT ", 78));
+
+    // A name that starts with a NUL is not shown, though bytes follow it.
+    Session unnamed;
+    object_record(unnamed.term, "2");
+    const ts::CellScreen& u = unnamed.waiting();
+    EXPECT_EQ(row(u, 5, 1, 78),
+              fit(std::string(8, ' ') + "Object Name:              NONE FOUND", 78));
 }
 
 TEST(ObjectEditor, TypeAndNumberAnswers) {
