@@ -61,6 +61,23 @@ bool write_all(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
+// Writes the bytes over an existing file and cuts it to their length. The
+// room for them is taken first, so a full disk leaves the file as it was;
+// within its old length the file already has its blocks.
+bool write_over(const std::string& target, const uint8_t* bytes, size_t size) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && static_cast<size_t>(st.st_size) < size) {
+        ok = ::posix_fallocate(fd, 0, static_cast<off_t>(size)) == 0;
+    }
+    ok = ok && write_all(fd, bytes, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+         ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
 }  // namespace
 
 std::string find_host_path(const std::string& dos_name) {
@@ -151,7 +168,11 @@ bool write_replacing(const std::string& host_path, const uint8_t* bytes, size_t 
     const char suffix[] = ".XXXXXX";
     temp.insert(temp.end(), suffix, suffix + sizeof suffix);
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // The directory takes no new file, yet the file itself may be
+        // written, as an open for writing would have done.
+        return had_file && (errno == EACCES || errno == EPERM) && write_over(target, bytes, size);
+    }
     bool ok = write_all(fd, bytes, size);
     if (ok && ::fchmod(fd, mode) != 0) ok = false;
     if (ok && had_file) {  // keep the owner where we may

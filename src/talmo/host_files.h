@@ -23,7 +23,8 @@ std::string host_directory(const std::string& host_path);
 bool read_up_to(const std::string& host_path, uint8_t* image, size_t size);
 
 // Writes the bytes to a new file beside host_path and renames it over it,
-// keeping an existing file's permissions. Returns false, with host_path
+// keeping an existing file's permissions; in a directory that takes no new
+// file, over the existing file itself. Returns false, with host_path
 // untouched, when any step fails.
 bool write_replacing(const std::string& host_path, const uint8_t* bytes, size_t size);
 

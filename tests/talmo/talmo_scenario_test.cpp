@@ -1,13 +1,16 @@
 // The whole viewer on the scripted terminal: files in, keys in, screens and
 // files out.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "pilot_file/pilot.h"
 #include "support/scenario.h"
@@ -414,6 +417,65 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
     }
+}
+
+// Runs fn as a user whom a read-only directory refuses new files, as root it
+// would not: in a child process with the rights of "nobody" when we are root.
+// fn's result, 0 to 255, comes back; -1 when the child did not run it.
+int as_ordinary_user(const std::function<int()>& fn) {
+    if (::geteuid() != 0) return fn();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(fn() & 0xFF);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
+    // Both files exist and may be written; only the directory is read-only.
+    Scenario sc;
+    std::vector<uint8_t> long_file = sample_bytes();
+    long_file.resize(2000, 0x5A);
+    sc.dir.write("ACE.PLT", long_file);
+    sc.dir.write("ACE.PBK", std::vector<uint8_t>(100, 9));
+    ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
+    ::chmod(sc.dir.file("ACE.PBK").c_str(), 0666);
+    ::chmod(sc.dir.path().c_str(), 0555);
+    sc.term.keys({ch('+'), key::esc});
+    // The status, or 100 more when anything was printed.
+    int status = as_ordinary_user([&] {
+        support::RunResult r = sc.run({"ace"});
+        return r.status + (r.out.empty() ? 0 : 100);
+    });
+    ::chmod(sc.dir.path().c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    std::vector<uint8_t> as_read = sample_bytes();
+    std::vector<uint8_t> edited = as_read;
+    edited[off::rank] = 4;
+    EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
+    EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
+}
+
+TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
+    Scenario sc;
+    sc.dir.write("ACE.PLT", sample_bytes());
+    ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
+    ::chmod(sc.dir.path().c_str(), 0555);
+    sc.term.keys({ch('+'), key::esc});
+    int status = as_ordinary_user([&] {
+        support::RunResult r = sc.run({"ace"});
+        return r.out == "Unable to save changes" ? r.status : 100 + r.status;
+    });
+    ::chmod(sc.dir.path().c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
 }
 
 TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {
