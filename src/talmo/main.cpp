@@ -8,9 +8,10 @@ int main(int argc, char** argv) {
     auto open = [&](bool assume) -> ts::Terminal* {
         ts::CursesOptions options;
         options.mouse = false;
-        // Without ASSUME only a full page with all 16 colours will do.
+        // Without ASSUME only a full page with all 16 colours will do; with
+        // it, whatever terminal there is.
         options.require_full_page = !assume;
-        options.min_colors = assume ? 8 : 16;
+        options.min_colors = assume ? 0 : 16;
         terminal = ts::open_curses_terminal(options, nullptr);
         return terminal.get();
     };

@@ -179,6 +179,7 @@ private:
     bool closed_ = true;
     bool mouse_ = false;
     int colors_ = 8;
+    bool monochrome_ = false;
     bool compact_pairs_ = false;
     KeyDecoder decoder_;
     CellScreen last_screen_;
@@ -232,19 +233,23 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         return false;
     }
     set_term(scr_);
-    if (!has_colors() || start_color() != OK || COLORS < 8 || COLORS < options.min_colors) {
+    bool coloured = has_colors() && start_color() == OK && COLORS >= 8;
+    if ((!coloured && options.min_colors > 0) || (coloured && COLORS < options.min_colors)) {
         endwin();
         delscreen(scr_);
         scr_ = nullptr;
         if (why) *why = "terminal without colours";
         return false;
     }
-    colors_ = COLORS;
+    // A caller that takes any terminal gets light and dark only where there
+    // are no colours: bright as bold, dark text on a coloured ground reversed.
+    monochrome_ = !coloured;
+    colors_ = coloured ? COLORS : 0;
     // Terminals of 8 colours often have only 64 pairs (pair 0 fixed to the
     // terminal's own colours): there the 16 foregrounds share 8 pairs each.
-    compact_pairs_ = COLOR_PAIRS < 1 + 16 * 8;
+    compact_pairs_ = !monochrome_ && COLOR_PAIRS < 1 + 16 * 8;
     if (compact_pairs_) colors_ = 8;
-    for (int bg = 0; bg < 8; ++bg) {
+    for (int bg = 0; bg < 8 && !monochrome_; ++bg) {
         for (int fg = 0; fg < 16; ++fg) {
             if (compact_pairs_ && (fg >= 8 || (fg == 0 && bg == 7))) continue;
             short f, b;
@@ -282,7 +287,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
     }
-    bkgdset(' ' | COLOR_PAIR(pair_for(0x00)));
+    bkgdset(' ' | (monochrome_ ? 0 : COLOR_PAIR(pair_for(0x00))));
     erase();
 
     std::string restore = mouse_off_seq;
@@ -325,8 +330,9 @@ void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
     if (cell.attr & 0x80) a |= A_BLINK;
     if (colors_ < 16 && (cell.attr & 0x08)) a |= A_BOLD;
     if (compact_pairs_ && (cell.attr & 0x77) == 0x70) a |= A_REVERSE;
+    if (monochrome_ && (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0) a |= A_REVERSE;
     cchar_t cc;
-    setcchar(&cc, wch, a, pair_for(cell.attr & 0x7F), nullptr);
+    setcchar(&cc, wch, a, monochrome_ ? 0 : pair_for(cell.attr & 0x7F), nullptr);
     mvadd_wch(row, col, &cc);
 }
 
@@ -470,7 +476,10 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
             const Cell& cell = screen.at(r, c);
             if (cell.attr != last_attr) {
                 int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 7;
-                if (colors_ >= 256) {
+                if (monochrome_) {
+                    bool rev = (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0;
+                    out += format("\033[0%s%sm", (cell.attr & 0x08) ? ";1" : "", rev ? ";7" : "");
+                } else if (colors_ >= 256) {
                     out += format("\033[0;38;5;%d;48;5;%d%sm", pc_to_256[fg], pc_to_256[bg],
                                   (cell.attr & 0x80) ? ";5" : "");
                 } else {

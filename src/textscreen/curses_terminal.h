@@ -13,7 +13,8 @@ struct CursesOptions {
     bool mouse = true;
     // Refuse a terminal smaller than the 80x25 page.
     bool require_full_page = true;
-    // Refuse a terminal with fewer colours than this (8 or 16).
+    // Refuse a terminal with fewer colours than this (8 or 16; 0 takes a
+    // terminal without colours too).
     int min_colors = 8;
     // The terminal's input and output (a pseudo-terminal in the benchmarks).
     int in_fd = 0;
