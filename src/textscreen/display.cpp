@@ -30,8 +30,10 @@ void Display::take(const InputEvent& ev) {
                 MouseButtons& b = buttons_[ev.button];
                 b.down = false;
                 ++b.releases;
-                b.last_row = pointer_.row;
-                b.last_col = pointer_.col;
+                // Where the button really came up: a click beside a confined
+                // pointer's region must not land on the region's edge.
+                b.last_row = ev.row;
+                b.last_col = ev.col;
             }
             break;
     }

@@ -161,6 +161,16 @@ TEST_F(Menu, ClickOutsideTheItemsDoesNothing) {
     EXPECT_EQ(select(t, mouse), 99);
 }
 
+TEST_F(Menu, ClickBesideTheWindowChoosesNothing) {
+    wk::Mouse* mouse = wk::mo_reset();
+    // An item at the interior's left edge, and a click left of the frame on its row.
+    const menu_item edge_items[] = {{0, 5, "EDGE", 0}, {1, 0, "1) first", 1}, {2, 0, " <Esc>-QUIT ", 99}, brenok::menu_end};
+    menu_table t{nullptr, 0, -1, 1, 2, edge_items};
+    term.mouse_click(R + 1 + 1, C - 3, 250);
+    term.key(key::esc, 500);
+    EXPECT_EQ(select(t, mouse), 99);
+}
+
 TEST_F(Menu, PointerIsShownInTheMenuColours) {
     wk::Mouse* mouse = wk::mo_reset();
     menu_table t{nullptr, 0, -1, 1, 5, items};
