@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "brenok/program.h"
+#include "brenok/brenok_run.h"
 #include "mission_file/mission_image.h"
 #include "support/scenario.h"
 #include "textscreen/keys.h"
@@ -89,12 +89,7 @@ inline size_t object_byte(size_t vehicles, size_t n, size_t offset) {
 // Runs brenok with these arguments on the scripted terminal.
 inline support::RunResult run_args(ts::ScriptedTerminal& term,
                                    const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"brenok"};
-    for (auto& a : args) argv.push_back(a.c_str());
-    return support::run_captured([&] {
-        return brenok::run_brenok(static_cast<int>(argv.size()), argv.data(),
-                                  [&] { return &term; });
-    });
+    return brenok_test::run(term, args);
 }
 
 // Runs brenok on dir/name; the script begins with the key that skips the logo.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brenok/program.h"
+#include "brenok/brenok_run.h"
 #include "brenok/shell/editor_context.h"
 #include "pilot_file/pilot.h"
 #include "support/scenario.h"
@@ -64,11 +64,7 @@ class EditSession {
     PILOT save_and_quit(int depth) {
         esc(depth);
         choose('7').reply("y").esc();
-        std::vector<const char*> argv{"brenok", nullptr};
-        std::string path = dir_.file("ACE.PLT");
-        argv[1] = path.c_str();
-        result_ = support::run_captured(
-            [&] { return brenok::run_brenok(2, argv.data(), [&] { return &term_; }); });
+        result_ = brenok_test::run(term_, {dir_.file("ACE.PLT")});
         EXPECT_FALSE(result_.exhausted) << "the run waited for more keys";
         EXPECT_EQ(result_.status, 0);
         EXPECT_EQ(result_.out, "");
