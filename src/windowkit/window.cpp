@@ -215,11 +215,16 @@ char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid
     buffer[0] = '\0';
     if (!valid(w)) return buffer;
     int len = 0;
+    // The shown characters are always the first `echoed` of the buffer: once
+    // one is stored unseen past the right edge, so is every later one.
     int echoed = 0;
-    auto erase_one = [&] {
-        if (len > 0) buffer[--len] = '\0';
-        tty_char(w, '\b');
-        --echoed;
+    auto erase_last = [&] {
+        if (len == 0) return;
+        buffer[--len] = '\0';
+        if (len < echoed) {
+            tty_char(w, '\b');
+            --echoed;
+        }
     };
     for (;;) {
         uint16_t k = read_key();
@@ -231,11 +236,11 @@ char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid
             return buffer;
         }
         if (c == 0x08 || c == 0x7F) {
-            if (echoed > 0) erase_one();
+            erase_last();
             continue;
         }
         if (c == 0x18 || c == 0x15 || c == 0x03) {
-            while (echoed > 0) erase_one();
+            while (len > 0) erase_last();
             continue;
         }
         if (c < 0x20) continue;
