@@ -118,12 +118,33 @@ TEST_F(Menu, DigitsDoNothingWhereTextsBeginWithABlank) {
     EXPECT_EQ(select(t), 1);
 }
 
-TEST_F(Menu, KeysTypedAheadTakeOnePollEach) {
+TEST_F(Menu, KeysTypedAheadAreHandledWithoutThePause) {
+    // A paste or a held key: every key still moves the bar once, but none
+    // waits for the 200 ms pause (102 keys would take 20 s).
+    struct Case {
+        uint16_t last;
+        int16_t result;
+    };
+    for (Case c : {Case{key::esc, 99}, Case{key::enter, 2}}) {
+        menu_table t{nullptr, 0, -1, 1, 5, items};
+        std::vector<uint16_t> keys(101, key::down);  // 101 steps round five items: one past the first
+        keys.push_back(c.last);
+        term.keys(keys);
+        int64_t start = term.clock();
+        int waits = term.waits();
+        EXPECT_EQ(select(t), c.result);
+        EXPECT_EQ(term.events_left(), 0u);
+        EXPECT_LT(term.clock() - start, 200);
+        EXPECT_LT(term.waits() - waits, 3);
+    }
+}
+
+TEST_F(Menu, KeyThatComesDuringThePauseEndsTheCycle) {
     menu_table t{nullptr, 0, -1, 1, 5, items};
-    term.keys({key::down, key::down, key::enter});
+    term.key(key::down, 50).key(key::enter);
     int64_t start = term.clock();
-    EXPECT_EQ(select(t), 3);
-    EXPECT_EQ(term.clock() - start, 600);
+    EXPECT_EQ(select(t), 2);
+    EXPECT_EQ(term.clock() - start, 200);
 }
 
 TEST_F(Menu, EachCallStartsOnTheFirstItem) {

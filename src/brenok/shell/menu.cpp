@@ -56,7 +56,9 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
     int last_pointer_row = -1, last_pointer_col = -1;
     for (;;) {
         draw(current, hi);
-        wk::delay_ms(200);
+        // The pause paces a menu the user is not typing into; keys already
+        // there (a held key's repeats, a paste) are handled without it.
+        if (!wk::input_pending()) wk::delay_ms(200);
 
         uint16_t pending = 0;
         bool have_pending = false;
