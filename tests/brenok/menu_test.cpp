@@ -204,6 +204,28 @@ TEST_F(Menu, PointerIsShownInTheMenuColours) {
     EXPECT_EQ(term.last_pointer().col, C + 1);
 }
 
+TEST_F(Menu, EveryWayOutLeavesTheTableClosed) {
+    wk::Mouse* mouse = wk::mo_reset();
+    const ts::CellScreen before = display.screen();
+    // Esc, a choice, and input that runs out inside the menu.
+    for (int way = 0; way < 3; ++way) {
+        menu_table t{nullptr, 0, -1, 1, 5, items};
+        if (way == 0) term.key(key::esc);
+        if (way == 1) term.key(key::down).key(key::enter);
+        if (way == 2) term.key(key::down);
+        if (way < 2) {
+            select(t, mouse);
+        } else {
+            EXPECT_THROW(select(t, mouse), ts::ScriptExhausted);
+        }
+        EXPECT_EQ(t.open, 0) << way;
+        EXPECT_EQ(t.window, nullptr) << way;
+        EXPECT_EQ(display.screen(), before) << way;
+        display.present();
+        EXPECT_FALSE(term.last_pointer().shown) << way;
+    }
+}
+
 TEST_F(Menu, WindowThatDoesNotFitGivesQuit) {
     menu_table t{nullptr, 0, -1, 1, 5, items};
     EXPECT_EQ(brenok::menu_select(0, 20, 0, 10, 10, A, A, t, 1, nullptr), 99);

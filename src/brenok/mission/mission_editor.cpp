@@ -57,10 +57,6 @@ const char* load_mission(editor_context& ctx) {
 }
 
 const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
-    MISS_ED_MAIN_MENU.window = nullptr;
-    MISS_ED_MAIN_MENU.open = 0;
-    forget_vehicle_menus();
-    forget_object_menus();
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.

@@ -158,13 +158,6 @@ bool object_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
 
 }  // namespace
 
-void forget_object_menus() {
-    OBJ_ED_MAIN_MENU.window = nullptr;
-    OBJ_ED_MAIN_MENU.open = 0;
-    OBJ_ED_EDIT_MENU.window = nullptr;
-    OBJ_ED_EDIT_MENU.open = 0;
-}
-
 void object_editor(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
         int16_t v = menu_select(0, 7, 10, 57, 7, ctx.window_attrs[17], ctx.border_attrs[17],

@@ -343,19 +343,6 @@ bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
 
 }  // namespace
 
-void forget_vehicle_menus() {
-    MISS_ED_EDIT_MENU.window = nullptr;
-    MISS_ED_EDIT_MENU.open = 0;
-    VEH_TYPE_MENU.window = nullptr;
-    VEH_TYPE_MENU.open = 0;
-    VEH_IMP_MENU.window = nullptr;
-    VEH_IMP_MENU.open = 0;
-    VEH_ACC_MENU.window = nullptr;
-    VEH_ACC_MENU.open = 0;
-    VEH_RADID_MENU.window = nullptr;
-    VEH_RADID_MENU.open = 0;
-}
-
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
     const int count = ctx.mission_image.vehicle_count;
     for (;;) {

@@ -57,6 +57,26 @@ TEST(GeneralData, DutyStatusAndRankAreStoredAtOnce) {
     }
 }
 
+TEST(GeneralData, MenuShowsAgainInASecondRunOfTheProgram) {
+    // Two runs in one process on one file, both ending while the menu waits
+    // for a key: the second must draw the menu as the first did.
+    support::TempDir dir;
+    PILOT start;
+    dir.write("ACE.PLT", std::vector<uint8_t>(start.bytes.begin(), start.bytes.end()));
+    for (int run = 1; run <= 2; ++run) {
+        ts::ScriptedTerminal term;
+        term.key(key::space).type("2").key(key::enter);
+        support::RunResult r = brenok_test::run(term, {dir.file("ACE.PLT")});
+        EXPECT_TRUE(r.exhausted) << run;
+        const auto& frames = term.frames();
+        ASSERT_GE(frames.size(), 2u) << run;
+        const ts::CellScreen& waiting = frames[frames.size() - 2];
+        EXPECT_EQ(waiting.row_text(9, 22, 35), "         GENERAL PILOT DATA        ") << run;
+        EXPECT_EQ(waiting.row_text(11, 24, 15), "1)  Duty Status") << run;
+        EXPECT_EQ(waiting.at(8, 21).ch, 0xC9) << run;
+    }
+}
+
 TEST(GeneralData, EscOrQuitItemInTheSubMenusChangesNothing) {
     PILOT start;
     set_u8(start, off::duty_status, 2);
