@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "brenok/mission/mission_editor.h"
-#include "brenok/mission/mission_text.h"
+#include "brenok/shell/typed_number.h"
 
 namespace brenok {
 

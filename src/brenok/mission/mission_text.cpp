@@ -7,22 +7,6 @@
 
 namespace brenok {
 
-int32_t typed_number(const char* text) {
-    // The prompts hold 9 characters, and 9 digits always fit 32 bits.
-    constexpr int max_chars = 9;
-    int i = 0;
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int32_t value = 0;
-    for (; i < max_chars && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 std::string format_text(const char* fmt, ...) {
     char buf[256];
     va_list ap;

@@ -1,6 +1,6 @@
 #pragma once
-// Texts the mission screens share: the number a prompt's answer stands for,
-// and the field lines of a vehicle record.
+// Texts the mission screens share: the field lines of a vehicle record and
+// the names of records.
 
 #include <cstdint>
 #include <string>
@@ -9,11 +9,6 @@
 #include "mission_file/mission_image.h"
 
 namespace brenok {
-
-// A typed answer as a signed 32-bit number: an optional sign, then decimal
-// digits up to the first other character, of the 9 characters a prompt holds.
-// A lone sign, or no digit at all, gives 0.
-int32_t typed_number(const char* text);
 
 // The lines from "File Record Number:" to the attack orders, each ending in a
 // line break but the last when `end_with_newline` is false.

@@ -6,6 +6,7 @@
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/typed_number.h"
 #include "brenok/shell/wait.h"
 #include "textscreen/keys.h"
 

@@ -7,6 +7,7 @@
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
 
 namespace brenok {

@@ -25,10 +25,6 @@ wk::Window* open_prompt(editor_context& ctx, int row, int col, int width, int he
                         const char* failure_line);
 void close_prompt(editor_context& ctx);
 
-// An optional sign, then digits up to the first other character; no digits
-// reads as 0. The reply holds at most nine characters, so it always fits.
-int32_t reply_value(const char* reply);
-
 // Reads a reply in the digits mode into a 10-byte buffer. False for an empty
 // reply; otherwise `value` is the reply's number.
 bool read_number(wk::Window* w, int32_t& value);

@@ -1,5 +1,5 @@
-// The pure pieces of the mission screens: typed numbers, hex bytes and the
-// field lines of a vehicle record.
+// The pure pieces of the mission screens: hex bytes and the field lines of a
+// vehicle record.
 
 #include "brenok/mission/mission_text.h"
 
@@ -11,34 +11,6 @@
 #include "mission_file/mission_image.h"
 
 namespace {
-
-using brenok::typed_number;
-
-TEST(TypedNumber, SignThenDigitsUpToTheFirstOtherCharacter) {
-    struct Case {
-        const char* text;
-        int32_t want;
-    };
-    const Case cases[] = {
-        {"0", 0},
-        {"10", 10},
-        {"+2", 2},
-        {"-1", -1},
-        {"+", 0},
-        {"-", 0},
-        {"1-2", 1},
-        {"--5", 0},
-        {"65540", 65540},
-        {"999999999", 999999999},
-        {"-99999999", -99999999},
-        {"007", 7},
-        {"5+", 5},
-        {"", 0},
-        // A prompt holds 9 characters: nothing past them counts.
-        {"1234567890", 123456789},
-    };
-    for (const Case& c : cases) EXPECT_EQ(typed_number(c.text), c.want) << '"' << c.text << '"';
-}
 
 TEST(ParseHexByte, OneOrTwoLowerCaseDigits) {
     struct Case {

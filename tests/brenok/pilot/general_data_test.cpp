@@ -3,36 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "brenok/pilot/prompt.h"
 #include "edit_session.h"
 
 namespace {
 
 using namespace pilot_edits;
 using namespace pilot;
-
-TEST(Reply, ReadsLikeAtolOnNineCharacters) {
-    struct Case {
-        const char* text;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"0", 0},
-        {"65535", 65535},
-        {"-1", -1},
-        {"+7", 7},
-        {"-", 0},
-        {"+", 0},
-        {"1-2", 1},
-        {"--5", 0},
-        {"+-5", 0},
-        {"007", 7},
-        {"999999999", 999999999},
-        {"-99999999", -99999999},
-        {"12+", 12},
-    };
-    for (const Case& c : cases) EXPECT_EQ(brenok::reply_value(c.text), c.value) << c.text;
-}
 
 TEST(GeneralData, DutyStatusAndRankAreStoredAtOnce) {
     struct Case {
