@@ -19,6 +19,4 @@ std::vector<std::string> vehicle_field_lines(const mission::vehicle_record& rec,
 std::string vehicle_name(const mission::vehicle_record& rec);
 std::string object_name(const mission::object_record& rec);
 
-std::string format_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 }  // namespace brenok

@@ -9,6 +9,7 @@
 #include "brenok/shell/menu.h"
 #include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
+#include "textscreen/output.h"
 
 namespace brenok {
 
@@ -349,7 +350,7 @@ void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
         char reply[10];
         ask_in_record_prompt(ctx,
-                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
+                             ts::format("\n  What Record do you want to edit? (1-%d)   ", count),
                              reply, wk::gets_numeric);
         if (reply[0] == '\0') return;
         int32_t n = typed_number(reply);
