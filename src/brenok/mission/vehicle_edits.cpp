@@ -224,52 +224,50 @@ void change_count(editor_context& ctx, vehicle_record& rec) {
     if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
 }
 
-void change_importance(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_IMP_WIN =
-        open_window(ctx, 2, 0, 78, 1, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_IMP_WIN;
-    int imp = rec[veh::importance];
-    if (const char* t = mission::veh_imp_text(imp)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", imp, t);
-    } else {
-        wk::wn_printf(w, "\n  Prevous Setting:  UNKNOWN TYPE %d", imp);
-    }
-    choose_from_menu(ctx, mouse, VEH_IMP_MENU, 5, 0, 78, 15, 9, rec[veh::importance], 0,
-                     mission::imp_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_IMP_WIN = nullptr;
-}
+// The fields chosen from a menu of their values, over a note of the value
+// the record holds.
+struct menu_field {
+    size_t offset;
+    const char* (*text)(int value);  // nullptr for a value without a text
+    const char* unknown_label;       // the note's label for such a value
+    int last;                        // values 0..last can be chosen
+    wk::Window* editor_context::*note_slot;
+    const char* note_failure;
+    int note_row, note_col, note_width;
+    menu_table* menu;
+    int menu_row, menu_col, menu_width, menu_height;
+    int entry;  // colour entry of the note and its menu
+};
 
-void change_accuracy(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_ACC_WIN =
-        open_window(ctx, 4, 17, 45, 1, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACC_WIN;
-    int acc = rec[veh::accuracy];
-    if (const char* t = mission::veh_acc_text(acc)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", acc, t);
-    } else {
-        wk::wn_printf(w, "\n  Vehicle Accuracy:  UNKNOWN TYPE %d", acc);
-    }
-    choose_from_menu(ctx, mouse, VEH_ACC_MENU, 7, 17, 45, 10, 10, rec[veh::accuracy], 0,
-                     mission::acc_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_ACC_WIN = nullptr;
-}
+const menu_field importance_field = {
+    veh::importance, mission::veh_imp_text, "Prevous Setting", mission::imp_last,
+    &editor_context::PTR_MISS_ED_VEH_IMP_WIN, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n", 2, 0, 78,
+    &VEH_IMP_MENU, 5, 0, 78, 15, 9,
+};
+const menu_field accuracy_field = {
+    veh::accuracy, mission::veh_acc_text, "Vehicle Accuracy", mission::acc_last,
+    &editor_context::PTR_MISS_ED_VEH_ACC_WIN, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n", 4, 17, 45,
+    &VEH_ACC_MENU, 7, 17, 45, 10, 10,
+};
+const menu_field radar_id_field = {
+    veh::radar_id, mission::veh_radid_text, "Vehicle ID", mission::radid_last,
+    &editor_context::PTR_MISS_ED_VEH_RADID_WIN, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n", 5, 12, 54,
+    &VEH_RADID_MENU, 8, 12, 54, 9, 11,
+};
 
-void change_radar_id(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_RADID_WIN =
-        open_window(ctx, 5, 12, 54, 1, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_RADID_WIN;
-    int radid = rec[veh::radar_id];
-    if (const char* t = mission::veh_radid_text(radid)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", radid, t);
+void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec, const menu_field& f) {
+    wk::Window*& slot = ctx.*f.note_slot;
+    slot = open_window(ctx, f.note_row, f.note_col, f.note_width, 1, f.entry, f.note_failure);
+    int value = rec[f.offset];
+    if (const char* t = f.text(value)) {
+        wk::wn_printf(slot, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
-        wk::wn_printf(w, "\n  Vehicle ID:  UNKNOWN TYPE %d", radid);
+        wk::wn_printf(slot, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
-    choose_from_menu(ctx, mouse, VEH_RADID_MENU, 8, 12, 54, 9, 11, rec[veh::radar_id], 0,
-                     mission::radid_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_RADID_WIN = nullptr;
+    choose_from_menu(ctx, mouse, *f.menu, f.menu_row, f.menu_col, f.menu_width, f.menu_height, f.entry,
+                     rec[f.offset], 0, f.last);
+    wk::wn_close(slot);
+    slot = nullptr;
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
@@ -317,13 +315,13 @@ bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
                 change_count(ctx, rec);
                 break;
             case 3:
-                change_importance(ctx, mouse, rec);
+                change_menu_field(ctx, mouse, rec, importance_field);
                 break;
             case 4:
-                change_accuracy(ctx, mouse, rec);
+                change_menu_field(ctx, mouse, rec, accuracy_field);
                 break;
             case 5:
-                change_radar_id(ctx, mouse, rec);
+                change_menu_field(ctx, mouse, rec, radar_id_field);
                 break;
             case 6:
                 change_activity(ctx, rec);
