@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brenok/mission/mission_text.h"
+#include "brenok/mission/record_screens.h"
 #include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
@@ -106,28 +107,19 @@ void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 23, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_SUM_WIN;
-    const mission::mission_image& m = ctx.mission_image;
-    for (int n = 1; n <= m.vehicle_count; ++n) {
-        wk::wn_color(w, ctx.window_attrs[4], ctx.border_attrs[4]);
-        wk::wn_printf(w, "                      SUMMARY OF MISSION VEHICLE RECORDS\n\n\n");
-        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
-        wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
-        wk::wn_printf(w, "Number Of Vehicle Records:  %d\n\n\n", m.vehicle_count);
-        for (const std::string& line :
-             vehicle_field_lines(m.vehicles[static_cast<size_t>(n - 1)], n, true)) {
-            wk::wn_printf(w, "%s", line.c_str());
-        }
-        wk::wn_printf(w, "\n\n\n");
-        wk::wn_color(w, 0x1D, ctx.border_attrs[4]);
-        wk::wn_printf(w, "           Press <Esc> to stop this summary, any other key to go on");
-        if (press_any_key_code(mouse) == ts::key::esc) break;
-        wk::wn_clr(w);
-    }
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_SUM_WIN = nullptr;
+    const summary_pages pages{
+        {&editor_context::PTR_MISS_ED_SUM_WIN, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n"},
+        "VEHICLE",
+        "Number Of Vehicle Records:  ",
+        ctx.mission_image.vehicle_count,
+        [&](wk::Window* w, int n) {
+            for (const std::string& line : vehicle_field_lines(ctx.mission_image.vehicles[static_cast<size_t>(n - 1)],
+                                                               n, true)) {
+                wk::wn_printf(w, "%s", line.c_str());
+            }
+        },
+    };
+    show_summary_pages(ctx, mouse, pages);
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {

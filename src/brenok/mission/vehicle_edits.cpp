@@ -6,10 +6,10 @@
 
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
+#include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
-#include "textscreen/output.h"
 
 namespace brenok {
 
@@ -160,30 +160,6 @@ const menu_item radid_menu_items[] = {
 
 menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
 
-// Opens the record prompt window, asks `question` and reads the answer.
-void ask_in_record_prompt(editor_context& ctx, const std::string& question, char (&reply)[10],
-                          int mode) {
-    ctx.PTR_MISS_ED_PROMPT_WIN =
-        open_window(ctx, 9, 13, 48, 3, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
-    wk::wn_printf(ctx.PTR_MISS_ED_PROMPT_WIN, "%s", question.c_str());
-    wk::wn_gets(ctx.PTR_MISS_ED_PROMPT_WIN, reply, sizeof reply, mode, nullptr);
-    wk::wn_close(ctx.PTR_MISS_ED_PROMPT_WIN);
-    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
-}
-
-void show_record_summary(editor_context& ctx, const vehicle_record& rec, int n) {
-    ctx.PTR_MISS_ED_REC_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 10, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n");
-    for (const std::string& line : vehicle_field_lines(rec, n, false)) {
-        wk::wn_printf(ctx.PTR_MISS_ED_REC_SUM_WIN, "%s", line.c_str());
-    }
-}
-
-void close_record_summary(editor_context& ctx) {
-    wk::wn_close(ctx.PTR_MISS_ED_REC_SUM_WIN);
-    ctx.PTR_MISS_ED_REC_SUM_WIN = nullptr;
-}
-
 // A note window stays open under its menu; the menu's choice is stored
 // when it lies in [lo, hi].
 void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, int row, int col,
@@ -298,63 +274,51 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     ctx.PTR_MISS_ED_VEH_ACT_WIN = nullptr;
 }
 
-// Edits record n until the user leaves its menu; true when another record
-// is wanted.
-bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
+// A choice of the edit menu for record n.
+void act_on_choice(editor_context& ctx, wk::Mouse* mouse, int16_t choice, int n) {
     vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
-    for (;;) {
-        show_record_summary(ctx, rec, n);
-        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[6], ctx.border_attrs[6],
-                                MISS_ED_EDIT_MENU, 1, mouse);
-        close_record_summary(ctx);
-        switch (v) {
-            case 1:
-                change_type(ctx, mouse, rec);
-                break;
-            case 2:
-                change_count(ctx, rec);
-                break;
-            case 3:
-                change_menu_field(ctx, mouse, rec, importance_field);
-                break;
-            case 4:
-                change_menu_field(ctx, mouse, rec, accuracy_field);
-                break;
-            case 5:
-                change_menu_field(ctx, mouse, rec, radar_id_field);
-                break;
-            case 6:
-                change_activity(ctx, rec);
-                break;
-            case 7:
-                hex_edit_vehicle(ctx, n - 1);
-                break;
-            case menu_quit: {
-                char reply[10];
-                ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
-                                     wk::gets_letters);
-                return reply[0] == 'Y' || reply[0] == 'y';
-            }
-            default:
-                break;
-        }
+    switch (choice) {
+        case 1:
+            change_type(ctx, mouse, rec);
+            break;
+        case 2:
+            change_count(ctx, rec);
+            break;
+        case 3:
+            change_menu_field(ctx, mouse, rec, importance_field);
+            break;
+        case 4:
+            change_menu_field(ctx, mouse, rec, accuracy_field);
+            break;
+        case 5:
+            change_menu_field(ctx, mouse, rec, radar_id_field);
+            break;
+        case 6:
+            change_activity(ctx, rec);
+            break;
+        case 7:
+            hex_edit_vehicle(ctx, n - 1);
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
-    const int count = ctx.mission_image.vehicle_count;
-    for (;;) {
-        char reply[10];
-        ask_in_record_prompt(ctx,
-                             ts::format("\n  What Record do you want to edit? (1-%d)   ", count),
-                             reply, wk::gets_numeric);
-        if (reply[0] == '\0') return;
-        int32_t n = typed_number(reply);
-        if (n < 1 || n > count) return;
-        if (!vehicle_record_loop(ctx, mouse, n)) return;
-    }
+    const record_screens screens{
+        {&editor_context::PTR_MISS_ED_PROMPT_WIN, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"},
+        {&editor_context::PTR_MISS_ED_REC_SUM_WIN, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"},
+        &MISS_ED_EDIT_MENU,
+        ctx.mission_image.vehicle_count,
+        [&](wk::Window* w, int n) {
+            const vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
+            for (const std::string& line : vehicle_field_lines(rec, n, false)) wk::wn_printf(w, "%s", line.c_str());
+        },
+        [&](int16_t choice, int n) { act_on_choice(ctx, mouse, choice, n); },
+    };
+    edit_records(ctx, mouse, screens);
 }
 
 }  // namespace brenok
