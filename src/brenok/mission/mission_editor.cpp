@@ -12,6 +12,7 @@
 #include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 #include "mission_file/mission_image.h"
 #include "textscreen/display.h"
@@ -96,14 +97,10 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_PROMPT_WIN =
-        open_window(ctx, 9, 19, 39, 4, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_PROMPT_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_PROMPT_WIN, 9, 19, 39, 4, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "\n  No OBJECTS were found in this file.\n");
     wk::wn_printf(w, "       Press any key to continue.");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
 }
 
 void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
@@ -123,9 +120,7 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_TOP_WIN =
-        open_window(ctx, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_TOP_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_TOP_WIN, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
     const auto& header = ctx.mission_image.header;
     wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
     for (size_t i = 0; i < header.size(); ++i) {
@@ -140,8 +135,6 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
     }
     wk::wn_printf(w, "\n\n                          Hit any key to continue...");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_TOP_WIN = nullptr;
 }
 
 const char* save_mission(editor_context& ctx) {

@@ -7,6 +7,7 @@
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
 
 namespace brenok {
@@ -48,9 +49,7 @@ const menu_item obj_edit_items[] = {
 menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
 
 void change_type(editor_context& ctx, object_record& rec) {
-    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN =
-        open_window(ctx, 0, 0, 78, 23, 21, "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_TYPE_WIN;
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_TYPE_WIN, 0, 0, 78, 23, 21, "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
     wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
     wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
     wk::wn_printf(w, "\tinclude SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION\n");
@@ -71,16 +70,13 @@ void change_type(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\t\tEnter your selection:  (<Esc> to quit)   ");
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN = nullptr;
+    w.close();
     // Any number is taken, as its low eight bits: the guide is not complete.
     if (reply[0] != '\0') rec[obj::type] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
 }
 
 void change_count(editor_context& ctx, object_record& rec) {
-    ctx.PTR_OBJ_ED_OBJ_NUM_WIN =
-        open_window(ctx, 0, 0, 78, 23, 22, "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_NUM_WIN;
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_NUM_WIN, 0, 0, 78, 23, 22, "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
     wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
     wk::wn_printf(w, "\tobject.  For example, PLANET object records appear to ignore\n");
@@ -93,8 +89,7 @@ void change_count(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\n\n\t  How many objects? It was %d. (<Esc> to quit):  ", rec[obj::count]);
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_OBJ_ED_OBJ_NUM_WIN = nullptr;
+    w.close();
     if (reply[0] == '\0') return;
     int32_t n = typed_number(reply);
     if (n >= 0 && n <= 255) rec[obj::count] = static_cast<uint8_t>(n);

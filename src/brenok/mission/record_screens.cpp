@@ -1,5 +1,6 @@
 #include "brenok/mission/record_screens.h"
 
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
 #include "brenok/shell/wait.h"
 #include "textscreen/keys.h"
@@ -12,14 +13,12 @@ namespace {
 // Edits record n until the user leaves its menu; true when another record
 // is wanted.
 bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s, int n) {
-    wk::Window*& summary = ctx.*s.summary.slot;
     for (;;) {
-        summary = open_window(ctx, 0, 0, 78, 10, s.summary.entry, s.summary.failure_line);
+        scoped_window summary(ctx, ctx.*s.summary.slot, 0, 0, 78, 10, s.summary.entry, s.summary.failure_line);
         s.print_summary(summary, n);
         int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[s.summary.entry],
                                 ctx.border_attrs[s.summary.entry], *s.edit_menu, 1, mouse);
-        wk::wn_close(summary);
-        summary = nullptr;
+        summary.close();
         if (v == menu_quit) {
             char reply[10];
             ask_in_record_prompt(ctx, s.prompt, "\n  Do you want to edit another record? (y|n) ", reply,
@@ -34,12 +33,9 @@ bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s,
 
 void ask_in_record_prompt(editor_context& ctx, const context_window& prompt, const std::string& question,
                           char (&reply)[10], int mode) {
-    wk::Window*& w = ctx.*prompt.slot;
-    w = open_window(ctx, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
+    scoped_window w(ctx, ctx.*prompt.slot, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
     wk::wn_printf(w, "%s", question.c_str());
     wk::wn_gets(w, reply, sizeof reply, mode, nullptr);
-    wk::wn_close(w);
-    w = nullptr;
 }
 
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s) {
@@ -55,8 +51,7 @@ void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s
 }
 
 void show_summary_pages(editor_context& ctx, wk::Mouse* mouse, const summary_pages& p) {
-    wk::Window*& w = ctx.*p.window.slot;
-    w = open_window(ctx, 0, 0, 78, 23, p.window.entry, p.window.failure_line);
+    scoped_window w(ctx, ctx.*p.window.slot, 0, 0, 78, 23, p.window.entry, p.window.failure_line);
     const int attr = ctx.window_attrs[p.window.entry], battr = ctx.border_attrs[p.window.entry];
     for (int n = 1; n <= p.count; ++n) {
         wk::wn_color(w, attr, battr);
@@ -71,8 +66,6 @@ void show_summary_pages(editor_context& ctx, wk::Mouse* mouse, const summary_pag
         if (press_any_key_code(mouse) == ts::key::esc) break;
         wk::wn_clr(w);
     }
-    wk::wn_close(w);
-    w = nullptr;
 }
 
 }  // namespace brenok

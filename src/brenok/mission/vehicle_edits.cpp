@@ -8,6 +8,7 @@
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
 
@@ -170,9 +171,7 @@ void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, i
 }
 
 void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_TYPE_WIN =
-        open_window(ctx, 3, 11, 58, 1, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_TYPE_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
     int type = rec[veh::type];
     if (const char* t = mission::veh_type_text(type)) {
         wk::wn_printf(w, "      It originally was a %s", t);
@@ -181,20 +180,15 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
     }
     choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
                      mission::type_first, mission::type_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
 }
 
 void change_count(editor_context& ctx, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_NUM_WIN =
-        open_window(ctx, 9, 2, 73, 3, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_NUM_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_NUM_WIN, 9, 2, 73, 3, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_NUM_WIN = nullptr;
+    w.close();
     if (reply[0] == '\0') return;
     int32_t n = typed_number(reply);
     if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
@@ -232,24 +226,19 @@ const menu_field radar_id_field = {
 };
 
 void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec, const menu_field& f) {
-    wk::Window*& slot = ctx.*f.note_slot;
-    slot = open_window(ctx, f.note_row, f.note_col, f.note_width, 1, f.entry, f.note_failure);
+    scoped_window note(ctx, ctx.*f.note_slot, f.note_row, f.note_col, f.note_width, 1, f.entry, f.note_failure);
     int value = rec[f.offset];
     if (const char* t = f.text(value)) {
-        wk::wn_printf(slot, "\n  Previous Setting:   %d)  %s", value, t);
+        wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
-        wk::wn_printf(slot, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
+        wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
     choose_from_menu(ctx, mouse, *f.menu, f.menu_row, f.menu_col, f.menu_width, f.menu_height, f.entry,
                      rec[f.offset], 0, f.last);
-    wk::wn_close(slot);
-    slot = nullptr;
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_ACT_WIN =
-        open_window(ctx, 0, 0, 78, 23, 12, "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACT_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_ACT_WIN, 0, 0, 78, 23, 12, "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
     wk::wn_printf(w, "\n\n");
     wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
     wk::wn_printf(w, "\t\tValue = 0:        No Activity at all.\n");
@@ -270,8 +259,6 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
     // Any number is taken, as its low eight bits: the guidelines are advice.
     if (reply[0] != '\0') rec[veh::activity] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_ACT_WIN = nullptr;
 }
 
 // A choice of the edit menu for record n.
