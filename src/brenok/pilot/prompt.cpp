@@ -13,15 +13,9 @@ int16_t show_menu(editor_context& ctx, menu_table& table, int row, int col, int 
                        table, 1, mouse);
 }
 
-wk::Window* open_prompt(editor_context& ctx, int row, int col, int width, int height,
-                        const char* failure_line) {
-    ctx.PTR_PILOT_ED_PROMPT_WIN = open_window(ctx, row, col, width, height, 24, failure_line);
-    return ctx.PTR_PILOT_ED_PROMPT_WIN;
-}
-
-void close_prompt(editor_context& ctx) {
-    wk::wn_close(ctx.PTR_PILOT_ED_PROMPT_WIN);
-    ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
+scoped_window open_prompt(editor_context& ctx, int row, int col, int width, int height,
+                          const char* failure_line) {
+    return scoped_window(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, row, col, width, height, 24, failure_line);
 }
 
 bool read_number(wk::Window* w, int32_t& value) {

@@ -20,7 +20,10 @@ public:
     scoped_window(const scoped_window&) = delete;
     scoped_window& operator=(const scoped_window&) = delete;
 
-    operator wk::Window*() const { return slot_; }
+    // Only a named one hands out its handle: a temporary would close the
+    // window again at once.
+    operator wk::Window*() const& { return slot_; }
+    operator wk::Window*() const&& = delete;
 
     void close() {
         if (slot_ == nullptr) return;
