@@ -127,7 +127,8 @@ TEST_F(Menu, KeysTypedAheadAreHandledWithoutThePause) {
     };
     for (Case c : {Case{key::esc, 99}, Case{key::enter, 2}}) {
         menu_table t{nullptr, 0, -1, 1, 5, items};
-        std::vector<uint16_t> keys(101, key::down);  // 101 steps round five items: one past the first
+        // 101 steps round five items: one past the first.
+        std::vector<uint16_t> keys(101, key::down);
         keys.push_back(c.last);
         term.keys(keys);
         int64_t start = term.clock();

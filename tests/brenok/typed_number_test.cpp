@@ -33,7 +33,8 @@ TEST(TypedNumber, SignThenDigitsUpToTheFirstOtherCharacter) {
         // A prompt holds 9 characters: nothing past them counts.
         {"1234567890", 123456789},
     };
-    for (const Case& c : cases) EXPECT_EQ(brenok::typed_number(c.text), c.want) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(brenok::typed_number(c.text), c.want) << '"' << c.text << '"';
 }
 
 }  // namespace

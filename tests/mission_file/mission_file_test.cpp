@@ -216,7 +216,8 @@ TEST(MissionValues, AttackOrders) {
         EXPECT_EQ(veh_cmd_text(r), veh_cmd_texts[c.text]);
     }
     EXPECT_STREQ(veh_cmd_texts[0], "ATTACK COMMANDING through TYPE and ID, values = 0xff");
-    EXPECT_EQ(std::string(veh_cmd_texts[1]), support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52));
+    EXPECT_EQ(std::string(veh_cmd_texts[1]),
+              support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52));
 }
 
 }  // namespace

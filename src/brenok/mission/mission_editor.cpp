@@ -97,7 +97,8 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_PROMPT_WIN, 9, 19, 39, 4, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_MISS_ED_PROMPT_WIN, 9, 19, 39, 4, 5,
+                    "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "\n  No OBJECTS were found in this file.\n");
     wk::wn_printf(w, "       Press any key to continue.");
     press_any_key(mouse);
@@ -110,8 +111,8 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
         "Number Of Vehicle Records:  ",
         ctx.mission_image.vehicle_count,
         [&](wk::Window* w, int n) {
-            for (const std::string& line : vehicle_field_lines(ctx.mission_image.vehicles[static_cast<size_t>(n - 1)],
-                                                               n, true)) {
+            for (const std::string& line : vehicle_field_lines(
+                     ctx.mission_image.vehicles[static_cast<size_t>(n - 1)], n, true)) {
                 wk::wn_printf(w, "%s", line.c_str());
             }
         },
@@ -120,7 +121,8 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_TOP_WIN, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_MISS_ED_TOP_WIN, 0, 0, 78, 23, 14,
+                    "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
     const auto& header = ctx.mission_image.header;
     wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
     for (size_t i = 0; i < header.size(); ++i) {

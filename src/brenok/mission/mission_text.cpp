@@ -59,8 +59,8 @@ std::vector<std::string> vehicle_field_lines(const mission::vehicle_record& rec,
     } else {
         lines.push_back(ts::format("Vehicle Commanding:      %s\n", veh_cmd_texts[1]));
         lines.push_back(ts::format("        Cmd Values:      %02x, %02x, %02x, %02x%s",
-                                    rec[veh::cmd_values], rec[veh::cmd_values + 1],
-                                    rec[veh::cmd_values + 2], rec[veh::cmd_values + 3], nl));
+                                   rec[veh::cmd_values], rec[veh::cmd_values + 1],
+                                   rec[veh::cmd_values + 2], rec[veh::cmd_values + 3], nl));
     }
     return lines;
 }

@@ -49,7 +49,8 @@ const menu_item obj_edit_items[] = {
 menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
 
 void change_type(editor_context& ctx, object_record& rec) {
-    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_TYPE_WIN, 0, 0, 78, 23, 21, "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_TYPE_WIN, 0, 0, 78, 23, 21,
+                    "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
     wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
     wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
     wk::wn_printf(w, "\tinclude SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION\n");
@@ -76,7 +77,8 @@ void change_type(editor_context& ctx, object_record& rec) {
 }
 
 void change_count(editor_context& ctx, object_record& rec) {
-    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_NUM_WIN, 0, 0, 78, 23, 22, "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_NUM_WIN, 0, 0, 78, 23, 22,
+                    "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
     wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
     wk::wn_printf(w, "\tobject.  For example, PLANET object records appear to ignore\n");

@@ -14,15 +14,16 @@ namespace {
 // is wanted.
 bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s, int n) {
     for (;;) {
-        scoped_window summary(ctx, ctx.*s.summary.slot, 0, 0, 78, 10, s.summary.entry, s.summary.failure_line);
+        scoped_window summary(ctx, ctx.*s.summary.slot, 0, 0, 78, 10, s.summary.entry,
+                              s.summary.failure_line);
         s.print_summary(summary, n);
         int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[s.summary.entry],
                                 ctx.border_attrs[s.summary.entry], *s.edit_menu, 1, mouse);
         summary.close();
         if (v == menu_quit) {
             char reply[10];
-            ask_in_record_prompt(ctx, s.prompt, "\n  Do you want to edit another record? (y|n) ", reply,
-                                 wk::gets_letters);
+            ask_in_record_prompt(ctx, s.prompt, "\n  Do you want to edit another record? (y|n) ",
+                                 reply, wk::gets_letters);
             return reply[0] == 'Y' || reply[0] == 'y';
         }
         s.act(v, n);
@@ -31,8 +32,8 @@ bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s,
 
 }  // namespace
 
-void ask_in_record_prompt(editor_context& ctx, const context_window& prompt, const std::string& question,
-                          char (&reply)[10], int mode) {
+void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
+                          const std::string& question, char (&reply)[10], int mode) {
     scoped_window w(ctx, ctx.*prompt.slot, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
     wk::wn_printf(w, "%s", question.c_str());
     wk::wn_gets(w, reply, sizeof reply, mode, nullptr);
@@ -41,7 +42,8 @@ void ask_in_record_prompt(editor_context& ctx, const context_window& prompt, con
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s) {
     for (;;) {
         char reply[10];
-        ask_in_record_prompt(ctx, s.prompt, ts::format("\n  What Record do you want to edit? (1-%d)   ", s.count),
+        ask_in_record_prompt(ctx, s.prompt,
+                             ts::format("\n  What Record do you want to edit? (1-%d)   ", s.count),
                              reply, wk::gets_numeric);
         if (reply[0] == '\0') return;
         int32_t n = typed_number(reply);

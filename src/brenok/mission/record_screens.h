@@ -20,8 +20,8 @@ struct context_window {
 };
 
 // Opens the record prompt window, asks `question` and reads the answer.
-void ask_in_record_prompt(editor_context& ctx, const context_window& prompt, const std::string& question,
-                          char (&reply)[10], int mode);
+void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
+                          const std::string& question, char (&reply)[10], int mode);
 
 struct record_screens {
     context_window prompt;   // the record prompt

@@ -171,7 +171,8 @@ void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, i
 }
 
 void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7,
+                    "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
     int type = rec[veh::type];
     if (const char* t = mission::veh_type_text(type)) {
         wk::wn_printf(w, "      It originally was a %s", t);
@@ -183,7 +184,8 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
 }
 
 void change_count(editor_context& ctx, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_NUM_WIN, 9, 2, 73, 3, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_NUM_WIN, 9, 2, 73, 3, 8,
+                    "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
     char reply[10];
@@ -210,35 +212,74 @@ struct menu_field {
 };
 
 const menu_field importance_field = {
-    veh::importance, mission::veh_imp_text, "Prevous Setting", mission::imp_last,
-    &editor_context::PTR_MISS_ED_VEH_IMP_WIN, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n", 2, 0, 78,
-    &VEH_IMP_MENU, 5, 0, 78, 15, 9,
+    veh::importance,
+    mission::veh_imp_text,
+    "Prevous Setting",
+    mission::imp_last,
+    &editor_context::PTR_MISS_ED_VEH_IMP_WIN,
+    "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n",
+    2,
+    0,
+    78,
+    &VEH_IMP_MENU,
+    5,
+    0,
+    78,
+    15,
+    9,
 };
 const menu_field accuracy_field = {
-    veh::accuracy, mission::veh_acc_text, "Vehicle Accuracy", mission::acc_last,
-    &editor_context::PTR_MISS_ED_VEH_ACC_WIN, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n", 4, 17, 45,
-    &VEH_ACC_MENU, 7, 17, 45, 10, 10,
+    veh::accuracy,
+    mission::veh_acc_text,
+    "Vehicle Accuracy",
+    mission::acc_last,
+    &editor_context::PTR_MISS_ED_VEH_ACC_WIN,
+    "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n",
+    4,
+    17,
+    45,
+    &VEH_ACC_MENU,
+    7,
+    17,
+    45,
+    10,
+    10,
 };
 const menu_field radar_id_field = {
-    veh::radar_id, mission::veh_radid_text, "Vehicle ID", mission::radid_last,
-    &editor_context::PTR_MISS_ED_VEH_RADID_WIN, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n", 5, 12, 54,
-    &VEH_RADID_MENU, 8, 12, 54, 9, 11,
+    veh::radar_id,
+    mission::veh_radid_text,
+    "Vehicle ID",
+    mission::radid_last,
+    &editor_context::PTR_MISS_ED_VEH_RADID_WIN,
+    "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n",
+    5,
+    12,
+    54,
+    &VEH_RADID_MENU,
+    8,
+    12,
+    54,
+    9,
+    11,
 };
 
-void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec, const menu_field& f) {
-    scoped_window note(ctx, ctx.*f.note_slot, f.note_row, f.note_col, f.note_width, 1, f.entry, f.note_failure);
+void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec,
+                       const menu_field& f) {
+    scoped_window note(ctx, ctx.*f.note_slot, f.note_row, f.note_col, f.note_width, 1, f.entry,
+                       f.note_failure);
     int value = rec[f.offset];
     if (const char* t = f.text(value)) {
         wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
         wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
-    choose_from_menu(ctx, mouse, *f.menu, f.menu_row, f.menu_col, f.menu_width, f.menu_height, f.entry,
-                     rec[f.offset], 0, f.last);
+    choose_from_menu(ctx, mouse, *f.menu, f.menu_row, f.menu_col, f.menu_width, f.menu_height,
+                     f.entry, rec[f.offset], 0, f.last);
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_ACT_WIN, 0, 0, 78, 23, 12, "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_ACT_WIN, 0, 0, 78, 23, 12,
+                    "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
     wk::wn_printf(w, "\n\n");
     wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
     wk::wn_printf(w, "\t\tValue = 0:        No Activity at all.\n");
@@ -301,7 +342,8 @@ void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
         ctx.mission_image.vehicle_count,
         [&](wk::Window* w, int n) {
             const vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
-            for (const std::string& line : vehicle_field_lines(rec, n, false)) wk::wn_printf(w, "%s", line.c_str());
+            for (const std::string& line : vehicle_field_lines(rec, n, false))
+                wk::wn_printf(w, "%s", line.c_str());
         },
         [&](int16_t choice, int n) { act_on_choice(ctx, mouse, choice, n); },
     };

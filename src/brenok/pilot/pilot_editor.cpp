@@ -72,7 +72,8 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
+    scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24,
+                    "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
     pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {

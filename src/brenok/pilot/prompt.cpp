@@ -15,7 +15,8 @@ int16_t show_menu(editor_context& ctx, menu_table& table, int row, int col, int 
 
 scoped_window open_prompt(editor_context& ctx, int row, int col, int width, int height,
                           const char* failure_line) {
-    return scoped_window(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, row, col, width, height, 24, failure_line);
+    return scoped_window(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, row, col, width, height, 24,
+                         failure_line);
 }
 
 bool read_number(wk::Window* w, int32_t& value) {

@@ -8,11 +8,11 @@
 namespace brenok {
 
 class scoped_window {
-public:
+  public:
     // Opens the window in the colours of entry `entry`; one that cannot be
     // opened ends the program with `failure_line` (open_window).
-    scoped_window(const editor_context& ctx, wk::Window*& slot, int row, int col, int width, int height, int entry,
-                  const char* failure_line)
+    scoped_window(const editor_context& ctx, wk::Window*& slot, int row, int col, int width,
+                  int height, int entry, const char* failure_line)
         : slot_(slot) {
         slot_ = open_window(ctx, row, col, width, height, entry, failure_line);
     }
@@ -31,7 +31,7 @@ public:
         slot_ = nullptr;
     }
 
-private:
+  private:
     wk::Window*& slot_;
 };
 

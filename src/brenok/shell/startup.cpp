@@ -155,7 +155,8 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     // Direct video output and the adapter's retrace setting mean nothing on a terminal.
     wk::Mouse* mouse = wk::mo_reset();
 
-    scoped_window background(ctx, ctx.PTR_BACKGNDWIN, 0, 0, 78, 23, 1, "ERR - BAD PTR_BACKGNDWIN = %#x\n");
+    scoped_window background(ctx, ctx.PTR_BACKGNDWIN, 0, 0, 78, 23, 1,
+                             "ERR - BAD PTR_BACKGNDWIN = %#x\n");
     show_logo(ctx, mouse);
 
     fill_file_names(ctx, argv[1]);

@@ -1,9 +1,10 @@
 #pragma once
 // Mission files for the scenario tests, and a run of the whole program on one.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

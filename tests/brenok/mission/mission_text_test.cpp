@@ -45,8 +45,8 @@ TEST(VehicleFieldLines, KnownValues) {
         "Vehicle Name:            Red Five\n",
         "Vehicle Type:            Friendly Rebel Cruiser\n",
         "Number Of Vehicles:      4\n",
-        "Vehicle Importance:      " + support::fit("This vehicle has a CRTICICAL mission, even if 0!", 50) +
-            "\n",
+        "Vehicle Importance:      " +
+            support::fit("This vehicle has a CRTICICAL mission, even if 0!", 50) + "\n",
         "Vehicle Accuracy:        " + support::fit("Level 3 -- Top Ace", 18) + "\n",
         "Vehicle ID:              " + support::fit("ENEMY", 22) + "\n",
         "Vehicle Activity:      " + support::fit("  Level 12 -- Vehicle is DISABLED", 55) + "\n",
@@ -71,7 +71,8 @@ TEST(VehicleFieldLines, EveryUnknownVariantKeepsItsOwnSpacing) {
         EXPECT_EQ(lines[6], "Vehicle ID:      UNKNOWN TYPE 4\n");
         EXPECT_EQ(lines[7], "Vehicle Activity:        UNKNOWN TYPE 33\n");
         EXPECT_EQ(lines[8], "Vehicle Commanding:      " +
-                                support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52) + "\n");
+                                support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52) +
+                                "\n");
         EXPECT_EQ(lines[9], "        Cmd Values:      ff, ff, ff, fe");
     }
     auto summary =

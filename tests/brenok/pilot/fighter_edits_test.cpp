@@ -140,7 +140,11 @@ TEST(HistoricalCombat, CompletionReplyIsWhatTheScreenShows) {
         {"ctrl-x after one digit more than fits", "0001", {ctrl_x}, 1, "   "},
         {"backspace takes the unseen digit, no cell", "1000", {bs}, 0, "100"},
         {"backspace past the unseen digit", "1000", {bs, bs}, 0, "10 "},
-        {"backspaces back to one digit, retyped", "0000", {bs, bs, bs, bs, ts::bios_code_for_char('1')}, 1, "1  "},
+        {"backspaces back to one digit, retyped",
+         "0000",
+         {bs, bs, bs, bs, ts::bios_code_for_char('1')},
+         1,
+         "1  "},
     };
     for (const Case& c : cases) {
         PILOT start = patterned_pilot();
@@ -153,7 +157,8 @@ TEST(HistoricalCombat, CompletionReplyIsWhatTheScreenShows) {
         set_u8(want, hist_completed_offset(0, 2), c.want);
         EXPECT_EQ(after, want) << c.name;
         // Window at row 10, column 1: the mark prompt on screen row 13 ends at column 74.
-        const std::string prompt = " Enter <0> to mark it as UNCOMPLETED, <1> for COMPLETED (<Esc> to quit): ";
+        const std::string prompt =
+            " Enter <0> to mark it as UNCOMPLETED, <1> for COMPLETED (<Esc> to quit): ";
         const ts::CellScreen* last = nullptr;
         for (const auto& f : s.term().frames()) {
             if (f.row_text(13, 2, 73) == prompt) last = &f;
