@@ -197,18 +197,20 @@ void change_count(editor_context& ctx, vehicle_record& rec) {
 }
 
 // The fields chosen from a menu of their values, over a note of the value
-// the record holds.
+// the record holds. The note and its menu share the note's colour entry.
+struct place {
+    int row, col, width, height;
+};
+
 struct menu_field {
     size_t offset;
     const char* (*text)(int value);  // nullptr for a value without a text
     const char* unknown_label;       // the note's label for such a value
     int last;                        // values 0..last can be chosen
-    wk::Window* editor_context::*note_slot;
-    const char* note_failure;
-    int note_row, note_col, note_width;
+    context_window note;
+    place note_at;
     menu_table* menu;
-    int menu_row, menu_col, menu_width, menu_height;
-    int entry;  // colour entry of the note and its menu
+    place menu_at;
 };
 
 const menu_field importance_field = {
@@ -216,65 +218,41 @@ const menu_field importance_field = {
     mission::veh_imp_text,
     "Prevous Setting",
     mission::imp_last,
-    &editor_context::PTR_MISS_ED_VEH_IMP_WIN,
-    "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n",
-    2,
-    0,
-    78,
+    {&editor_context::PTR_MISS_ED_VEH_IMP_WIN, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n"},
+    {2, 0, 78, 1},
     &VEH_IMP_MENU,
-    5,
-    0,
-    78,
-    15,
-    9,
-};
+    {5, 0, 78, 15}};
 const menu_field accuracy_field = {
     veh::accuracy,
     mission::veh_acc_text,
     "Vehicle Accuracy",
     mission::acc_last,
-    &editor_context::PTR_MISS_ED_VEH_ACC_WIN,
-    "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n",
-    4,
-    17,
-    45,
+    {&editor_context::PTR_MISS_ED_VEH_ACC_WIN, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n"},
+    {4, 17, 45, 1},
     &VEH_ACC_MENU,
-    7,
-    17,
-    45,
-    10,
-    10,
-};
+    {7, 17, 45, 10}};
 const menu_field radar_id_field = {
     veh::radar_id,
     mission::veh_radid_text,
     "Vehicle ID",
     mission::radid_last,
-    &editor_context::PTR_MISS_ED_VEH_RADID_WIN,
-    "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n",
-    5,
-    12,
-    54,
+    {&editor_context::PTR_MISS_ED_VEH_RADID_WIN, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n"},
+    {5, 12, 54, 1},
     &VEH_RADID_MENU,
-    8,
-    12,
-    54,
-    9,
-    11,
-};
+    {8, 12, 54, 9}};
 
 void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec,
                        const menu_field& f) {
-    scoped_window note(ctx, ctx.*f.note_slot, f.note_row, f.note_col, f.note_width, 1, f.entry,
-                       f.note_failure);
+    scoped_window note(ctx, ctx.*f.note.slot, f.note_at.row, f.note_at.col, f.note_at.width,
+                       f.note_at.height, f.note.entry, f.note.failure_line);
     int value = rec[f.offset];
     if (const char* t = f.text(value)) {
         wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
         wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
-    choose_from_menu(ctx, mouse, *f.menu, f.menu_row, f.menu_col, f.menu_width, f.menu_height,
-                     f.entry, rec[f.offset], 0, f.last);
+    choose_from_menu(ctx, mouse, *f.menu, f.menu_at.row, f.menu_at.col, f.menu_at.width,
+                     f.menu_at.height, f.note.entry, rec[f.offset], 0, f.last);
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
