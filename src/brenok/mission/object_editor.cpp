@@ -97,8 +97,8 @@ void change_count(editor_context& ctx, object_record& rec) {
     if (n >= 0 && n <= 255) rec[obj::count] = static_cast<uint8_t>(n);
 }
 
-// The name line, "NONE FOUND" for a name that starts with a NUL, as both
-// the summary and the record summary show it after `indent`.
+// The name, type and number lines of both summaries, each after `indent`;
+// a name that starts with a NUL shows as NONE FOUND.
 void print_name_type_count(wk::Window* w, const object_record& rec, const char* indent) {
     if (rec[obj::name] == 0) {
         wk::wn_printf(w, "%sObject Name:              NONE FOUND\n", indent);
