@@ -7,6 +7,7 @@
 #include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 
 namespace brenok {
@@ -71,8 +72,8 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_PILOT_ED_PROMPT_WIN = open_window(ctx, 0, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_PILOT_ED_PROMPT_WIN;
+    scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24,
+                    "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
     pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {
@@ -90,8 +91,6 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     }
     wk::wn_printf(w, "\n\n                            Press any key to go on");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
 }
 
 const char* save_pilot(editor_context& ctx) {

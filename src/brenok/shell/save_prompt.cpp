@@ -1,14 +1,14 @@
 #include "brenok/shell/save_prompt.h"
 
 #include "brenok/shell/file_io.h"
+#include "brenok/shell/scoped_window.h"
 #include "textscreen/display.h"
 
 namespace brenok {
 
 const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, const char* failure_line,
                              const uint8_t* image, size_t size) {
-    slot = open_window(ctx, 8, 8, 63, 7, entry, failure_line);
-    wk::Window* w = slot;
+    scoped_window w(ctx, slot, 8, 8, 63, 7, entry, failure_line);
     wk::wn_printf(w, "\n");
     wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
     // Never claim a copy that could not be made: the user is about to
@@ -32,8 +32,6 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
         if (r == io_result::open_failed) result = ERR_OPEN;
         if (r == io_result::short_io) result = ERR_WRITE;
     }
-    wk::wn_close(w);
-    slot = nullptr;
     return result;
 }
 
