@@ -19,21 +19,26 @@
 
 namespace {
 
-// A directory of the run's own, removed when it ends.
-char scratch[] = "/tmp/xwpilotfuzz.XXXXXX";
+// A directory of the run's own, removed when it ends: in memory where the
+// system has a place for it, as every input is saved through the disk.
+char scratch[] = "/dev/shm/xwpilotfuzz.XXXXXX";
+char scratch_on_disk[] = "/tmp/xwpilotfuzz.XXXXXX";
+const char* scratch_dir = nullptr;
 
 std::string scratch_file(const char* name) {
     static const bool made = [] {
-        if (mkdtemp(scratch) == nullptr) __builtin_trap();
+        scratch_dir = mkdtemp(scratch);
+        if (scratch_dir == nullptr) scratch_dir = mkdtemp(scratch_on_disk);
+        if (scratch_dir == nullptr) __builtin_trap();
         std::atexit([] {
-            unlink((std::string(scratch) + "/FUZZ.PLT").c_str());
-            unlink((std::string(scratch) + "/FUZZ.PBK").c_str());
-            rmdir(scratch);
+            unlink((std::string(scratch_dir) + "/FUZZ.PLT").c_str());
+            unlink((std::string(scratch_dir) + "/FUZZ.PBK").c_str());
+            rmdir(scratch_dir);
         });
         return true;
     }();
     (void)made;
-    return std::string(scratch) + "/" + name;
+    return std::string(scratch_dir) + "/" + name;
 }
 
 void write_file(const std::string& path, const uint8_t* data, size_t size) {
