@@ -18,14 +18,18 @@ std::string find_host_path(const std::string& dos_name);
 // The directory part of a host path, with its trailing "/", or "".
 std::string host_directory(const std::string& host_path);
 
-// Opens a regular file and reads up to size bytes into image. Returns false
-// when it cannot be opened or reading fails; a short file is not a failure.
-bool read_up_to(const std::string& host_path, uint8_t* image, size_t size);
+// Opens a regular file and reads up to size bytes into start; got is the
+// count read. Returns false when it cannot be opened or reading fails; a
+// short file is not a failure.
+bool read_up_to(const std::string& host_path, uint8_t* start, size_t size, size_t& got);
 
-// Writes the bytes to a new file beside host_path and renames it over it,
-// keeping an existing file's permissions; in a directory that takes no new
-// file, over the existing file itself. Returns false, with host_path
-// untouched, when any step fails.
-bool write_replacing(const std::string& host_path, const uint8_t* bytes, size_t size);
+// Writes head, then the bytes of the file at rest_from from offset head_size
+// on (none when it is no longer than that, or gone), to a new file beside
+// host_path and renames it over it, keeping an existing file's permissions;
+// in a directory that takes no new file, over the existing file itself.
+// Returns false, with host_path untouched, when any step fails. rest_from
+// may be host_path itself.
+bool write_replacing(const std::string& host_path, const uint8_t* head, size_t head_size,
+                     const std::string& rest_from);
 
 }  // namespace talmo

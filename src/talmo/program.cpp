@@ -36,16 +36,31 @@ std::string backup_host_path(const talmo_state& st) {
     return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
-// The backup image first, then the working image; each replaces its file
-// whole or not at all.
-bool save_changes(const talmo_state& st) {
-    if (!write_replacing(backup_host_path(st), st.backup.bytes.data(), pilot::pilot_size)) {
-        return false;
-    }
-    return write_replacing(st.host_pilot, st.working.bytes.data(), pilot::pilot_size);
+}  // namespace
+
+bool read_pilot(talmo_state& st) {
+    // Enough of the file to tell its layout; the rest is never needed here.
+    uint8_t start[pilot::layout_probe_size];
+    size_t got = 0;
+    if (!read_up_to(st.host_pilot, start, sizeof start, got)) return false;
+    pilot::Loaded loaded = pilot::load_file_start(start, got);
+    st.working = loaded.image;
+    st.layout = loaded.layout;
+    st.backup = st.working;
+    return true;
 }
 
-}  // namespace
+bool save_changes(const talmo_state& st) {
+    // The backup first, while the pilot file is still as read: its record
+    // from the backup image, the bytes after it from the pilot file itself.
+    // Each file replaces its old self whole or not at all.
+    pilot::Head backup = pilot::store_record(st.backup, st.layout);
+    if (!write_replacing(backup_host_path(st), backup.data(), backup.size, st.host_pilot)) {
+        return false;
+    }
+    pilot::Head working = pilot::store_record(st.working, st.layout);
+    return write_replacing(st.host_pilot, working.data(), working.size, st.host_pilot);
+}
 
 int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
     terminal = open_terminal ? open_terminal(false) : nullptr;
@@ -109,11 +124,10 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         return 0;
     }
     st.host_pilot = find_host_path(st.pilot_path);
-    if (!read_up_to(st.host_pilot, st.working.bytes.data(), pilot::pilot_size)) {
+    if (!read_pilot(st)) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
         return 0;
     }
-    st.backup = st.working;
 
     ts::Terminal* terminal = nullptr;
     if (st.assume == 0) {

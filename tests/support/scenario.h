@@ -59,6 +59,9 @@ private:
     void (*old_handler_)(int) = nullptr;
 };
 
+// The bytes of a sample file of examples/, as the generator writes them.
+std::vector<uint8_t> example_file(const std::string& name);
+
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);
 

@@ -1,6 +1,5 @@
 #include "brenok/pilot/pilot_editor.h"
 
-#include <cstring>
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
@@ -37,10 +36,14 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 
 const char* load_pilot(editor_context& ctx) {
     std::vector<uint8_t> bytes;
-    io_result r = read_file_start(ctx.file_path, pilot::pilot_size, bytes);
+    io_result r = read_file_start(ctx.file_path, pilot::layout_probe_size, bytes);
     if (r == io_result::open_failed) return ERR_OPEN;
-    if (r != io_result::ok || bytes.size() < pilot::pilot_size) return ERR_READ;
-    std::memcpy(ctx.pilot_image.bytes.data(), bytes.data(), pilot::pilot_size);
+    if (r != io_result::ok) return ERR_READ;
+    pilot::Loaded loaded = pilot::load_file_start(bytes.data(), bytes.size());
+    // Not even one whole record of either layout.
+    if (loaded.layout == pilot::Layout::too_short) return ERR_READ;
+    ctx.pilot_image = loaded.image;
+    ctx.pilot_layout = loaded.layout;
     if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
     return "";
 }
@@ -94,8 +97,11 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 const char* save_pilot(editor_context& ctx) {
-    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n",
-                            ctx.pilot_image.bytes.data(), pilot::pilot_size);
+    // The record goes back in the file's own layout; the file keeps every
+    // byte after it, a second record included.
+    pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
+                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size);
 }
 
 }  // namespace brenok
