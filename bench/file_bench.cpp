@@ -3,7 +3,9 @@
 //
 // Under callgrind (run with --collect-atstart=no) each step is counted on its
 // own and dumped under its name: mission-load, mission-save, pilot-load,
-// pilot-save. Run plainly it prints the median time of each step in µs.
+// pilot-save. Run plainly it prints the median wall time of each step in µs,
+// then of a load followed by a save (mission-load+save, pilot-load+save),
+// the kernel's writes and the fsync of the save included.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,10 +85,18 @@ bool pilot_save() {
                                  pilot::pilot_size) == brenok::io_result::ok;
 }
 
+bool mission_load_save() {
+    return mission_load() && mission_save();
+}
+bool pilot_load_save() {
+    return pilot_load() && pilot_save();
+}
+
 struct Step {
     const char* name;
     const char* file;
     bool (*run)();
+    bool timed_only;  // not counted under callgrind: its parts are
 };
 
 }  // namespace
@@ -102,15 +112,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Step steps[] = {
-        {"mission-load", "FULL.XWI", mission_load},
-        {"mission-save", "FULL.XWI", mission_save},
-        {"pilot-load", "BENCH.PLT", pilot_load},
-        {"pilot-save", "BENCH.PLT", pilot_save},
+        {"mission-load", "FULL.XWI", mission_load, false},
+        {"mission-save", "FULL.XWI", mission_save, false},
+        {"pilot-load", "BENCH.PLT", pilot_load, false},
+        {"pilot-save", "BENCH.PLT", pilot_save, false},
+        {"mission-load+save", "FULL.XWI", mission_load_save, true},
+        {"pilot-load+save", "BENCH.PLT", pilot_load_save, true},
     };
     const bool counted = RUNNING_ON_VALGRIND;
     const int reps = counted ? 1 : 200;
     bool ok = true;
     for (const Step& s : steps) {
+        if (counted && s.timed_only) continue;
         g_ctx.file_path = std::string(dir) + "/" + s.file;
         std::vector<double> us;
         for (int i = 0; i < reps; ++i) {

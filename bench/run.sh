@@ -48,6 +48,8 @@ dialog_menu="dialog --menu 'PILOT EDITOR MAIN MENU' 15 60 7 \
 3 'Edit Pilot PROVING GROUND Data' 4 'Edit HISTORICAL COMBAT Data' 5 'Edit TOUR OF DUTY Data' \
 6 'Edit AWARDS/MEDALS' 7 'SAVE the Edited Pilot Data'"
 dialog_prompt="dialog --inputbox 'Do you really want to do this? (y|n)' 8 60"
+# A number stepped by a key, as talmo's fields are: + changes one digit of 40000.
+dialog_range="dialog --rangebox 'Exp Points' 8 60 0 65535 40000"
 
 # One server, every window 80x25, the same TERM for all. (No window-size
 # manual: tmux 3.3a ends when a window is added to a detached session then.)
@@ -111,6 +113,7 @@ tm new-window -d -t b: -n prompt "cd '$work/prompt' && exec '$brenok' ACE.PLT"
 tm new-window -d -t b: -n talmo "cd '$work/talmo' && exec '$talmo' ace"
 tm new-window -d -t b: -n dmenu "exec $dialog_menu"
 tm new-window -d -t b: -n dprompt "exec $dialog_prompt"
+tm new-window -d -t b: -n drange "exec $dialog_range"
 wait_for b:menu "M I S S I O N"
 wait_for b:prompt "M I S S I O N"
 tm send-keys -t b:menu Space
@@ -124,6 +127,7 @@ wait_for b:prompt "Do you really want to do this? (y|n)"
 wait_for b:talmo "Protect Captured Sattelites"
 wait_for b:dmenu "<Cancel>"
 wait_for b:dprompt "<Cancel>"
+wait_for b:drange "40000"
 sleep 0.5
 
 for w in menu prompt talmo dmenu dprompt; do
@@ -146,7 +150,10 @@ mem_dialog=$(mem_parts "$pid_dmenu")
 # ---- bytes for one change
 # What the program writes for one key (pipe-pane) against the fewest bytes
 # the changed cells need (pane_probe needed, from the captures before and
-# after the key).
+# after the key). Each change is set beside the same kind of change in
+# dialog: a selection bar moving to the next item (brenok's menu bar,
+# talmo's field cursor, dialog's menu bar), and a number stepped by one key
+# (talmo's experience 40000 -> 41000, dialog's range box 40000 -> 40001).
 step_bytes() {  # step_bytes TARGET KEY NAME -> "written cells needed"
   local t=$1 key=$2 name=$3 i
   tm capture-pane -p -e -N -t "$t" >"$work/$name.before"
@@ -166,9 +173,9 @@ step_bytes() {  # step_bytes TARGET KEY NAME -> "written cells needed"
 }
 read -r bytes_menu cells_menu need_menu < <(step_bytes b:menu Down menu)
 read -r bytes_dialog cells_dialog need_dialog < <(step_bytes b:dmenu Down dmenu)
-tm send-keys -t b:talmo Down
-sleep 0.3
+read -r bytes_tmove cells_tmove need_tmove < <(step_bytes b:talmo Down tmove)
 read -r bytes_talmo cells_talmo need_talmo < <(step_bytes b:talmo + talmo)
+read -r bytes_drange cells_drange need_drange < <(step_bytes b:drange + drange)
 sleep 0.5
 
 # ---- CPU time over 10 s of waiting, all five at once
@@ -207,25 +214,16 @@ ir() {
 }
 ir_mission=$(($(ir mission-load) + $(ir mission-save)))
 ir_pilot=$(($(ir pilot-load) + $(ir pilot-save)))
-native=$("$out/bench/file_bench")
-# The rate: this machine's own, when perf can count instructions here.
-rate=1000000000
-rate_note="a stated conservative 1e9 instructions/s (perf cannot count instructions here)"
-if perf_out=$(perf stat -x, -e instructions:u,task-clock "$out/bench/file_bench" 2>&1 >/dev/null)
-then
-  p_ins=$(echo "$perf_out" | awk -F, '$3 ~ /^instructions/ && $1 ~ /^[0-9]+$/ { print $1 }')
-  p_ms=$(echo "$perf_out" | awk -F, '$3 ~ /^task-clock/ && $1 ~ /^[0-9.]+$/ { print $1 }')
-  if [ -n "$p_ins" ] && [ -n "$p_ms" ]; then
-    rate=$(awk -v i="$p_ins" -v ms="$p_ms" 'BEGIN { printf "%.0f", i / (ms / 1000) }')
-    rate_note="$rate instructions/s, measured with perf stat on file_bench"
-  fi
-fi
-ms_of() { awk -v i="$1" -v r="$rate" 'BEGIN { printf "%.3f", i / r * 1000 }'; }
+# Wall times: file_bench run natively, the median of 200 of each step.
+native=$("$out/bench/file_bench" "$work/files")
+fs_type=$(stat -f -c %T "$work/files")
+us_of() { echo "$native" | awk -v n="$1" '$1 == n { print $2 }'; }
+ms_of() { awk -v us="$(us_of "$1")" 'BEGIN { printf "%.2f", us / 1000 }'; }
 
 # ---- the table
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
 yes_if() { awk "BEGIN { print ($1) ? \"yes\" : \"no\" }"; }
-row() { printf '%-40s %14s %12s %6s %-22s %s\n' "$@"; }
+row() { printf '%-40s %16s %16s %6s %-22s %s\n' "$@"; }
 echo
 # fig FIGURE OURS DIALOG UNIT GOAL CONDITION: one row, the ratio ours / dialog.
 fig() {
@@ -234,7 +232,7 @@ fig() {
   row "$1" "$2$4" "$d" "$r" "$5" "$(yes_if "$6")"
 }
 row "figure" "ours" "dialog" "ratio" "goal" "met?"
-row "$(printf '%.0s-' $(seq 40))" "--------------" "------------" "------" \
+row "$(printf '%.0s-' $(seq 40))" "----------------" "----------------" "------" \
   "----------------------" "----"
 slower="not slower than dialog"
 fig "start-up to first frame: brenok logo" "$start_logo" "$start_dialog" " ms" "$slower" \
@@ -245,20 +243,33 @@ fig "resident memory: brenok pilot menu" "$rss_menu" "$rss_dialog" " KiB" "below
   "$rss_menu < $rss_dialog"
 fig "resident memory: talmo summary" "$rss_talmo" "$rss_dialog" " KiB" "below dialog" \
   "$rss_talmo < $rss_dialog"
-fig "bytes: brenok menu-bar move (Down)" "$bytes_menu" "$bytes_dialog" "" \
-  "<= 2 x $need_menu needed" "$bytes_menu <= 2 * $need_menu"
-fig "bytes: talmo field step (+)" "$bytes_talmo" "$bytes_dialog" "" \
-  "<= 2 x $need_talmo needed" "$bytes_talmo <= 2 * $need_talmo"
+# bytes FIGURE OURS-WRITTEN OURS-NEEDED DIALOG-WRITTEN DIALOG-NEEDED: one row
+# led by each program's bytes over the fewest its change needs, and the
+# ratio of those two.
+bytes() {
+  local xo xd
+  xo=$(ratio "$2" "$3") xd=$(ratio "$4" "$5")
+  row "$1" "${xo}x ($2 B)" "${xd}x ($4 B)" "$(ratio "$xo" "$xd")" "<= 2x needed" \
+    "$(yes_if "$2 <= 2 * $3")"
+}
+bytes "bytes/needed: brenok menu-bar move" "$bytes_menu" "$need_menu" "$bytes_dialog" "$need_dialog"
+bytes "bytes/needed: talmo field cursor move" "$bytes_tmove" "$need_tmove" \
+  "$bytes_dialog" "$need_dialog"
+bytes "bytes/needed: talmo number step (+)" "$bytes_talmo" "$need_talmo" \
+  "$bytes_drange" "$need_drange"
 fig "CPU over 10 s: brenok pilot menu" "$cpu_menu" "$cpu_dmenu" " s" "0.00 s" "$cpu_menu == 0"
 fig "CPU over 10 s: brenok save prompt" "$cpu_prompt" "$cpu_dprompt" " s" "0.00 s" \
   "$cpu_prompt == 0"
 fig "CPU over 10 s: talmo summary" "$cpu_talmo" "$cpu_dmenu" " s" "0.00 s" "$cpu_talmo == 0"
-ms_mission=$(ms_of "$ir_mission") ms_pilot=$(ms_of "$ir_pilot")
-fig "load+save mission 255 veh/255 obj" "$ms_mission" "-" " ms" "under 1 ms" "$ms_mission < 1"
-fig "load+save pilot file" "$ms_pilot" "-" " ms" "under 1 ms" "$ms_pilot < 1"
+ms_mission=$(ms_of mission-load+save) ms_pilot=$(ms_of pilot-load+save)
+fig "load+save mission 255/255: wall time" "$ms_mission" "-" " ms" "under 1 ms" "$ms_mission < 1"
+fig "load+save pilot file: wall time" "$ms_pilot" "-" " ms" "under 1 ms" "$ms_pilot < 1"
+row "load+save mission 255/255: instructions" "$ir_mission" "-" "-" "-" "-"
+row "load+save pilot file: instructions" "$ir_pilot" "-" "-" "-" "-"
 
 x_menu=$(ratio "$bytes_menu" "$need_menu") x_talmo=$(ratio "$bytes_talmo" "$need_talmo")
-x_dialog=$(ratio "$bytes_dialog" "$need_dialog")
+x_tmove=$(ratio "$bytes_tmove" "$need_tmove") x_dialog=$(ratio "$bytes_dialog" "$need_dialog")
+x_drange=$(ratio "$bytes_drange" "$need_drange")
 cat <<EOF
 
 How each figure is measured:
@@ -281,21 +292,25 @@ How each figure is measured:
   does not follow that cell: the shortest of CUP, CUU/CUD/VPA or LF with CUF/CUB/CHA or
   CR, or writing over the unchanged cells between when they show the same style. The
   first changed cell costs a full CUP and SGR.
-  brenok: $cells_menu cells, $need_menu bytes needed, $bytes_menu written ($x_menu x).
-  talmo:  $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written ($x_talmo x);
-          Down first, then the + counted.
-  dialog: $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written ($x_dialog x).
+  The ratio column divides the two programs' bytes/needed. Selection bar moved by Down:
+    brenok menu bar:    $cells_menu cells, $need_menu bytes needed, $bytes_menu written (${x_menu}x);
+    talmo field cursor: $cells_tmove cells, $need_tmove bytes needed, $bytes_tmove written (${x_tmove}x);
+    dialog menu bar:    $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written (${x_dialog}x).
+  A number stepped by +, after that Down:
+    talmo experience:   $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written (${x_talmo}x);
+    dialog --rangebox:  $cells_drange cells, $need_drange bytes needed, $bytes_drange written (${x_drange}x).
 - CPU: user+system time of each process (/proc/PID/stat, $hz ticks a second) over the same
   10 s, all five waiting at once (dialog's prompt: --inputbox). Wake-ups (context switches)
   in those 10 s: brenok menu $wake_menu, brenok prompt $wake_prompt, talmo $wake_talmo,
   dialog menu $wake_dmenu, dialog prompt $wake_dprompt.
-- load+save: callgrind instructions of the editor's own code paths, counted only inside
-  each step (file_bench: load_mission; write_mission + save_in_place; load_pilot;
-  save_in_place), at $rate_note.
-  mission: $(ir mission-load) + $(ir mission-save) instructions;
+- load+save, wall time: file_bench run natively, a load and then a save of the file in a
+  directory under ${TMPDIR:-/tmp} ($fs_type), timed together with a steady clock; the median of 200, the
+  kernel's file writes and the save's fsync included. The steps on their own (median of
+  200, µs):$(echo "$native" | awk '$1 !~ /\+/ { printf " %s %s", $1, $2 }').
+- load+save, instructions: callgrind's count of the user-space instructions in each step
+  (file_bench: load_mission; write_mission + save_in_place; load_pilot; save_in_place),
+  the kernel's work not included. mission: $(ir mission-load) + $(ir mission-save);
   pilot: $(ir pilot-load) + $(ir pilot-save).
-  Wall time of each step run natively (median of 200, µs, with the kernel's file
-  writes and fsync):$(echo "$native" | awk '{ printf " %s %s", $1, $2 }').
 EOF
 
 echo

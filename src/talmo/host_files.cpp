@@ -128,7 +128,7 @@ std::string find_host_path(const std::string& dos_name) {
     std::string out;
     size_t pos = 0;
     if (!name.empty() && name[0] == '/') {
-        out = "/";
+        out.push_back('/');
         pos = 1;
     }
     bool resolving = true;

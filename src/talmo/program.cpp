@@ -72,16 +72,16 @@ void draw_frame(const talmo_state& st) {
     console::set_foreground(colour_text);
     console::clear_window();
     const char h = '\xC4';
-    std::string top = "\xDA" + repeat(h, 5) + " TALMO Ver 1.0  " + repeat(h, 36) +
+    std::string top = '\xDA' + repeat(h, 5) + " TALMO Ver 1.0  " + repeat(h, 36) +
                       " Career Records " + repeat(h, 5) + "\xBF";
     console::move_cursor(1, 1);
     screen_puts(top.c_str());
-    std::string side = "\xB3" + repeat(' ', 78) + "\xB3";
+    std::string side = '\xB3' + repeat(' ', 78) + "\xB3";
     for (int row = 2; row <= 24; ++row) {
         console::move_cursor(1, row);
         screen_puts(side.c_str());
     }
-    std::string bottom = "\xC0" + repeat(h, 78);
+    std::string bottom = '\xC0' + repeat(h, 78);
     console::move_cursor(1, 25);
     screen_puts(bottom.c_str());
     // Written through the window, the last cell of the page would scroll it.

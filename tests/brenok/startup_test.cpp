@@ -107,7 +107,7 @@ TEST(Startup, FileTypeMenuScreenAndChoices) {
         EXPECT_EQ(menu->row_text(9, 24, 33), support::fit("  Cannot determine the filetype ", 33));
         EXPECT_EQ(menu->row_text(10, 24, 33), support::fit(" from your filename.  Select the", 33));
         EXPECT_EQ(menu->row_text(11, 24, 33), support::fit("  file type for your data file. ", 33));
-        EXPECT_EQ(menu->row_text(13, 24, 33), " " + std::string(" MISSION FILE ") + "    " + " PILOT FILE " + "  ");
+        EXPECT_EQ(menu->row_text(13, 24, 33), ' ' + std::string(" MISSION FILE ") + "    " + " PILOT FILE " + "  ");
         EXPECT_EQ(menu->row_text(15, 24, 33), support::fit(std::string(9, ' ') + " <Esc>-QUIT ", 33));
         EXPECT_EQ(menu->row_text(16, 24, 33), "     <Arrows+Enter>-SELECT       ");
         EXPECT_EQ(menu->at(13, 25).attr, 0x30) << "the bar starts on MISSION FILE";

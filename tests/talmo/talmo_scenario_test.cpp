@@ -135,14 +135,14 @@ TEST(TalmoSummary, FrameRowsAndColours) {
     EXPECT_EQ(r.out, "");
     ASSERT_NE(sc.term.left_visible(), nullptr);
     const CellScreen& s = sc.last();
-    std::string top = "\xDA" + std::string(5, '\xC4') + " TALMO Ver 1.0  " +
+    std::string top = '\xDA' + std::string(5, '\xC4') + " TALMO Ver 1.0  " +
                       std::string(36, '\xC4') + " Career Records " + std::string(5, '\xC4') +
                       "\xBF";
     EXPECT_EQ(s.row_text(0), top);
-    EXPECT_EQ(s.row_text(1), "\xB3" + std::string(78, ' ') + "\xB3");
-    EXPECT_EQ(s.row_text(23), "\xB3" + std::string(78, ' ') + "\xB3");
+    EXPECT_EQ(s.row_text(1), '\xB3' + std::string(78, ' ') + "\xB3");
+    EXPECT_EQ(s.row_text(23), '\xB3' + std::string(78, ' ') + "\xB3");
     EXPECT_EQ(s.row_text(24),
-              "\xC0" + std::string(8, '\xC4') + " ACE.PLT " + std::string(61, '\xC4') + "\xD9");
+              '\xC0' + std::string(8, '\xC4') + " ACE.PLT " + std::string(61, '\xC4') + "\xD9");
     EXPECT_EQ(s.at(24, 79), (ts::Cell{0xD9, 0x1F}));
     EXPECT_EQ(s.at(0, 0).attr, 0x1F);
 

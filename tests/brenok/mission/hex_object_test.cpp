@@ -152,7 +152,7 @@ TEST(ObjectEditor, MenuAndSummaryPages) {
         const ts::CellScreen& s = menu.waiting();
         // Frame at (7, 10), interior from (8, 11).
         EXPECT_EQ(row(s, 8, 11, 57),
-                  fit(" " + std::string(14, ' ') + "OBJECT EDITOR MAIN MENU", 57));
+                  fit(' ' + std::string(14, ' ') + "OBJECT EDITOR MAIN MENU", 57));
         EXPECT_EQ(row(s, 10, 11, 57),
                   fit(std::string(7, ' ') + "1)  See a SUMMARY of the mission objects", 57));
         EXPECT_EQ(row(s, 13, 11, 57), fit(std::string(22, ' ') + " <Esc>-QUIT ", 57));
@@ -180,7 +180,7 @@ TEST(ObjectEditor, RecordSummaryAndEditMenu) {
     EXPECT_EQ(row(s, 5, 1, 78), fit(std::string(8, ' ') + "Object Name:              Mines", 78));
     EXPECT_EQ(row(s, 6, 1, 78), fit(std::string(8, ' ') + "Object Type:              18", 78));
     EXPECT_EQ(row(s, 7, 1, 78), fit(std::string(8, ' ') + "Number Of Objects:        2", 78));
-    EXPECT_EQ(row(s, 12, 1, 78), fit(" " + std::string(28, ' ') + "OBJECT EDITOR EDIT MENU", 78));
+    EXPECT_EQ(row(s, 12, 1, 78), fit(' ' + std::string(28, ' ') + "OBJECT EDITOR EDIT MENU", 78));
     EXPECT_EQ(row(s, 16, 1, 78), fit(std::string(13, ' ') + "1)     Change the object TYPE", 78));
     EXPECT_EQ(row(s, 22, 1, 78), fit(std::string(33, ' ') + " <Esc>-QUIT ", 78));
 

@@ -24,14 +24,14 @@ TEST(MainMenu, RowsAndDigitsMoveTheBar) {
     const ts::CellScreen& s = m.waiting();
     // Frame at row 5, column 10: interior from (6, 11), 57 wide.
     EXPECT_EQ(row(s, 6, 11, 57),
-              fit(" " + fit(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
+              fit(' ' + fit(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
     EXPECT_EQ(row(s, 9, 11, 57),
               fit("  " + fit("1)  See a SUMMARY of the mission vehicles", 53), 57));
     EXPECT_EQ(row(s, 12, 11, 57),
               fit("  4)  See a LISTING of the data at the TOP of the file ", 57));
     EXPECT_EQ(row(s, 16, 11, 57), fit(std::string(23, ' ') + " <Esc>-QUIT ", 57));
     EXPECT_EQ(row(s, 17, 11, 57),
-              fit(" " + std::string(12, ' ') + fit("<Arrows (or Number)+Enter>-SELECT", 40), 57));
+              fit(' ' + std::string(12, ' ') + fit("<Arrows (or Number)+Enter>-SELECT", 40), 57));
     EXPECT_EQ(s.at(12, 13).attr, 0x03);  // item 4 highlighted
     EXPECT_EQ(s.at(9, 13).attr, 0x30);
 }
@@ -172,7 +172,7 @@ TEST(VehicleRecord, PromptSummaryAndEditMenuRows) {
     EXPECT_EQ(row(s, 10, 1, 78), fit("        Cmd Values:      01, 02, 03, 04", 78));
     EXPECT_EQ(s.at(1, 1).attr, 0x30);
     // Edit menu: frame at (11, 0), interior from (12, 1).
-    EXPECT_EQ(row(s, 12, 1, 78), fit(" " + std::string(27, ' ') + "MISSION EDITOR EDIT MENU", 78));
+    EXPECT_EQ(row(s, 12, 1, 78), fit(' ' + std::string(27, ' ') + "MISSION EDITOR EDIT MENU", 78));
     EXPECT_EQ(row(s, 14, 1, 78), fit(std::string(11, ' ') + "1)     Change the vehicle TYPE", 78));
     EXPECT_EQ(
         row(s, 19, 1, 78),
@@ -180,7 +180,7 @@ TEST(VehicleRecord, PromptSummaryAndEditMenuRows) {
             78));
     EXPECT_EQ(row(s, 22, 1, 78), fit(std::string(34, ' ') + " <Esc>-QUIT ", 78));
     EXPECT_EQ(row(s, 23, 1, 78),
-              fit(" " + std::string(23, ' ') + "<Arrows (or Number)+Enter>-SELECT", 78));
+              fit(' ' + std::string(23, ' ') + "<Arrows (or Number)+Enter>-SELECT", 78));
     EXPECT_EQ(s.at(14, 12).attr, 0x03);
 }
 
@@ -318,7 +318,7 @@ TEST(VehicleRecord, KnownValueNotesAndMenuRows) {
     const ts::CellScreen& s = m.waiting();
     EXPECT_EQ(row(s, 4, 12, 58), fit("      It originally was a Y-Wing", 58));
     // Type menu: frame (6, 11), interior from (7, 12).
-    EXPECT_EQ(row(s, 7, 12, 58), fit(" " + std::string(18, ' ') + "VEHICLE TYPE MENU", 58));
+    EXPECT_EQ(row(s, 7, 12, 58), fit(' ' + std::string(18, ' ') + "VEHICLE TYPE MENU", 58));
     EXPECT_EQ(row(s, 9, 12, 58),
               " 1)    X-Wing" + std::string(16, ' ') + " 10)   Tug" + std::string(19, ' '));
     EXPECT_EQ(row(s, 17, 12, 29), " 9)    Shuttle" + std::string(15, ' '));
