@@ -290,8 +290,8 @@ How each figure is measured:
   in those 10 s: brenok menu $wake_menu, brenok prompt $wake_prompt, talmo $wake_talmo,
   dialog menu $wake_dmenu, dialog prompt $wake_dprompt.
 - load+save: callgrind instructions of the editor's own code paths, counted only inside
-  each step (file_bench: load_mission; write_mission + save_in_place; load_pilot;
-  save_in_place), at $rate_note.
+  each step (file_bench: load_mission; write_mission + host_io::replace; load_pilot;
+  host_io::replace), at $rate_note.
   mission: $(ir mission-load) + $(ir mission-save) instructions;
   pilot: $(ir pilot-load) + $(ir pilot-save).
   Wall time of each step run natively (median of 200, µs, with the kernel's file

@@ -1,15 +1,9 @@
 #include "talmo/host_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <vector>
 
 namespace talmo {
 
@@ -50,34 +44,6 @@ bool find_in_directory(const std::string& dir, const std::string& part, std::str
     return any;
 }
 
-bool write_all(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Writes the bytes over an existing file and cuts it to their length. The
-// room for them is taken first, so a full disk leaves the file as it was;
-// within its old length the file already has its blocks.
-bool write_over(const std::string& target, const uint8_t* bytes, size_t size) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && static_cast<size_t>(st.st_size) < size) {
-        ok = ::posix_fallocate(fd, 0, static_cast<off_t>(size)) == 0;
-    }
-    ok = ok && write_all(fd, bytes, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
-         ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
-
 }  // namespace
 
 std::string find_host_path(const std::string& dos_name) {
@@ -88,7 +54,7 @@ std::string find_host_path(const std::string& dos_name) {
     std::string out;
     size_t pos = 0;
     if (!name.empty() && name[0] == '/') {
-        out = "/";
+        out.push_back('/');
         pos = 1;
     }
     bool resolving = true;
@@ -120,70 +86,6 @@ std::string find_host_path(const std::string& dos_name) {
 std::string host_directory(const std::string& host_path) {
     size_t slash = host_path.rfind('/');
     return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
-}
-
-bool read_up_to(const std::string& host_path, uint8_t* image, size_t size) {
-    int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    size_t got = 0;
-    bool ok = true;
-    while (got < size) {
-        ssize_t r = ::read(fd, image + got, size - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ok = false;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    return ok;
-}
-
-bool write_replacing(const std::string& host_path, const uint8_t* bytes, size_t size) {
-    // Through a link, the file it names is the one replaced.
-    std::string target = host_path;
-    char resolved[PATH_MAX];
-    if (::realpath(host_path.c_str(), resolved) != nullptr) target = resolved;
-
-    struct stat st {};
-    bool had_file = ::stat(target.c_str(), &st) == 0;
-    if (had_file && !S_ISREG(st.st_mode)) return false;
-    // A file its owner made read-only stays as it is, as an open for writing
-    // would have refused it.
-    if (had_file && ::access(target.c_str(), W_OK) != 0) return false;
-    mode_t mode;
-    if (had_file) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::vector<char> temp(target.begin(), target.end());
-    const char suffix[] = ".XXXXXX";
-    temp.insert(temp.end(), suffix, suffix + sizeof suffix);
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        // The directory takes no new file, yet the file itself may be
-        // written, as an open for writing would have done.
-        return had_file && (errno == EACCES || errno == EPERM) && write_over(target, bytes, size);
-    }
-    bool ok = write_all(fd, bytes, size);
-    if (ok && ::fchmod(fd, mode) != 0) ok = false;
-    if (ok && had_file) {  // keep the owner where we may
-        int r = ::fchown(fd, st.st_uid, st.st_gid);
-        (void)r;
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.data(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.data());
-    return ok;
 }
 
 }  // namespace talmo

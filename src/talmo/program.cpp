@@ -1,5 +1,6 @@
 // Start-up, the frame, the main loop and the save.
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -37,12 +38,15 @@ std::string backup_host_path(const talmo_state& st) {
 }
 
 // The backup image first, then the working image; each replaces its file
-// whole or not at all.
-bool save_changes(const talmo_state& st) {
-    if (!write_replacing(backup_host_path(st), st.backup.bytes.data(), pilot::pilot_size)) {
-        return false;
-    }
-    return write_replacing(st.host_pilot, st.working.bytes.data(), pilot::pilot_size);
+// whole or not at all. Both keep every byte of the pilot file beyond the
+// image: the backup is written while the pilot file is still as read, so it
+// holds the whole file, and then it is the copy that lets a full disk take
+// the pilot file in place.
+host_io::outcome save_changes(const talmo_state& st) {
+    host_io::outcome r =
+        host_io::replace(backup_host_path(st), st.backup.bytes.data(), pilot::pilot_size, st.host_pilot, false);
+    if (!r.ok()) return r;
+    return host_io::replace(st.host_pilot, st.working.bytes.data(), pilot::pilot_size, st.host_pilot, true);
 }
 
 }  // namespace
@@ -109,10 +113,11 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         return 0;
     }
     st.host_pilot = find_host_path(st.pilot_path);
-    if (!read_up_to(st.host_pilot, st.working.bytes.data(), pilot::pilot_size)) {
+    if (!host_io::read_start(st.host_pilot, pilot::pilot_size, st.loaded).ok()) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
         return 0;
     }
+    std::copy(st.loaded.bytes.begin(), st.loaded.bytes.end(), st.working.bytes.begin());
     st.backup = st.working;
 
     ts::Terminal* terminal = nullptr;
@@ -141,7 +146,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         if (summary_key_loop(st) == 27) break;
     }
 
-    if (st.changed != 0 && !save_changes(st)) {
+    if (st.changed != 0 && !save_changes(st).ok()) {
         terminal->close(nullptr);
         ts::out_write("Unable to save changes");
         return 1;

@@ -56,7 +56,6 @@ brenok_pilot_save() {
   unchanged "brenok pilot, $spoil"
   pass "brenok pilot save, $spoil: $message"
 }
-brenok_pilot_save fill_fs "ERR -- Unable To Write Your Data File!"
 brenok_pilot_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 
 brenok_mission_save() {
@@ -77,8 +76,33 @@ brenok_mission_save() {
   unchanged "brenok mission, $spoil"
   pass "brenok mission save, $spoil: $message"
 }
-brenok_mission_save fill_fs "ERR -- Unable To Write Your Data File!"
 brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
+
+# A full disk: the backup copy was made before it filled up, and the new
+# contents are no longer than the file, so they go over the file itself.
+fresh_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send Enter
+wait_for "Press any key to go on"
+send x
+wait_for "PILOT EDITOR MAIN MENU"
+fill_fs
+send 7
+sleep 0.4
+send Enter
+wait_for "Do you really want to do this? (y|n)"
+send y Enter
+sleep 0.3
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the revive was not saved"
+cmp -s "$FS/TMP1.\$\$\$" "$SOURCE_DIR/examples/ACE.PLT" || fail "full disk: the backup is not the file as read"
+[ "$(ls "$FS" | sort | tr '\n' ' ')" = "ACE.PLT PATROL.XWI TMP1.\$\$\$ fill " ] || fail "full disk: stray files: $(ls "$FS")"
+pass "brenok pilot save on a full disk goes over the file, the backup being whole"
 
 # On a file system that was read-only from the start no backup can be made:
 # the save window says so instead of naming a copy that does not exist.

@@ -59,6 +59,15 @@ private:
     void (*old_handler_)(int) = nullptr;
 };
 
+// Runs fn as a user whom permissions refuse what they refuse everyone but
+// root: when we are root, in a child process with the rights of "nobody".
+// fn's result, 0 to 254, comes back; -1 when the child did not run it.
+int as_ordinary_user(const std::function<int()>& fn);
+
+// Runs fn in a child process (to change its limits, say) and gives its
+// result, 0 to 254; -1 when it did not end normally.
+int in_child(const std::function<int()>& fn);
+
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);
 

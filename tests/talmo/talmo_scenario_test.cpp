@@ -273,7 +273,7 @@ TEST(TalmoSummary, DiscardWithDOrF10WritesNothing) {
     }
 }
 
-TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileCut) {
+TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileKeepsItsTail) {
     for (size_t size : {size_t{0}, size_t{100}, size_t{1800}}) {
         SCOPED_TRACE(size);
         Scenario sc;
@@ -284,7 +284,7 @@ TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileCut) {
         auto r = sc.run({"ace"});
         EXPECT_EQ(r.status, 0);
         std::vector<uint8_t> as_read = bytes;
-        as_read.resize(pilot::pilot_size, 0);
+        if (as_read.size() < pilot::pilot_size) as_read.resize(pilot::pilot_size, 0);
         EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
         std::vector<uint8_t> edited = as_read;
         edited[off::rank] = static_cast<uint8_t>(
@@ -419,22 +419,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
     }
 }
 
-// Runs fn as a user whom a read-only directory refuses new files, as root it
-// would not: in a child process with the rights of "nobody" when we are root.
-// fn's result, 0 to 255, comes back; -1 when the child did not run it.
-int as_ordinary_user(const std::function<int()>& fn) {
-    if (::geteuid() != 0) return fn();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(fn() & 0xFF);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
+using support::as_ordinary_user;
 
 TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     // Both files exist and may be written; only the directory is read-only.
@@ -454,7 +439,7 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     });
     ::chmod(sc.dir.path().c_str(), 0755);
     EXPECT_EQ(status, 0);
-    std::vector<uint8_t> as_read = sample_bytes();
+    std::vector<uint8_t> as_read = long_file;
     std::vector<uint8_t> edited = as_read;
     edited[off::rank] = 4;
     EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "brenok/mission/mission_text.h"
-#include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/wait.h"
@@ -40,11 +39,11 @@ menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
 }  // namespace
 
 const char* load_mission(editor_context& ctx) {
-    std::vector<uint8_t> bytes;
     // As far as the image can reach: a file never fills more than the tables.
-    io_result r = read_file_start(ctx.file_path, mission::max_image_size, bytes);
-    if (r == io_result::open_failed) return ERR_OPEN;
-    if (r != io_result::ok) return ERR_READ;
+    host_io::outcome r = host_io::read_start(ctx.file_path, mission::max_image_size, ctx.loaded);
+    if (r.st == host_io::status::open_failed) return ERR_OPEN;
+    if (!r.ok()) return ERR_READ;
+    const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
         case mission::load_status::ok:
             return "";
@@ -64,7 +63,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
     for (;;) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
-#include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/wait.h"
@@ -35,10 +34,10 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 }  // namespace
 
 const char* load_pilot(editor_context& ctx) {
-    std::vector<uint8_t> bytes;
-    io_result r = read_file_start(ctx.file_path, pilot::pilot_size, bytes);
-    if (r == io_result::open_failed) return ERR_OPEN;
-    if (r != io_result::ok || bytes.size() < pilot::pilot_size) return ERR_READ;
+    host_io::outcome r = host_io::read_start(ctx.file_path, pilot::pilot_size, ctx.loaded);
+    if (r.st == host_io::status::open_failed) return ERR_OPEN;
+    const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
+    if (!r.ok() || bytes.size() < pilot::pilot_size) return ERR_READ;
     std::memcpy(ctx.pilot_image.bytes.data(), bytes.data(), pilot::pilot_size);
     if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
     return "";
@@ -48,7 +47,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_pilot(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
     for (;;) {
         int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
                                 mouse);

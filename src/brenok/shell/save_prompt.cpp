@@ -1,6 +1,6 @@
 #include "brenok/shell/save_prompt.h"
 
-#include "brenok/shell/file_io.h"
+#include "host_io/host_io.h"
 #include "textscreen/display.h"
 
 namespace brenok {
@@ -28,9 +28,9 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
         wk::wn_display().present();
         // Laid over the file's start: its own tail stays, and a failed write
         // leaves the file as it was.
-        io_result r = save_in_place(ctx.file_path, image, size);
-        if (r == io_result::open_failed) result = ERR_OPEN;
-        if (r == io_result::short_io) result = ERR_WRITE;
+        host_io::outcome r = host_io::replace(ctx.file_path, image, size, ctx.file_path, ctx.backup_made);
+        if (r.st == host_io::status::open_failed) result = ERR_OPEN;
+        else if (!r.ok()) result = ERR_WRITE;
     }
     wk::wn_close(w);
     slot = nullptr;
