@@ -22,6 +22,7 @@ constexpr size_t chunk_size = 64 * 1024;
 
 int g_fail_error = 0;
 int g_fail_count = 0;
+int g_fail_after = 0;
 
 // The temporary file being written, for the signal path to remove.
 std::string g_pending_storage;
@@ -41,6 +42,10 @@ status write_status(int error) {
 
 bool injected_failure() {
     if (g_fail_count <= 0) return false;
+    if (g_fail_after > 0) {
+        --g_fail_after;
+        return false;
+    }
     --g_fail_count;
     errno = g_fail_error;
     return true;
@@ -367,9 +372,10 @@ void remove_pending_temp() noexcept {
 }
 
 namespace testing {
-void fail_writes(int error, int count) {
+void fail_writes(int error, int count, int after) {
     g_fail_error = error;
     g_fail_count = count;
+    g_fail_after = after;
 }
 }  // namespace testing
 

@@ -84,8 +84,9 @@ outcome replace(const std::string& target, const uint8_t* head, size_t head_size
 void remove_pending_temp() noexcept;
 
 namespace testing {
-// Makes the next `count` writes fail with `error` (ENOSPC, say); 0 ends it.
-void fail_writes(int error, int count);
+// Makes `count` writes fail with `error` (ENOSPC, say), after the next
+// `after` writes went through; a count of 0 ends it.
+void fail_writes(int error, int count, int after = 0);
 }  // namespace testing
 
 }  // namespace host_io

@@ -17,6 +17,10 @@ namespace {
 // The bottom border has room for this much of the pilot path.
 constexpr size_t shown_path_width = 39;
 
+// The window inside the frame: 76 columns, 22 rows.
+constexpr size_t window_width = 76;
+constexpr int last_window_row = 22;
+
 std::string repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
 }
@@ -47,6 +51,47 @@ host_io::outcome save_changes(const talmo_state& st) {
         host_io::replace(backup_host_path(st), st.backup.bytes.data(), pilot::pilot_size, st.host_pilot, false);
     if (!r.ok()) return r;
     return host_io::replace(st.host_pilot, st.working.bytes.data(), pilot::pilot_size, st.host_pilot, true);
+}
+
+// Asks on the last line of the window and waits for y or n (Esc: n).
+bool ask_on_last_line(const std::string& question) {
+    console::set_background(colour_back);
+    console::set_foreground(colour_text);
+    console::move_cursor(1, last_window_row);
+    std::string line = question.substr(0, window_width);
+    screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
+    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, last_window_row);
+    for (;;) {
+        int key = console::read_key_byte();
+        if (key == 0) {
+            console::read_key_byte();  // an extended key's scan code
+            continue;
+        }
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N' || key == 27) return false;
+    }
+}
+
+// Writes the two files when there are changes: true when written, or when
+// there was nothing to write. Whatever stands in the way is said on the last
+// line, and nothing is dropped without the user's word.
+bool save_if_changed(const talmo_state& st) {
+    if (st.changed == 0) return true;
+    std::string backup = backup_host_path(st);
+    // Named as its own backup ("talmo ace.pbk"), the file would be written
+    // twice over and no copy of it as read would be left.
+    if (backup == st.host_pilot || host_io::same_file(backup, st.host_pilot)) return false;
+    if (host_io::changed_since(st.host_pilot, st.loaded) &&
+        !ask_on_last_line("The file was changed by another program since it was read. Save? (y/n) ")) {
+        return false;
+    }
+    for (;;) {
+        host_io::outcome r = save_changes(st);
+        if (r.ok()) return true;
+        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) + ". Try again? (y/n) ")) {
+            return false;
+        }
+    }
 }
 
 }  // namespace
@@ -146,7 +191,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         if (summary_key_loop(st) == 27) break;
     }
 
-    if (st.changed != 0 && !save_changes(st).ok()) {
+    if (!save_if_changed(st)) {
         terminal->close(nullptr);
         ts::out_write("Unable to save changes");
         return 1;

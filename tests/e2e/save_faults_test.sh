@@ -133,7 +133,10 @@ talmo_save() {
   sleep 0.2
   $spoil
   send Escape
-  wait_for "Unable to save changes"
+  wait_for "Unable to save changes: "
+  wait_for "Try again? (y/n)"
+  unchanged "talmo, $spoil"
+  send n
   expect_status 1
   unchanged "talmo, $spoil"
   pass "talmo save, $spoil"
