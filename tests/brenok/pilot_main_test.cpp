@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
 #include "brenok_run.h"
+#include "host_io/host_io.h"
 #include "pilot_file/pilot.h"
 #include "textscreen/keys.h"
 
@@ -16,6 +18,14 @@ using ts::ScriptedTerminal;
 namespace key = ts::key;
 using brenok_test::run;
 using namespace pilot;
+
+// Whether some frame showed the text at the start of a row of the save window.
+bool shown(const ScriptedTerminal& term, int row, const std::string& text) {
+    for (const auto& f : term.frames()) {
+        if (f.row_text(row, 9, 63) == support::fit(text, 63)) return true;
+    }
+    return false;
+}
 
 std::vector<uint8_t> image_bytes(const PILOT& p) { return {p.bytes.begin(), p.bytes.end()}; }
 
@@ -274,29 +284,89 @@ TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
         ScriptedTerminal term;
         term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
         term.then([&] { c.spoil(path); }).key(key::enter);
+        term.key(key::space);  // the error window waits for a key
+        term.key(key::esc);    // back in the main menu: quit
         auto r = run(term, {path});
         EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n") << c.name;
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_FALSE(r.exhausted) << "the editor ends at once";
+        EXPECT_FALSE(r.exhausted) << c.name;
+        EXPECT_TRUE(shown(term, 10, "  ERR -- Your File Could Not Be Found/Opened!")) << c.name;
         EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << c.name;
     }
 }
 
-TEST(PilotMain, FullDiskAtTheSaveKeepsTheFile) {
+TEST(PilotMain, AFailedSaveKeepsTheEditsForTheNextOne) {
     TempDir dir;
     PILOT p = patterned();
     set_u8(p, off::duty_status, 2);
     dir.write("ACE.PLT", image_bytes(p));
-    std::unique_ptr<support::FileSizeLimit> full;
-    ScriptedTerminal term;
-    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
-    term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
-    auto r = run(term, {dir.file("ACE.PLT")});
-    full.reset();
-    EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
+    PILOT revived = p;
+    pilot::revive(revived);
+    // The save fails: the window says why and the main menu comes back with
+    // the revive kept. Quitting then reports the failure...
+    {
+        std::unique_ptr<support::FileSizeLimit> full;
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
+        term.key(key::space).then([&] { full.reset(); }).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        full.reset();
+        EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(shown(term, 10, "  ERR -- Unable To Write Your Data File!"));
+        EXPECT_TRUE(shown(term, 11, "  (File too large)"));
+        EXPECT_TRUE(shown(term, 12, "  Your edits are kept: you may SAVE them again."));
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
+    }
+    // ...unless a second save, with room again, wrote them.
+    {
+        ::unlink(dir.file("TMP1.$$$").c_str());
+        std::unique_ptr<support::FileSizeLimit> full;
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
+        term.key(key::space).then([&] { full.reset(); }).key('7' | 0x0800).key(key::enter).type("y");
+        term.key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        full.reset();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(revived));
+    }
+}
+
+TEST(PilotMain, AFullDiskWritesOverTheFileOnlyWithAWholeBackup) {
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    PILOT revived = p;
+    pilot::revive(revived);
+    for (bool backup : {true, false}) {
+        SCOPED_TRACE(backup);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(p));
+        // With no backup the disk was full from the start; else from the save.
+        if (!backup) host_io::testing::fail_writes(ENOSPC, 1000);
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        // Every write fails; with a backup only the one beside the file.
+        term.then([&] { host_io::testing::fail_writes(ENOSPC, backup ? 1 : 1000); }).key(key::enter);
+        if (!backup) term.key(key::space);
+        term.key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r.status, backup ? 0 : 1);
+        if (backup) {
+            EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(revived)) << "written over itself";
+            EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p));
+        } else {
+            EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+            EXPECT_TRUE(shown(term, 11, "  (No space left on device)"));
+            EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
 }
 
 TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
@@ -325,18 +395,32 @@ TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
 }
 
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
-    TempDir dir;
-    PILOT p = patterned();
-    set_u8(p, off::duty_status, 2);
-    dir.write("ACE.PLT", image_bytes(p));
-    std::string path = dir.file("ACE.PLT");
-    ScriptedTerminal term;
-    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
-    term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter);
-    auto r = run(term, {path});
-    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
-    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+    // Made read-only after the load: refused to an ordinary user, and to
+    // root as well, as no one may write it.
+    for (bool ordinary : {true, false}) {
+        SCOPED_TRACE(ordinary);
+        TempDir dir;
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, 2);
+        dir.write("ACE.PLT", image_bytes(p));
+        std::string path = dir.file("ACE.PLT");
+        ::chmod(path.c_str(), 0666);  // anyone may write it, until the change
+        if (ordinary && ::geteuid() == 0) {
+            int r = ::chown(path.c_str(), 65534, 65534);  // "nobody" makes it read-only
+            (void)r;
+        }
+        auto attempt = [&] {
+            ScriptedTerminal term;
+            term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+            term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter).key(key::space).key(key::esc);
+            auto r = run(term, {path});
+            return r.out == "\n\nERR -- Your File Could Not Be Found/Opened!\n\n" ? r.status : 100 + r.status;
+        };
+        ::chmod(dir.path().c_str(), 0777);  // the backup copy goes in
+        int status = ordinary ? support::as_ordinary_user(attempt) : attempt();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+    }
 }
 
 }  // namespace

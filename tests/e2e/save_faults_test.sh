@@ -52,9 +52,14 @@ brenok_pilot_save() {
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
+  wait_for "Your edits are kept: you may SAVE them again."
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  send Escape
   expect_status 1
+  wait_for "$message"
   unchanged "brenok pilot, $spoil"
-  pass "brenok pilot save, $spoil: $message"
+  pass "brenok pilot save, $spoil: $message, shown and printed at the end"
 }
 brenok_pilot_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 
@@ -72,9 +77,14 @@ brenok_mission_save() {
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
+  wait_for "Your edits are kept: you may SAVE them again."
+  send Space
+  wait_for "MISSION EDITOR MAIN MENU"
+  send Escape
   expect_status 1
+  wait_for "$message"
   unchanged "brenok mission, $spoil"
-  pass "brenok mission save, $spoil: $message"
+  pass "brenok mission save, $spoil: $message, shown and printed at the end"
 }
 brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 
@@ -143,3 +153,55 @@ talmo_save() {
 }
 talmo_save fill_fs
 talmo_save readonly_fs
+
+# The disk is full from the start: no backup copy, so nothing may be written
+# over the file. The save fails, the edits stay; once there is room again the
+# next save writes them.
+fresh_fs
+fill_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send Enter
+wait_for "Press any key to go on"
+send x
+wait_for "PILOT EDITOR MAIN MENU"
+send 7
+sleep 0.4
+send Enter
+wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
+send y Enter
+wait_for "ERR -- Unable To Write Your Data File!"
+wait_for "(No space left on device)"
+unchanged "brenok, full disk"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+rm -f "$FS/fill"
+send 7
+sleep 0.4
+send Enter
+wait_for "Do you really want to do this? (y|n)"
+send y Enter
+sleep 0.3
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the second save did not write the revive"
+pass "brenok on a full disk: the save fails, the edits stay, the next save writes them"
+
+fresh_fs
+fill_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
+wait_for "TALMO Ver 1.0"
+send +
+sleep 0.2
+send Escape
+wait_for "Unable to save changes: No space left on device. Try again? (y/n)"
+unchanged "talmo, full disk"
+rm -f "$FS/fill"
+send y
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "talmo, full disk: the edit was not saved"
+cmp -s "$FS/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "talmo, full disk: the backup is not the file as read"
+pass "talmo on a full disk: asks, and saves once there is room"

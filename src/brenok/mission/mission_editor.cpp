@@ -84,13 +84,13 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
             case 4:
                 show_top_of_file(ctx, mouse);
                 break;
-            case 5: {
-                const char* msg = save_mission(ctx);
-                if (msg[0] != '\0') return msg;
+            // A failed save has shown why and kept the edits; it is
+            // reported again at the end unless a later save succeeded.
+            case 5:
+                save_mission(ctx, mouse);
                 break;
-            }
             case menu_quit:
-                return "";
+                return ctx.save_error;
             default:
                 break;
         }
@@ -155,10 +155,10 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
     ctx.PTR_MISS_ED_TOP_WIN = nullptr;
 }
 
-const char* save_mission(editor_context& ctx) {
+const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
     return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n",
-                            bytes.data(), bytes.size());
+                            bytes.data(), bytes.size(), mouse);
 }
 
 }  // namespace brenok

@@ -58,12 +58,10 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
             case 4: edit_historical_combat(ctx, mouse); break;
             case 5: edit_tour_of_duty(ctx, mouse); break;
             case 6: edit_awards(ctx, mouse); break;
-            case 7: {
-                const char* msg = save_pilot(ctx);
-                if (msg[0] != '\0') return msg;
-                break;
-            }
-            case menu_quit: return "";
+            // A failed save has shown why and kept the edits; it is
+            // reported again at the end unless a later save succeeded.
+            case 7: save_pilot(ctx, mouse); break;
+            case menu_quit: return ctx.save_error;
             default: break;
         }
     }
@@ -93,9 +91,9 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
 }
 
-const char* save_pilot(editor_context& ctx) {
+const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n",
-                            ctx.pilot_image.bytes.data(), pilot::pilot_size);
+                            ctx.pilot_image.bytes.data(), pilot::pilot_size, mouse);
 }
 
 }  // namespace brenok

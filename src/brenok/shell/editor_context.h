@@ -28,6 +28,7 @@ struct editor_context {
     std::string backup_path;  // drive + dir + temp_name
     bool backup_made = false;  // whether the copy at backup_path exists
     host_io::file_start loaded;  // the file's first bytes and stamp as loaded
+    const char* save_error = "";  // the last save's failure, until one succeeds
 
     wk::Window* PTR_LOGOWIN = nullptr;
     wk::Window* PTR_BACKGNDWIN = nullptr;
