@@ -254,13 +254,21 @@ TEST(PilotMain, RefusedFilesGetTheirMessageAndNoBackup) {
         EXPECT_EQ(dir.read("BAD.PLT"), c.bytes) << c.name;
         EXPECT_FALSE(r.exhausted) << c.name;
     }
-    // A directory named like a pilot file cannot be opened as one.
+    // A directory or a pipe named like a pilot or mission file cannot be
+    // opened as one; the pipe is refused at once, with no wait for a writer.
     TempDir dir;
     ::mkdir(dir.file("DIR.PLT").c_str(), 0755);
-    ScriptedTerminal term;
-    term.key(key::space);
-    auto r = run(term, {dir.file("DIR.PLT")});
-    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+    ::mkfifo(dir.file("FIFO.PLT").c_str(), 0644);
+    ::mkfifo(dir.file("FIFO.XWI").c_str(), 0644);
+    for (const char* name : {"DIR.PLT", "FIFO.PLT", "FIFO.XWI"}) {
+        SCOPED_TRACE(name);
+        ScriptedTerminal term;
+        term.key(key::space);
+        auto r = run(term, {dir.file(name)});
+        EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR.PLT", "FIFO.PLT", "FIFO.XWI"}));
 }
 
 TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
@@ -392,6 +400,65 @@ TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
     }
     EXPECT_TRUE(warned);
     EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p)) << "nothing to revive was chosen; the save wrote the same bytes";
+}
+
+TEST(PilotMain, AHugeFileIsCopiedAndSavedInFixedMemory) {
+    TempDir dir;
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    std::vector<uint8_t> file = image_bytes(p);
+    file.resize(file.size() + (size_t{64} << 20));
+    for (size_t i = pilot_size; i < file.size(); i += 4096) file[i] = static_cast<uint8_t>(i >> 12);
+    dir.write("ACE.PLT", file);
+    const std::vector<uint8_t> original = file;
+    int r = support::with_memory_limit(16ul << 20, [&] {
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.key(key::enter).key(key::esc);
+        auto run_result = run(term, {dir.file("ACE.PLT")});
+        return run_result.out.empty() && !run_result.exhausted ? run_result.status : 100;
+    });
+    if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
+    EXPECT_EQ(r, 0);
+    PILOT revived = p;
+    pilot::revive(revived);
+    std::copy(revived.bytes.begin(), revived.bytes.end(), file.begin());
+    EXPECT_TRUE(dir.read("ACE.PLT") == file) << "the image saved, the tail as it was";
+    EXPECT_TRUE(dir.read("TMP1.$$$") == original) << "the backup is the whole file";
+}
+
+TEST(PilotMain, AFileChangedSinceLoadingIsWrittenOnlyAfterYes) {
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    PILOT theirs = p;
+    set_u32(theirs, off::tod_total_score, 4242);  // the game finished a mission
+    PILOT revived = p;
+    pilot::revive(revived);
+    for (const char* reply : {"y", "n"}) {
+        SCOPED_TRACE(reply);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(p));
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space);
+        term.then([&] { dir.write("ACE.PLT", image_bytes(theirs)); });
+        term.key('7' | 0x0800).key(key::enter).type(reply).key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(shown(term, 10, "  You are about to OVERWRITE ACE.PLT !!"));
+        EXPECT_TRUE(shown(term, 12, "  ACE.PLT was CHANGED by another program since loading !!"));
+        EXPECT_TRUE(shown(term, 14, "           Do you really want to do this? (y|n)    " + std::string(reply)));
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(reply[0] == 'y' ? revived : theirs));
+    }
+    // Unchanged, or saved by ourselves: no such line.
+    TempDir dir;
+    dir.write("ACE.PLT", image_bytes(p));
+    ScriptedTerminal term;
+    term.keys(choose_revive).key(key::space);
+    for (int i = 0; i < 2; ++i) term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter);
+    term.key(key::esc);
+    auto r = run(term, {dir.file("ACE.PLT")});
+    EXPECT_EQ(r.status, 0);
+    for (const auto& f : term.frames()) EXPECT_EQ(f.row_text(12, 9, 63).find("CHANGED"), std::string::npos);
 }
 
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {

@@ -190,9 +190,6 @@ TEST(Replace, AFullDiskWritesInPlaceOnlyOverACompleteBackup) {
 }
 
 TEST(Replace, ATailOfAnyLengthGoesThroughFixedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer reserves more address space than any limit";
-#else
     TempDir dir;
     const size_t tail = size_t{64} << 20;
     {
@@ -201,19 +198,8 @@ TEST(Replace, ATailOfAnyLengthGoesThroughFixedMemory) {
         dir.write("BIG.PLT", big);
     }
     auto head = bytes(1706, 5);
-    int r = support::in_child([&] {
-        // What this process has mapped now, plus less than the tail.
-        FILE* f = std::fopen("/proc/self/statm", "r");
-        if (f == nullptr) return 77;
-        unsigned long pages = 0;
-        int n = std::fscanf(f, "%lu", &pages);
-        std::fclose(f);
-        if (n != 1) return 77;
-        struct rlimit lim {};
-        lim.rlim_cur = lim.rlim_max = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (16ul << 20);
-        if (::setrlimit(RLIMIT_AS, &lim) != 0) return 77;
-        return static_cast<int>(replace_own(dir.file("BIG.PLT"), head));
-    });
+    int r = support::with_memory_limit(16ul << 20,
+                                       [&] { return static_cast<int>(replace_own(dir.file("BIG.PLT"), head)); });
     if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
     ASSERT_EQ(r, static_cast<int>(status::ok));
     auto after = dir.read("BIG.PLT");
@@ -222,7 +208,6 @@ TEST(Replace, ATailOfAnyLengthGoesThroughFixedMemory) {
     for (size_t i = 4096; i < after.size(); i += 4096) {
         ASSERT_EQ(after[i], static_cast<uint8_t>(i >> 12)) << i;
     }
-#endif
 }
 
 // A signal that ends the process while the new file is being written finds

@@ -111,6 +111,27 @@ int as_ordinary_user(const std::function<int()>& fn) {
     });
 }
 
+int with_memory_limit(unsigned long extra, const std::function<int()>& fn) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)extra;
+    (void)fn;
+    return 77;
+#else
+    return in_child([&] {
+        FILE* f = std::fopen("/proc/self/statm", "r");
+        if (f == nullptr) return 77;
+        unsigned long pages = 0;
+        int n = std::fscanf(f, "%lu", &pages);
+        std::fclose(f);
+        if (n != 1) return 77;
+        struct rlimit lim {};
+        lim.rlim_cur = lim.rlim_max = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + extra;
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) return 77;
+        return fn();
+    });
+#endif
+}
+
 std::string fit(const std::string& text, size_t width) {
     std::string s = text.substr(0, width);
     s.resize(width, ' ');

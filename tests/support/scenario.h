@@ -68,6 +68,12 @@ int as_ordinary_user(const std::function<int()>& fn);
 // result, 0 to 254; -1 when it did not end normally.
 int in_child(const std::function<int()>& fn);
 
+// Runs fn in a child process that may map only `extra` bytes more than it
+// has mapped now: a program that holds a big file in memory fails there.
+// 77 when the limit cannot be set here (or under the address sanitizer,
+// which maps more than any such limit).
+int with_memory_limit(unsigned long extra, const std::function<int()>& fn);
+
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);
 

@@ -310,12 +310,14 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"ace", "nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
         {{"dir"}, 0, "Only Imperial spies give a non-existant name\n"},
         {{"ACE.PBK"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"fifo"}, 0, "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         std::filesystem::create_directory(sc.dir.file("DIR.PLT"));
+        ::mkfifo(sc.dir.file("FIFO.PLT").c_str(), 0644);
         auto r = sc.run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
@@ -569,6 +571,30 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
             EXPECT_EQ(sc.dir.read("ACE.PLT"), theirs);
             EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
         }
+    }
+}
+
+TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
+    for (bool ordinary : {true, false}) {
+        SCOPED_TRACE(ordinary);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        ::chmod(sc.dir.file("ACE.PLT").c_str(), 0444);
+        ::chmod(sc.dir.path().c_str(), 0777);
+        if (ordinary && ::geteuid() == 0) {
+            int r = ::chown(sc.dir.file("ACE.PLT").c_str(), 65534, 65534);
+            (void)r;
+        }
+        sc.term.keys({ch('+'), key::esc, ch('n')});
+        auto attempt = [&] {
+            support::RunResult r = sc.run({"ace"});
+            bool asked = last_line(sc.last()).rfind("Unable to save changes: Permission denied. Try again?", 0) == 0;
+            return r.out == "Unable to save changes" && asked ? r.status : 100 + r.status;
+        };
+        int status = ordinary ? as_ordinary_user(attempt) : attempt();
+        ::chmod(sc.dir.path().c_str(), 0755);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
     }
 }
 
