@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,9 +102,11 @@ int open_regular(const std::string& path, struct stat& st) {
 // The file a path names at the end of its links, so that a save replaces the
 // file and not the link.
 std::string final_target(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-    return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);  // any length
+    if (resolved == nullptr) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 // Creates a new file under a free name beside `beside`, known to the signal
