@@ -143,7 +143,8 @@ void remove_temp(const std::string& name) {
 // system can; otherwise as a second link, which cannot replace a name either.
 bool rename_no_replace(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
 #endif
     if (::link(from.c_str(), to.c_str()) != 0) return false;
@@ -177,7 +178,8 @@ bool put_range(int out, const contents& c, uint64_t from, uint64_t to) {
     while (at < to) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(chunk_size, to - at));
         size_t got = 0;
-        if (c.source < 0 || !pread_full(c.source, buf, want, static_cast<off_t>(at), got)) return false;
+        if (c.source < 0 || !pread_full(c.source, buf, want, static_cast<off_t>(at), got))
+            return false;
         if (got < want) {  // the source got shorter under us
             errno = EIO;
             return false;
@@ -238,13 +240,16 @@ outcome read_start(const std::string& path, size_t limit, file_start& out) {
     struct stat st {};
     int fd = open_regular(path, st);
     if (fd < 0) return failed(status::open_failed, errno);
-    out.stamp = file_stamp{static_cast<uint64_t>(st.st_size),
+    out.stamp.size = static_cast<uint64_t>(st.st_size);
 #if defined(__APPLE__)
-                           static_cast<int64_t>(st.st_mtimespec.tv_sec), st.st_mtimespec.tv_nsec,
+    out.stamp.mtime_sec = static_cast<int64_t>(st.st_mtimespec.tv_sec);
+    out.stamp.mtime_nsec = st.st_mtimespec.tv_nsec;
 #else
-                           static_cast<int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+    out.stamp.mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
+    out.stamp.mtime_nsec = st.st_mtim.tv_nsec;
 #endif
-                           static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    out.stamp.device = static_cast<uint64_t>(st.st_dev);
+    out.stamp.inode = static_cast<uint64_t>(st.st_ino);
     size_t want = static_cast<size_t>(std::min<uint64_t>(limit, out.stamp.size));
     out.bytes.resize(want);
     size_t got = 0;
@@ -265,7 +270,8 @@ bool changed_since(const std::string& path, const file_start& loaded) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -287,7 +293,8 @@ outcome copy_to_new(const std::string& from, const std::string& to) {
         return failed(write_status(error), error);
     }
     contents c{nullptr, 0, src, static_cast<uint64_t>(st.st_size)};
-    bool ok = put_range(out, c, 0, c.size) && ::fchmod(out, new_file_mode(0644)) == 0 && ::fsync(out) == 0;
+    bool ok = put_range(out, c, 0, c.size) && ::fchmod(out, new_file_mode(0644)) == 0 &&
+              ::fsync(out) == 0;
     int error = errno;
     ::close(src);
     if (::close(out) != 0 && ok) {
@@ -322,7 +329,8 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
     int src = open_regular(tail_source, sst);
     if (src < 0) return failed(status::open_failed, errno);
     bool tail_is_own = exists && sst.st_dev == tst.st_dev && sst.st_ino == tst.st_ino;
-    contents c{head, head_size, src, std::max<uint64_t>(head_size, static_cast<uint64_t>(sst.st_size))};
+    contents c{head, head_size, src,
+               std::max<uint64_t>(head_size, static_cast<uint64_t>(sst.st_size))};
     // May the file itself take the new contents, when nothing can be
     // written beside it?
     auto in_place_allowed = [&](int error) {
@@ -360,7 +368,8 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
     }
     if (!ok) {
         remove_temp(temp);
-        if (is_no_space(error) && in_place_allowed(error)) return finish(write_in_place(target, c, tail_is_own));
+        if (is_no_space(error) && in_place_allowed(error))
+            return finish(write_in_place(target, c, tail_is_own));
         return finish(failed(write_status(error), error));
     }
     forget_temp();

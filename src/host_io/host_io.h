@@ -15,7 +15,7 @@ enum class status {
     open_failed,  // missing, not a regular file, or not to be written
     read_failed,
     write_failed,
-    no_space,     // the disk or the user's quota is full
+    no_space,  // the disk or the user's quota is full
 };
 
 // What a failed step says: its status and the system's error number.

@@ -24,13 +24,16 @@ std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
     return b;
 }
 
-std::vector<uint8_t> joined(const std::vector<uint8_t>& head, const std::vector<uint8_t>& rest, size_t from) {
+std::vector<uint8_t> joined(const std::vector<uint8_t>& head, const std::vector<uint8_t>& rest,
+                            size_t from) {
     std::vector<uint8_t> out = head;
-    if (rest.size() > from) out.insert(out.end(), rest.begin() + static_cast<long>(from), rest.end());
+    if (rest.size() > from)
+        out.insert(out.end(), rest.begin() + static_cast<long>(from), rest.end());
     return out;
 }
 
-status replace_own(const std::string& path, const std::vector<uint8_t>& head, bool have_backup = false) {
+status replace_own(const std::string& path, const std::vector<uint8_t>& head,
+                   bool have_backup = false) {
     return host_io::replace(path, head.data(), head.size(), path, have_backup).st;
 }
 
@@ -102,7 +105,8 @@ TEST(Replace, WritesThroughALinkToItsTarget) {
 TEST(Replace, RefusesWhatCannotBeWrittenAndCreatesNothing) {
     TempDir dir;
     auto image = bytes(16, 0);
-    EXPECT_EQ(replace_own(dir.file("none"), image), status::open_failed) << "no file to take the tail from";
+    EXPECT_EQ(replace_own(dir.file("none"), image), status::open_failed)
+        << "no file to take the tail from";
     ::mkdir(dir.file("d").c_str(), 0755);
     EXPECT_EQ(replace_own(dir.file("d"), image), status::open_failed);
     ::mkfifo(dir.file("fifo").c_str(), 0644);
@@ -121,7 +125,8 @@ TEST(Replace, AFileOnlyItsOwnerMayWriteIsRefusedToOthers) {
     dir.write("F", bytes(100, 3));
     ::chmod(dir.file("F").c_str(), 0644);
     ::chmod(dir.path().c_str(), 0777);  // the directory would take the new file
-    int r = support::as_ordinary_user([&] { return static_cast<int>(replace_own(dir.file("F"), bytes(50, 7))); });
+    int r = support::as_ordinary_user(
+        [&] { return static_cast<int>(replace_own(dir.file("F"), bytes(50, 7))); });
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(r, static_cast<int>(status::open_failed));
     EXPECT_EQ(dir.read("F"), bytes(100, 3));
@@ -138,7 +143,8 @@ TEST(Replace, AFailedWriteLeavesTheFileWhole) {
     }
     EXPECT_EQ(r, status::write_failed);
     EXPECT_EQ(dir.read("ACE.PLT"), original);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"}) << "the half-written new file is gone";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"})
+        << "the half-written new file is gone";
 }
 
 TEST(Replace, ADirectoryThatTakesNoNewFileHasTheFileWrittenInPlace) {
@@ -154,7 +160,8 @@ TEST(Replace, ADirectoryThatTakesNoNewFileHasTheFileWrittenInPlace) {
         ::chmod(dir.file("F").c_str(), 0666);
         ::chmod(dir.path().c_str(), 0555);
         auto head = bytes(c.head, 7);
-        int r = support::as_ordinary_user([&] { return static_cast<int>(replace_own(dir.file("F"), head)); });
+        int r = support::as_ordinary_user(
+            [&] { return static_cast<int>(replace_own(dir.file("F"), head)); });
         ::chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(r, static_cast<int>(status::ok));
         EXPECT_EQ(dir.read("F"), joined(head, bytes(c.file, 1), c.head));
@@ -184,7 +191,8 @@ TEST(Replace, AFullDiskWritesInPlaceOnlyOverACompleteBackup) {
         status r = replace_own(dir.file("F"), head, c.have_backup);
         host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r, c.expected);
-        EXPECT_EQ(dir.read("F"), c.expected == status::ok ? joined(head, original, c.head) : original);
+        EXPECT_EQ(dir.read("F"),
+                  c.expected == status::ok ? joined(head, original, c.head) : original);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"F"});
     }
 }
@@ -198,8 +206,8 @@ TEST(Replace, ATailOfAnyLengthGoesThroughFixedMemory) {
         dir.write("BIG.PLT", big);
     }
     auto head = bytes(1706, 5);
-    int r = support::with_memory_limit(16ul << 20,
-                                       [&] { return static_cast<int>(replace_own(dir.file("BIG.PLT"), head)); });
+    int r = support::with_memory_limit(
+        16ul << 20, [&] { return static_cast<int>(replace_own(dir.file("BIG.PLT"), head)); });
     if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
     ASSERT_EQ(r, static_cast<int>(status::ok));
     auto after = dir.read("BIG.PLT");
@@ -288,7 +296,8 @@ TEST(ReadStart, ReadsNoMoreThanAskedAndOnlyRegularFiles) {
     // A pipe would block the open, a device never end: both are refused
     // before they are opened.
     ::mkfifo(dir.file("fifo").c_str(), 0644);
-    for (std::string path : {dir.file("fifo"), std::string("/dev/zero"), dir.path(), dir.file("none")}) {
+    for (std::string path :
+         {dir.file("fifo"), std::string("/dev/zero"), dir.path(), dir.file("none")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(host_io::read_start(path, 1706, f).st, status::open_failed);
     }
