@@ -1,28 +1,110 @@
-// The pilot loader on any file contents: a message or a loaded image, never
-// a crash, and a loaded image is exactly the file's first 1706 bytes.
+// The pilot loaders of both programs on any file contents, of every length
+// and so every layout (DOS, Windows, double, too short): a message or a
+// loaded image, never a crash; the image holds the file's first record; and
+// a save without edits gives back the file byte for byte.
 
-#include <sys/mman.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "brenok/pilot/pilot_editor.h"
+#include "host_io/host_io.h"
+#include "talmo/viewer.h"
+
+namespace {
+
+// A directory of the run's own, removed when it ends: in memory where the
+// system has a place for it, as every input is saved through the disk.
+char scratch[] = "/dev/shm/xwpilotfuzz.XXXXXX";
+char scratch_on_disk[] = "/tmp/xwpilotfuzz.XXXXXX";
+const char* scratch_dir = nullptr;
+
+std::string scratch_file(const char* name) {
+    static const bool made = [] {
+        scratch_dir = mkdtemp(scratch);
+        if (scratch_dir == nullptr) scratch_dir = mkdtemp(scratch_on_disk);
+        if (scratch_dir == nullptr) __builtin_trap();
+        std::atexit([] {
+            unlink((std::string(scratch_dir) + "/FUZZ.PLT").c_str());
+            unlink((std::string(scratch_dir) + "/FUZZ.PBK").c_str());
+            rmdir(scratch_dir);
+        });
+        return true;
+    }();
+    (void)made;
+    return std::string(scratch_dir) + "/" + name;
+}
+
+void write_file(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) __builtin_trap();
+    if (size && std::fwrite(data, 1, size, f) != size) __builtin_trap();
+    if (std::fclose(f) != 0) __builtin_trap();
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    host_io::file_start f;
+    if (!host_io::read_start(path, SIZE_MAX, f).ok()) __builtin_trap();
+    return f.bytes;
+}
+
+// The image a file of this content must load as: a Windows record (1705
+// bytes, or the first of two) one byte higher from offset 735 on with image
+// byte 735 zero, any other file's first 1706 bytes; missing bytes zero.
+pilot::PILOT expected_image(const uint8_t* data, size_t size) {
+    pilot::PILOT p;
+    if (size == 1705 || size == 3410) {
+        std::memcpy(p.bytes.data(), data, 735);
+        std::memcpy(p.bytes.data() + 736, data + 735, 970);
+    } else if (size > 0) {
+        std::memcpy(p.bytes.data(), data, std::min(size, pilot::pilot_size));
+    }
+    return p;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    int fd = memfd_create("pilot", 0);
-    if (fd < 0) return 0;
-    if (size && write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
+    const std::string path = scratch_file("FUZZ.PLT");
+    const pilot::PILOT want = expected_image(data, size);
+
+    // brenok: a whole record with format byte 0 loads, and its save without
+    // edits leaves the file as it was.
+    write_file(path, data, size);
     static brenok::editor_context ctx;
-    ctx.file_path = "/proc/self/fd/" + std::to_string(fd);
+    ctx.file_path = path;
     const char* msg = brenok::load_pilot(ctx);
-    close(fd);
     bool loaded = msg[0] == '\0';
-    if (loaded != (size >= pilot::pilot_size && data[0] == 0)) __builtin_trap();
-    if (loaded && std::memcmp(ctx.pilot_image.bytes.data(), data, pilot::pilot_size) != 0) __builtin_trap();
+    if (loaded != (size >= 1705 && data[0] == 0)) __builtin_trap();
+    if (loaded) {
+        if (ctx.pilot_image != want) __builtin_trap();
+        pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+        if (!host_io::replace(path, head.data(), head.size, path, false).ok()) __builtin_trap();
+        std::vector<uint8_t> after = read_file(path);
+        if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0))
+            __builtin_trap();
+    }
+
+    // talmo: every file loads; a save without edits writes the backup and
+    // the pilot file each as the file was read (a short one zero-filled to
+    // a whole record).
+    write_file(path, data, size);
+    static talmo::talmo_state st;
+    st = talmo::talmo_state{};
+    st.pilot_path = "FUZZ.PLT";
+    st.host_pilot = path;
+    if (!talmo::read_pilot(st) || st.working != want || st.backup != want) __builtin_trap();
+    if (!talmo::save_changes(st)) __builtin_trap();
+    std::vector<uint8_t> as_read(data, data + size);
+    if (as_read.size() < pilot::pilot_size && size != 1705) as_read.resize(pilot::pilot_size, 0);
+    if (read_file(path) != as_read || read_file(scratch_file("FUZZ.PBK")) != as_read)
+        __builtin_trap();
     return 0;
 }

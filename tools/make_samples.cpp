@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mission_file/mission_image.h"
+#include "pilot_file/layout.h"
 #include "pilot_file/pilot.h"
 
 namespace {
@@ -80,6 +81,81 @@ pilot::PILOT ace_pilot() {
     for (size_t o = 18; o < 38; ++o) p.bytes[o] = static_cast<uint8_t>(0xA0 + o);
     for (size_t o = 50; o < 134; ++o) p.bytes[o] = static_cast<uint8_t>(o);
     return p;
+}
+
+// A pilot of the 1998 Windows release, killed early in the first tour: the
+// tour lost, a few craft lost, scores that a reading one byte off would
+// show as nonsense.
+pilot::PILOT windows_pilot() {
+    using namespace pilot;
+    PILOT p;
+    set_u8(p, off::killed_flag, 1);
+    set_u8(p, off::duty_status, 2);
+    set_u8(p, off::rank, 1);
+    set_u32(p, off::tod_total_score, 42248 + 39117);
+    set_u16(p, off::rating, 14000);
+    set_u8(p, off::kalidor, 1);
+    set_u32(p, off::proving_best_scores + 0, 2650);
+    set_u32(p, off::proving_best_scores + 4, 1875);
+    set_u8(p, off::proving_levels + 0, 4);
+    set_u8(p, off::proving_levels + 1, 3);
+    set_u8(p, off::last_hist_craft, 0);
+    set_u8(p, off::last_hist_mission, 2);
+    for (int m = 0; m < 3; ++m) {
+        set_u32(p, hist_score_offset(0, m), static_cast<uint32_t>(1500 + 250 * m));
+        set_u8(p, hist_completed_offset(0, m), 1);
+    }
+    set_u8(p, off::current_tod, 0);
+    set_u8(p, off::current_tod_mission, 2);
+    set_u8(p, off::tod_status_mark, 255);
+    set_u8(p, off::tod_status + 0, 2);
+    for (int t = 0; t < tours; ++t) set_u8(p, off::tod_hist_limit + t, 0xFF);
+    set_u8(p, off::tod_hist_limit + 0, 1);
+    set_u8(p, off::tod_missions_completed + 0, 2);
+    set_u32(p, tod_score_offset(0, 0), 42248);
+    set_u32(p, tod_score_offset(0, 1), 39117);
+    set_u16(p, off::total_space_kills, 64);
+    set_u16(p, off::total_surface_victories, 3);
+    for (int k = 0; k < vehicle_kinds; ++k) {
+        set_u16(p, off::vehicle_kills + 2 * static_cast<size_t>(k),
+                static_cast<uint16_t>(k * 5 % 11));
+        set_u16(p, off::vehicle_captures + 2 * static_cast<size_t>(k),
+                static_cast<uint16_t>(k % 2));
+    }
+    set_u32(p, off::lasers_fired, 31337);
+    set_u32(p, off::laser_craft_hits, 8086);
+    set_u32(p, off::laser_ground_hits, 286);
+    set_u16(p, off::projectiles_fired, 96);
+    set_u16(p, off::projectile_craft_hits, 41);
+    set_u16(p, off::projectile_ground_hits, 6);
+    set_u16(p, off::total_craft_lost, 5);
+    // The bytes nobody interprets, the shorter block before the tour status
+    // included: a pattern, so that a change to any of them shows.
+    for (size_t o = 18; o < 38; ++o) p.bytes[o] = static_cast<uint8_t>(0x50 + o);
+    for (size_t o = 649; o < windows_gap; ++o) p.bytes[o] = static_cast<uint8_t>(0x90 + o);
+    for (size_t o = 1560; o < 1584; ++o) p.bytes[o] = static_cast<uint8_t>(o);
+    return p;
+}
+
+// The same pilot a mission earlier, alive: the second record the game
+// writes after the first on one of its save paths.
+pilot::PILOT windows_pilot_before() {
+    using namespace pilot;
+    PILOT p = windows_pilot();
+    set_u8(p, off::killed_flag, 0);
+    set_u8(p, off::duty_status, 0);
+    set_u8(p, off::tod_status + 0, 1);
+    set_u8(p, off::current_tod_mission, 1);
+    set_u8(p, off::tod_missions_completed + 0, 1);
+    set_u32(p, off::tod_total_score, 42248);
+    set_u32(p, tod_score_offset(0, 1), 0);
+    set_u16(p, off::total_craft_lost, 4);
+    return p;
+}
+
+std::vector<uint8_t> windows_file(const pilot::PILOT& p) {
+    pilot::Head h = pilot::store_record(p, pilot::Layout::windows);
+    return std::vector<uint8_t>(h.data(), h.data() + h.size);
 }
 
 struct sample_vehicle {
@@ -169,6 +245,11 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     if (!dir.empty() && dir.back() != '/') dir += '/';
     bool ok = write_file(dir + "ACE.PLT", bytes_of(ace_pilot()));
+    ok = write_file(dir + "WINDOWS.PLT", windows_file(windows_pilot())) && ok;
+    std::vector<uint8_t> twice = windows_file(windows_pilot());
+    std::vector<uint8_t> earlier = windows_file(windows_pilot_before());
+    twice.insert(twice.end(), earlier.begin(), earlier.end());
+    ok = write_file(dir + "DOUBLE.PLT", twice) && ok;
     ok = write_file(dir + "PATROL.XWI", patrol_mission()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", dir.c_str());

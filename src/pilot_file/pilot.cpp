@@ -34,42 +34,6 @@ int tour_missions_in_use(int tour) {
 
 int editor_tour_missions(int tour) { return tour >= 0 && tour < 3 ? tour_missions_in_use(tour) : 0; }
 
-const char* rank_editor_text(int rank) {
-    static const char* const t[] = {"Flight Cadet", "Flight Officer", "Lieutenant", "Captain", "Commander", "General"};
-    return rank >= 0 && rank < 6 ? t[rank] : nullptr;
-}
-
-const char* rank_viewer_text(int rank) {
-    static const char* const t[] = {"Cadet", "Flight Off", "Lieutenant", "Captain", "Commander", "General"};
-    return rank >= 0 && rank < 6 ? t[rank] : nullptr;
-}
-
-const char* rating_viewer_name(uint16_t rating) {
-    if (rating == 65535) return "Top Ace";
-    static const char* const t[] = {"Rookie", "Officer", "Veteran", "Ace"};
-    return t[rating / 16384];
-}
-
-const char* kalidor_text(int level) {
-    static const char* const t[] = {"Kalidor Crescent", "Bronze Cluster", "Silver Talons",
-                                    "Silver Scimitar",  "Golden Wings",   "Diamond Eyes"};
-    return level >= 1 && level <= 6 ? t[level - 1] : nullptr;
-}
-
-const char* tod_status_text(int status) {
-    static const char* const t[] = {"Tour Is INACTIVE", "Tour Is ACTIVE", "Tour Is INCOMPLETE", "Tour Is COMPLETE"};
-    return status >= 0 && status < 4 ? t[status] : nullptr;
-}
-
-const char* vehicle_kind_name(int kind) {
-    static const char* const t[vehicle_kinds] = {
-        "X-WING",    "Y-WING",    "A-WING",           "TIE FIGHTER", "TIE INTERCEPTOR", "TIE BOMBER",
-        "ASSAULT GUNBOAT", "TRANSPORT", "SHUTTLE",    "TUG",         "CONTAINER",       "FREIGHTER",
-        "CALAMARI CRUISER", "NEBULON B", "CORVETTE",  "STAR DESTROYER", "TIE ADVANCED", "MINE",
-        "MINE",      "MINE",      "MINE",             "COMMUNICATION SAT", "COMMUNICATION SAT", "SPACE PROBE"};
-    return kind >= 0 && kind < vehicle_kinds ? t[kind] : nullptr;
-}
-
 ReviveChanges revive(PILOT& p) {
     ReviveChanges ch;
     uint8_t duty = get_u8(p, off::duty_status);

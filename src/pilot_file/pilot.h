@@ -1,7 +1,8 @@
 #pragma once
-// The pilot file: a fixed record of 1706 bytes, byte-packed, little-endian.
-// Both programs keep it as a plain byte image and reach its fields through
-// the accessors below at the named offsets.
+// The pilot record: 1706 bytes, byte-packed, little-endian, at the offsets of
+// the DOS layout. Both programs keep it as a plain byte image and reach its
+// fields through the accessors below at the named offsets; how the record
+// sits in each kind of pilot file is pilot_file/layout.h.
 
 #include <array>
 #include <cstddef>
@@ -80,19 +81,13 @@ inline constexpr int tours = 8;
 inline constexpr int tour_slots = 25;
 inline constexpr int vehicle_kinds = 24;
 
-// Missions in use: historical missions per craft, missions per tour.
+// Missions in use: historical missions per craft, missions per tour; 0 for
+// an index that names no block. The texts each program shows for the
+// values stay beside the screens that show them.
 int hist_missions_in_use(int craft);
 int tour_missions_in_use(int tour);
 // The missions of tours 1 to 3 as the editor knows them (12, 12, 14).
 int editor_tour_missions(int tour);
-
-// Value tables.
-const char* rank_editor_text(int rank);  // nullptr outside 0..5
-const char* rank_viewer_text(int rank);
-const char* rating_viewer_name(uint16_t rating);
-const char* kalidor_text(int level);      // 1..6
-const char* tod_status_text(int status);  // 0..3
-const char* vehicle_kind_name(int kind);  // 0..23
 
 // Cross-field rules.
 

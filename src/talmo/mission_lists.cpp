@@ -28,7 +28,7 @@ void draw_hist_screen(const talmo_state& st) {
     console::set_foreground(colour_text);
     console::clear_window();
     screen_printf("%-10s            Historical Missions\n\n", craft_name(st.hist_craft));
-    int count = hist_mission_count(st.hist_craft);
+    int count = pilot::hist_missions_in_use(st.hist_craft);
     for (int m = 0; m < count; ++m) {
         console::set_foreground(colour_text);
         console::move_cursor(1, m + first_list_row);
@@ -52,7 +52,7 @@ void set_hist_flag(talmo_state& st, uint8_t flag) {
 void move_hist_row(talmo_state& st, int by) {
     console::set_foreground(colour_field);
     draw_hist_cell(st, st.hist_row);
-    int last = hist_mission_count(st.hist_craft) - 1;
+    int last = pilot::hist_missions_in_use(st.hist_craft) - 1;
     st.hist_row = static_cast<int16_t>(std::clamp(st.hist_row + by, 0, last));
     console::set_foreground(colour_cursor);
     draw_hist_cell(st, st.hist_row);
@@ -60,7 +60,7 @@ void move_hist_row(talmo_state& st, int by) {
 
 void change_craft(talmo_state& st, int craft) {
     st.hist_craft = static_cast<int16_t>(craft);
-    int last = hist_mission_count(craft) - 1;
+    int last = pilot::hist_missions_in_use(craft) - 1;
     if (st.hist_row > last) st.hist_row = static_cast<int16_t>(last);
     draw_hist_screen(st);
 }
@@ -89,7 +89,7 @@ void draw_tour_screen(const talmo_state& st) {
     console::set_foreground(colour_text);
     console::clear_window();
     screen_printf("TOD %d: %-20s  Tour of Duty Missions\n\n", st.tour + 1, tour_name(st.tour));
-    int count = tour_mission_count(st.tour);
+    int count = pilot::tour_missions_in_use(st.tour);
     for (int m = 0; m < count; ++m) {
         console::set_foreground(colour_text);
         console::move_cursor(1, m + first_list_row);
@@ -128,7 +128,7 @@ void mark_tour(talmo_state& st, bool raise) {
 void move_tour_cursor(talmo_state& st, int rows, int column) {
     console::set_foreground(colour_field);
     draw_tour_cell(st, st.tour_row, st.tour_column);
-    int last = tour_mission_count(st.tour) - 1;
+    int last = pilot::tour_missions_in_use(st.tour) - 1;
     st.tour_row = static_cast<int16_t>(std::clamp(st.tour_row + rows, 0, last));
     if (column >= 0) st.tour_column = static_cast<int16_t>(column);
     console::set_foreground(colour_cursor);
@@ -137,7 +137,7 @@ void move_tour_cursor(talmo_state& st, int rows, int column) {
 
 void change_tour(talmo_state& st, int tour) {
     st.tour = static_cast<int16_t>(tour);
-    int last = tour_mission_count(tour) - 1;
+    int last = pilot::tour_missions_in_use(tour) - 1;
     if (st.tour_row > last) st.tour_row = static_cast<int16_t>(last);
     draw_tour_screen(st);
 }
@@ -168,7 +168,7 @@ void show_historical_missions(talmo_state& st) {
                 if (st.hist_craft > 0) change_craft(st, st.hist_craft - 1);
                 break;
             case 'Q':  // also PgDn
-                if (st.hist_craft < craft_count - 1) change_craft(st, st.hist_craft + 1);
+                if (st.hist_craft < pilot::hist_crafts - 1) change_craft(st, st.hist_craft + 1);
                 break;
             case '=':
                 console::hand_back_key('=');
@@ -207,7 +207,7 @@ void show_tour_missions(talmo_state& st) {
                 if (st.tour > 0) change_tour(st, st.tour - 1);
                 break;
             case 'Q':  // also PgDn
-                if (st.tour < tour_count - 1) change_tour(st, st.tour + 1);
+                if (st.tour < pilot::tours - 1) change_tour(st, st.tour + 1);
                 break;
             case '<':
                 console::hand_back_key('<');

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "pilot_file/pilot.h"
+
 namespace talmo {
 
 namespace {
@@ -38,17 +40,14 @@ constexpr text_row<8> rating_rows[5] = {row_of<8>("Rookie"), row_of<8>("Officer"
 
 constexpr text_row<4> yes_no_rows[2] = {row_of<4>("No "), row_of<4>("Yes")};
 
-constexpr text_row<10> craft_rows[craft_count] = {row_of<10>("X-Wing"),   row_of<10>("Y-Wing"),
-                                                  row_of<10>("A-Wing"),   row_of<10>("Future 1"),
-                                                  row_of<10>("Future 2"), row_of<10>("Future 3")};
+constexpr text_row<10> craft_rows[pilot::hist_crafts] = {
+    row_of<10>("X-Wing"),   row_of<10>("Y-Wing"),   row_of<10>("A-Wing"),
+    row_of<10>("Future 1"), row_of<10>("Future 2"), row_of<10>("Future 3")};
 
-constexpr text_row<20> tour_rows[tour_count] = {
+constexpr text_row<20> tour_rows[pilot::tours] = {
     row_of<20>("A New Ally"), row_of<20>("The Great Search"), row_of<20>("The Gathering Storm"),
     row_of<20>("Future 1"),   row_of<20>("Future 2"),         row_of<20>("Future 3"),
     row_of<20>("Future 4"),   row_of<20>("Future 5")};
-
-constexpr int16_t hist_counts[craft_count] = {6, 6, 6, 16, 16, 16};
-constexpr int16_t tour_counts[tour_count] = {12, 12, 14, 20, 20, 20, 20, 20};
 
 constexpr const char* hist_named[3][6] = {
     {"Dev's Sidestep", "Wingmen Are Important", "Sattelites Near Coruscant", "Beat the Odds",
@@ -77,13 +76,13 @@ constexpr const char* tour_named_2[14] = {"Guard Weapons Transfer",     "Destroy
                                           "Defend the Independence",    "Begin Death Star Assault",
                                           "Attack Death Star Surface",  "Death Star Trench Run"};
 
-using hist_table = std::array<std::array<text_row<30>, hist_slot_count>, craft_count>;
-using tour_table = std::array<std::array<text_row<31>, tour_slot_count>, tour_count>;
+using hist_table = std::array<std::array<text_row<30>, pilot::hist_slots>, pilot::hist_crafts>;
+using tour_table = std::array<std::array<text_row<31>, pilot::tour_slots>, pilot::tours>;
 
 constexpr hist_table make_hist_names() {
     hist_table t{};
-    for (int c = 0; c < craft_count; ++c) {
-        for (int m = 0; m < hist_slot_count; ++m) {
+    for (int c = 0; c < pilot::hist_crafts; ++c) {
+        for (int m = 0; m < pilot::hist_slots; ++m) {
             text_row<30>& r = t[c][m];
             std::size_t n = 0;
             if (c < 3 && m < 6) {
@@ -105,8 +104,8 @@ constexpr hist_table make_hist_names() {
 
 constexpr tour_table make_tour_names() {
     tour_table t{};
-    for (int tour = 0; tour < tour_count; ++tour) {
-        for (int m = 0; m < tour_slot_count; ++m) {
+    for (int tour = 0; tour < pilot::tours; ++tour) {
+        for (int m = 0; m < pilot::tour_slots; ++m) {
             text_row<31>& r = t[tour][m];
             std::size_t n = 0;
             if (tour == 0 && m < 12) {
@@ -147,29 +146,22 @@ const char* yes_no_name(int flag) {
 }
 
 const char* craft_name(int craft) {
-    return craft >= 0 && craft < craft_count ? craft_rows[craft].data() : "";
+    return craft >= 0 && craft < pilot::hist_crafts ? craft_rows[craft].data() : "";
 }
 
 const char* tour_name(int tour) {
-    return tour >= 0 && tour < tour_count ? tour_rows[tour].data() : "";
+    return tour >= 0 && tour < pilot::tours ? tour_rows[tour].data() : "";
 }
 
 const char* hist_mission_name(int craft, int mission) {
-    if (craft < 0 || craft >= craft_count || mission < 0 || mission >= hist_slot_count) return "";
+    if (craft < 0 || craft >= pilot::hist_crafts || mission < 0 || mission >= pilot::hist_slots)
+        return "";
     return hist_rows[craft][mission].data();
 }
 
 const char* tour_mission_name(int tour, int mission) {
-    if (tour < 0 || tour >= tour_count || mission < 0 || mission >= tour_slot_count) return "";
+    if (tour < 0 || tour >= pilot::tours || mission < 0 || mission >= pilot::tour_slots) return "";
     return tour_mission_rows[tour][mission].data();
-}
-
-int hist_mission_count(int craft) {
-    return craft >= 0 && craft < craft_count ? hist_counts[craft] : 0;
-}
-
-int tour_mission_count(int tour) {
-    return tour >= 0 && tour < tour_count ? tour_counts[tour] : 0;
 }
 
 }  // namespace talmo

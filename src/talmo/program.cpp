@@ -41,18 +41,6 @@ std::string backup_host_path(const talmo_state& st) {
     return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
-// The backup image first, then the working image; each replaces its file
-// whole or not at all. Both keep every byte of the pilot file beyond the
-// image: the backup is written while the pilot file is still as read, so it
-// holds the whole file, and then it is the copy that lets a full disk take
-// the pilot file in place.
-host_io::outcome save_changes(const talmo_state& st) {
-    host_io::outcome r =
-        host_io::replace(backup_host_path(st), st.backup.bytes.data(), pilot::pilot_size, st.host_pilot, false);
-    if (!r.ok()) return r;
-    return host_io::replace(st.host_pilot, st.working.bytes.data(), pilot::pilot_size, st.host_pilot, true);
-}
-
 // Asks on the last line of the window and waits for y or n (Esc: n).
 bool ask_on_last_line(const std::string& question) {
     console::set_background(colour_back);
@@ -72,6 +60,20 @@ bool ask_on_last_line(const std::string& question) {
     }
 }
 
+// The two writes of a save, with why the first failure failed.
+host_io::outcome write_both(const talmo_state& st) {
+    // The backup first, while the pilot file is still as read: its record
+    // from the backup image, the bytes after it from the pilot file itself.
+    // Each file replaces its old self whole or not at all; the backup, once
+    // written, is the whole copy that lets a full disk take the pilot file
+    // in place.
+    pilot::Head backup = pilot::store_record(st.backup, st.layout);
+    host_io::outcome r = host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
+    if (!r.ok()) return r;
+    pilot::Head working = pilot::store_record(st.working, st.layout);
+    return host_io::replace(st.host_pilot, working.data(), working.size, st.host_pilot, true);
+}
+
 // Writes the two files when there are changes: true when written, or when
 // there was nothing to write. Whatever stands in the way is said on the last
 // line, and nothing is dropped without the user's word.
@@ -86,7 +88,7 @@ bool save_if_changed(const talmo_state& st) {
         return false;
     }
     for (;;) {
-        host_io::outcome r = save_changes(st);
+        host_io::outcome r = write_both(st);
         if (r.ok()) return true;
         if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) + ". Try again? (y/n) ")) {
             return false;
@@ -95,6 +97,20 @@ bool save_if_changed(const talmo_state& st) {
 }
 
 }  // namespace
+
+bool read_pilot(talmo_state& st) {
+    // Enough of the file to tell its layout; the rest is never needed here.
+    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
+    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
+    st.working = loaded.image;
+    st.layout = loaded.layout;
+    st.backup = st.working;
+    return true;
+}
+
+bool save_changes(const talmo_state& st) {
+    return write_both(st).ok();
+}
 
 int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
     terminal = open_terminal ? open_terminal(false) : nullptr;
@@ -158,12 +174,10 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         return 0;
     }
     st.host_pilot = find_host_path(st.pilot_path);
-    if (!host_io::read_start(st.host_pilot, pilot::pilot_size, st.loaded).ok()) {
+    if (!read_pilot(st)) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
         return 0;
     }
-    std::copy(st.loaded.bytes.begin(), st.loaded.bytes.end(), st.working.bytes.begin());
-    st.backup = st.working;
 
     ts::Terminal* terminal = nullptr;
     if (st.assume == 0) {

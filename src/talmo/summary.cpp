@@ -39,7 +39,7 @@ void print_index(int index, int count) {
 }
 
 int missions_of_stored_tour(int tour) {
-    return tour_mission_count(std::clamp(tour, 0, 7));
+    return pilot::tour_missions_in_use(std::clamp(tour, 0, 7));
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ void draw_summary(talmo_state& st) {
     int craft = byte_at(st, off::last_hist_craft);
     int mission = byte_at(st, off::last_hist_mission);
     at(15, 9);
-    print_index(craft, craft_count);
+    print_index(craft, pilot::hist_crafts);
     screen_printf(" ");
-    print_index(mission, hist_slot_count);
+    print_index(mission, pilot::hist_slots);
     at(26, 9);
     screen_printf("%s", hist_mission_name(craft, mission));
 }
@@ -118,12 +118,12 @@ void draw_field(talmo_state& st, int field) {
         }
         case 7:
             at(15, 10);
-            print_index(byte_at(st, off::current_tod), tour_count);
+            print_index(byte_at(st, off::current_tod), pilot::tours);
             break;
         case 8: {
             int mission = byte_at(st, off::current_tod_mission);
             at(18, 10);
-            print_index(mission, tour_slot_count);
+            print_index(mission, pilot::tour_slots);
             at(26, 10);
             screen_printf("%-30.30s", tour_mission_name(byte_at(st, off::current_tod), mission));
             break;
@@ -165,7 +165,7 @@ void edit_field(talmo_state& st, int field, int step) {
         case 7: {
             int tour = std::clamp(byte_at(st, off::current_tod) + step, 0, 7);
             store_byte(st, off::current_tod, tour);
-            int count = tour_mission_count(tour);
+            int count = pilot::tour_missions_in_use(tour);
             if (byte_at(st, off::current_tod_mission) >= count) {
                 store_byte(st, off::current_tod_mission, count - 1);
             }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host_io/host_io.h"
-#include "pilot_file/pilot.h"
+#include "pilot_file/layout.h"
 #include "textscreen/terminal.h"
 
 namespace talmo {
@@ -15,6 +15,7 @@ namespace talmo {
 struct talmo_state {
     pilot::PILOT working;     // what the screens show and change
     pilot::PILOT backup;      // the file as read; written as the backup
+    pilot::Layout layout = pilot::Layout::dos;  // how the file holds the record
     std::string pilot_path;   // as shown in the frame: "ACE.PLT"
     std::string backup_path;  // "ACE.PBK"
     std::string pilot_name;   // "ACE"
@@ -55,6 +56,14 @@ void show_tour_missions(talmo_state& st);
 
 // Start-up and the frame.
 void draw_frame(const talmo_state& st);
+
+// The pilot file's start, host_pilot, into both images and its layout; false
+// when it cannot be opened or read.
+bool read_pilot(talmo_state& st);
+// The save: the backup file, then the pilot file, each in the file's own
+// layout and with every byte after the record as the file holds it; false
+// when either cannot be written.
+bool save_changes(const talmo_state& st);
 
 // Opens the terminal: with assume set, any terminal that can show colours;
 // otherwise only a full 80x25 page with 16 colours. nullptr when there is

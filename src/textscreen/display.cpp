@@ -52,6 +52,11 @@ bool Display::key_waiting() {
     return !keys_.empty();
 }
 
+bool Display::input_pending() {
+    bool took = pump(0);
+    return took || !keys_.empty();
+}
+
 uint16_t Display::read_key() {
     present();
     while (keys_.empty()) pump(-1);

@@ -32,6 +32,9 @@ public:
 
     // Keyboard: is a key waiting, and read one (waiting without limit).
     bool key_waiting();
+    // Whether the user has done anything not yet handled: a key waiting, or
+    // a mouse event that came in just now.
+    bool input_pending();
     uint16_t read_key();
 
     // A pause; keys typed meanwhile stay waiting.

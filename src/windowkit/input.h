@@ -9,6 +9,8 @@ namespace wk {
 uint16_t read_key();
 // Whether a key is waiting.
 bool key_waiting();
+// Whether the user did anything not yet handled (a key, the mouse).
+bool input_pending();
 // A pause of ms milliseconds; keys typed meanwhile stay waiting.
 void delay_ms(int ms);
 // Blocks until the user does something (a key or the mouse): what a loop

@@ -112,10 +112,6 @@ void wn_exit() {
 bool wn_started() { return g_display != nullptr; }
 ts::Display& wn_display() { return *g_display; }
 
-void set_video_mode(int) {
-    if (g_display) g_display->screen().fill(' ', 0x07);
-}
-
 Window* wn_open(int, int row, int col, int width, int height, int attr, int battr) {
     if (g_display == nullptr) return nullptr;
     if (row < 0 || col < 0 || width < 1 || height < 1) return nullptr;
@@ -205,21 +201,21 @@ void wn_sync(Window* w, int follow) {
     if (valid(w)) w->follow = follow != 0;
 }
 
-WindowInfo wn_info(const Window* w) {
-    if (w == nullptr) return WindowInfo{};
-    return WindowInfo{w->row, w->col, w->width, w->height, w->attr, w->battr, w->cur_row, w->cur_col};
-}
-
 char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid_chars) {
     if (buffer == nullptr || capacity <= 0) return buffer;
     buffer[0] = '\0';
     if (!valid(w)) return buffer;
     int len = 0;
+    // The shown characters are always the first `echoed` of the buffer: once
+    // one is stored unseen past the right edge, so is every later one.
     int echoed = 0;
-    auto erase_one = [&] {
-        if (len > 0) buffer[--len] = '\0';
-        tty_char(w, '\b');
-        --echoed;
+    auto erase_last = [&] {
+        if (len == 0) return;
+        buffer[--len] = '\0';
+        if (len < echoed) {
+            tty_char(w, '\b');
+            --echoed;
+        }
     };
     for (;;) {
         uint16_t k = read_key();
@@ -231,11 +227,11 @@ char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid
             return buffer;
         }
         if (c == 0x08 || c == 0x7F) {
-            if (echoed > 0) erase_one();
+            erase_last();
             continue;
         }
         if (c == 0x18 || c == 0x15 || c == 0x03) {
-            while (echoed > 0) erase_one();
+            while (len > 0) erase_last();
             continue;
         }
         if (c < 0x20) continue;

@@ -3,8 +3,6 @@
 // output and line input. A window saves the cells it covers and puts them
 // back when it closes; its text never wraps.
 
-#include <cstdint>
-
 namespace ts {
 class Display;
 }
@@ -20,9 +18,6 @@ bool wn_init(ts::Display& display);
 void wn_exit();
 bool wn_started();
 ts::Display& wn_display();
-
-// Video mode 3, the 80x25 colour text page: the page is cleared.
-void set_video_mode(int mode);
 
 // Opens a window with its frame at (row, col) and an interior of width x
 // height cells. The empty handle when the frame does not fit the page.
@@ -41,11 +36,5 @@ char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid
 void wn_clr(Window* w);
 void wn_color(Window* w, int attr, int battr);
 void wn_sync(Window* w, int follow);
-
-// Where a window is: for callers that must know its geometry.
-struct WindowInfo {
-    int row, col, width, height, attr, battr, cursor_row, cursor_col;
-};
-WindowInfo wn_info(const Window* w);
 
 }  // namespace wk

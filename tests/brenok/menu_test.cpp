@@ -118,12 +118,34 @@ TEST_F(Menu, DigitsDoNothingWhereTextsBeginWithABlank) {
     EXPECT_EQ(select(t), 1);
 }
 
-TEST_F(Menu, KeysTypedAheadTakeOnePollEach) {
+TEST_F(Menu, KeysTypedAheadAreHandledWithoutThePause) {
+    // A paste or a held key: every key still moves the bar once, but none
+    // waits for the 200 ms pause (102 keys would take 20 s).
+    struct Case {
+        uint16_t last;
+        int16_t result;
+    };
+    for (Case c : {Case{key::esc, 99}, Case{key::enter, 2}}) {
+        menu_table t{nullptr, 0, -1, 1, 5, items};
+        // 101 steps round five items: one past the first.
+        std::vector<uint16_t> keys(101, key::down);
+        keys.push_back(c.last);
+        term.keys(keys);
+        int64_t start = term.clock();
+        int waits = term.waits();
+        EXPECT_EQ(select(t), c.result);
+        EXPECT_EQ(term.events_left(), 0u);
+        EXPECT_LT(term.clock() - start, 200);
+        EXPECT_LT(term.waits() - waits, 3);
+    }
+}
+
+TEST_F(Menu, KeyThatComesDuringThePauseEndsTheCycle) {
     menu_table t{nullptr, 0, -1, 1, 5, items};
-    term.keys({key::down, key::down, key::enter});
+    term.key(key::down, 50).key(key::enter);
     int64_t start = term.clock();
-    EXPECT_EQ(select(t), 3);
-    EXPECT_EQ(term.clock() - start, 600);
+    EXPECT_EQ(select(t), 2);
+    EXPECT_EQ(term.clock() - start, 200);
 }
 
 TEST_F(Menu, EachCallStartsOnTheFirstItem) {
@@ -181,6 +203,28 @@ TEST_F(Menu, PointerIsShownInTheMenuColours) {
     EXPECT_EQ(term.last_pointer().attr, A);
     EXPECT_EQ(term.last_pointer().row, R + 1);
     EXPECT_EQ(term.last_pointer().col, C + 1);
+}
+
+TEST_F(Menu, EveryWayOutLeavesTheTableClosed) {
+    wk::Mouse* mouse = wk::mo_reset();
+    const ts::CellScreen before = display.screen();
+    // Esc, a choice, and input that runs out inside the menu.
+    for (int way = 0; way < 3; ++way) {
+        menu_table t{nullptr, 0, -1, 1, 5, items};
+        if (way == 0) term.key(key::esc);
+        if (way == 1) term.key(key::down).key(key::enter);
+        if (way == 2) term.key(key::down);
+        if (way < 2) {
+            select(t, mouse);
+        } else {
+            EXPECT_THROW(select(t, mouse), ts::ScriptExhausted);
+        }
+        EXPECT_EQ(t.open, 0) << way;
+        EXPECT_EQ(t.window, nullptr) << way;
+        EXPECT_EQ(display.screen(), before) << way;
+        display.present();
+        EXPECT_FALSE(term.last_pointer().shown) << way;
+    }
 }
 
 TEST_F(Menu, WindowThatDoesNotFitGivesQuit) {

@@ -237,7 +237,8 @@ TEST(PilotMain, RefusedFilesGetTheirMessageAndNoBackup) {
     std::vector<uint8_t> one(1706, 0);
     one[0] = 1;
     const LoadErrorCase cases[] = {
-        {"short", std::vector<uint8_t>(1705, 0), "ERR -- Unable To Read Your Data File!"},
+        // A byte less than the shorter, Windows record.
+        {"short", std::vector<uint8_t>(1704, 0), "ERR -- Unable To Read Your Data File!"},
         {"empty", {}, "ERR -- Unable To Read Your Data File!"},
         {"mission format byte", mission, "ERR -- Wrong File Format For Specified Type!"},
         {"format byte 1", one, "ERR -- Wrong File Format For Specified Type!"},

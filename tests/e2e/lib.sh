@@ -90,10 +90,14 @@ expect_status() {
 }
 
 # The process running in the pane (the program, not the shell around it).
+pane_tty_name() { tm display-message -p -t e2e '#{pane_tty}' | sed 's|^/dev/||'; }
+
 program_pid() {
   local name=$1 i p
   for ((i = 0; i < 100; i++)); do
-    p=$(pgrep -n -x "$name" -P "$(pane_pid)" 2>/dev/null || pgrep -n -x "$name")
+    # Only the pane's own terminal: other tests may run the same program
+    # at the same time, and a signal meant for ours must not reach theirs.
+    p=$(pgrep -n -x "$name" -t "$(pane_tty_name)" 2>/dev/null)
     [ -n "$p" ] && { echo "$p"; return 0; }
     sleep 0.05
   done

@@ -7,6 +7,7 @@
 
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -151,8 +152,6 @@ TEST(MissionValues, EveryTextHasItsWidth) {
     for (const char* t : veh_cmd_texts) EXPECT_EQ(std::strlen(t), 52u);
 }
 
-std::string pad(const std::string& s, size_t w) { return s + std::string(w - s.size(), ' '); }
-
 TEST(MissionValues, TextsOfValues) {
     struct Case {
         const char* (*lookup)(int);
@@ -197,7 +196,7 @@ TEST(MissionValues, TextsOfValues) {
             EXPECT_EQ(got, nullptr) << c.value;
         } else {
             ASSERT_NE(got, nullptr) << c.value;
-            EXPECT_EQ(got, pad(c.want, c.width)) << c.value;
+            EXPECT_EQ(got, support::fit(c.want, c.width)) << c.value;
         }
     }
 }
@@ -217,7 +216,8 @@ TEST(MissionValues, AttackOrders) {
         EXPECT_EQ(veh_cmd_text(r), veh_cmd_texts[c.text]);
     }
     EXPECT_STREQ(veh_cmd_texts[0], "ATTACK COMMANDING through TYPE and ID, values = 0xff");
-    EXPECT_EQ(std::string(veh_cmd_texts[1]), pad("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52));
+    EXPECT_EQ(std::string(veh_cmd_texts[1]),
+              support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52));
 }
 
 }  // namespace

@@ -28,24 +28,6 @@ TEST(PilotLayout, BlockOffsets) {
     EXPECT_EQ(off::total_craft_lost + 2, pilot_size);
 }
 
-TEST(PilotTables, Names) {
-    EXPECT_STREQ(rank_editor_text(1), "Flight Officer");
-    EXPECT_STREQ(rank_viewer_text(1), "Flight Off");
-    EXPECT_EQ(rank_editor_text(6), nullptr);
-    EXPECT_STREQ(rating_viewer_name(65535), "Top Ace");
-    EXPECT_STREQ(rating_viewer_name(65534), "Ace");
-    EXPECT_STREQ(rating_viewer_name(16383), "Rookie");
-    EXPECT_STREQ(rating_viewer_name(16384), "Officer");
-    EXPECT_STREQ(rating_viewer_name(32768), "Veteran");
-    EXPECT_STREQ(kalidor_text(6), "Diamond Eyes");
-    EXPECT_EQ(kalidor_text(0), nullptr);
-    EXPECT_STREQ(tod_status_text(2), "Tour Is INCOMPLETE");
-    EXPECT_STREQ(vehicle_kind_name(12), "CALAMARI CRUISER");
-    EXPECT_STREQ(vehicle_kind_name(22), "COMMUNICATION SAT");
-    EXPECT_EQ(tour_missions_in_use(2), 14);
-    EXPECT_EQ(hist_missions_in_use(4), 16);
-}
-
 // Missions in use per craft and per tour: no missions for an index that names
 // no block, on either side, so that a loop over them stays inside the image.
 TEST(PilotTables, MissionsInUseOnlyForRealBlocks) {
@@ -55,8 +37,8 @@ TEST(PilotTables, MissionsInUseOnlyForRealBlocks) {
         int tour;
         int editor_tour;
     } cases[] = {
-        {-1, 0, 0, 0}, {0, 6, 12, 12},  {2, 6, 14, 14}, {3, 16, 20, 0},
-        {5, 16, 20, 0}, {6, 0, 20, 0}, {7, 0, 20, 0},  {8, 0, 0, 0},
+        {-1, 0, 0, 0},  {0, 6, 12, 12}, {1, 6, 12, 12}, {2, 6, 14, 14}, {3, 16, 20, 0},
+        {4, 16, 20, 0}, {5, 16, 20, 0}, {6, 0, 20, 0},  {7, 0, 20, 0},  {8, 0, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hist_missions_in_use(c.index), c.hist) << "craft " << c.index;

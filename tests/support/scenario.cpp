@@ -48,6 +48,12 @@ std::vector<uint8_t> TempDir::read(const std::string& name) const {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+std::vector<uint8_t> example_file(const std::string& name) {
+    std::ifstream f(std::string(XW_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f),
+                                std::istreambuf_iterator<char>());
+}
+
 bool TempDir::exists(const std::string& name) const {
     struct stat st {};
     return lstat(file(name).c_str(), &st) == 0;

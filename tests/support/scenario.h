@@ -73,6 +73,8 @@ int in_child(const std::function<int()>& fn);
 // 77 when the limit cannot be set here (or under the address sanitizer,
 // which maps more than any such limit).
 int with_memory_limit(unsigned long extra, const std::function<int()>& fn);
+// The bytes of a sample file of examples/, as the generator writes them.
+std::vector<uint8_t> example_file(const std::string& name);
 
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);

@@ -33,8 +33,6 @@ TEST(NameTables, RanksYesNoAndOutsideValues) {
     EXPECT_STREQ(tour_mission_name(8, 0), "");
     EXPECT_STREQ(tour_mission_name(0, 25), "");
     EXPECT_STREQ(tour_mission_name(0, -1), "");
-    EXPECT_EQ(tour_mission_count(8), 0);
-    EXPECT_EQ(hist_mission_count(-1), 0);
 }
 
 TEST(NameTables, HistoricalMissionNames) {
@@ -57,7 +55,6 @@ TEST(NameTables, HistoricalMissionNames) {
     for (const auto& c : cases) {
         EXPECT_STREQ(hist_mission_name(c.craft, c.mission), c.name) << c.craft << "," << c.mission;
     }
-    for (int c = 0; c < craft_count; ++c) EXPECT_EQ(hist_mission_count(c), c < 3 ? 6 : 16);
 }
 
 TEST(NameTables, TourMissionNamesAndPlaceholders) {
@@ -84,8 +81,6 @@ TEST(NameTables, TourMissionNamesAndPlaceholders) {
     for (const auto& c : cases) {
         EXPECT_STREQ(tour_mission_name(c.tour, c.mission), c.name) << c.tour << "," << c.mission;
     }
-    const int counts[] = {12, 12, 14, 20, 20, 20, 20, 20};
-    for (int t = 0; t < tour_count; ++t) EXPECT_EQ(tour_mission_count(t), counts[t]);
     EXPECT_STREQ(tour_name(2), "The Gathering Storm");
     EXPECT_STREQ(craft_name(3), "Future 1");
 }

@@ -275,8 +275,9 @@ TEST(TalmoSummary, DiscardWithDOrF10WritesNothing) {
     }
 }
 
-TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileKeepsItsTail) {
-    for (size_t size : {size_t{0}, size_t{100}, size_t{1800}}) {
+TEST(TalmoSummary, ShortFileSavedWithZeroTailLongerFileKeepsItsBytes) {
+    for (size_t size : {size_t{0}, size_t{100}, size_t{1704}, size_t{1706}, size_t{1800},
+                        size_t{3412}, size_t{70000}}) {
         SCOPED_TRACE(size);
         Scenario sc;
         std::vector<uint8_t> bytes(size);
@@ -285,6 +286,8 @@ TEST(TalmoSummary, ShortFileSavedWithZeroTailLongFileKeepsItsTail) {
         sc.term.keys({ch('-'), key::esc});
         auto r = sc.run({"ace"});
         EXPECT_EQ(r.status, 0);
+        // A short file comes back as a whole record with a zero tail; a
+        // longer one keeps its length and every byte after the record.
         std::vector<uint8_t> as_read = bytes;
         if (as_read.size() < pilot::pilot_size) as_read.resize(pilot::pilot_size, 0);
         EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
@@ -443,10 +446,10 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     });
     ::chmod(sc.dir.path().c_str(), 0755);
     EXPECT_EQ(status, 0);
-    std::vector<uint8_t> as_read = long_file;
-    std::vector<uint8_t> edited = as_read;
+    // Both keep every byte after the record, written in place.
+    std::vector<uint8_t> edited = long_file;
     edited[off::rank] = 4;
-    EXPECT_EQ(sc.dir.read("ACE.PBK"), as_read);
+    EXPECT_EQ(sc.dir.read("ACE.PBK"), long_file);
     EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
 }
@@ -816,6 +819,70 @@ TEST(TalmoLists, EqualsAndLessThanHandOverThroughTheSummary) {
     // Back on the summary with the same field highlighted.
     EXPECT_EQ(text_at(sd.term.last_frame(), 1, 1, 5), "Pilot");
     EXPECT_EQ(green_field(sd.term.last_frame()), 1);
+}
+
+// ---- Pilot files of the Windows release ----
+
+// The first frame that shows `text` at window row `row`, from column 1.
+const CellScreen* frame_with(const ScriptedTerminal& term, int row, const std::string& text) {
+    for (const auto& f : term.frames()) {
+        if (text_at(f, 1, row, static_cast<int>(text.size())) == text) return &f;
+    }
+    return nullptr;
+}
+
+// A Windows pilot and a double file of two Windows records: the screens show
+// the first record's values, the edits land at the Windows offsets, and both
+// files keep their length, the backup every byte as read.
+TEST(TalmoWindows, EditsLandInTheFilesOwnLayout) {
+    for (const char* name : {"WINDOWS.PLT", "DOUBLE.PLT"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> original = support::example_file(name);
+        ASSERT_EQ(original.size(), std::string(name) == "WINDOWS.PLT" ? 1705u : 3410u);
+        Scenario sc;
+        sc.dir.write("WIN.PLT", original);
+        // Experience up by 1000; on the tour list, tour 1's third mission
+        // completed; on tour 2, its third mission open as historical, which
+        // wakes the tour.
+        sc.term.keys({key::down, ch('+'), ch('='), key::down, key::down, ch('+'), key::page_down,
+                      key::right, ch('+'), key::esc, key::esc});
+        auto r = sc.run({"win"});
+        EXPECT_FALSE(r.exhausted);
+        EXPECT_EQ(r.status, 0);
+
+        const CellScreen* summary = frame_with(sc.term, 1, "Pilot         WIN");
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(text_at(*summary, 1, 2, 50),
+                  support::fit("Exp Points    14000      Rating        Rookie", 50));
+        // Dead to the editor (2), which has no text here; killed to the viewer.
+        EXPECT_EQ(text_at(*summary, 1, 3, 50),
+                  support::fit("Captured                 Killed        Yes", 50));
+        EXPECT_EQ(text_at(*summary, 1, 10, 56),
+                  support::fit("Next TOD      1  3       Fly Point During Evacuation", 56));
+        const CellScreen* tour = frame_with(sc.term, 1, "TOD 1: A New Ally");
+        ASSERT_NE(tour, nullptr);
+        EXPECT_EQ(list_row(*tour, 0), placed({{1, "Destroy Imperial Convoy"},
+                                              {35, "42248"},
+                                              {50, "Completed"},
+                                              {70, "Hist   "}}));
+        EXPECT_EQ(list_row(*tour, 1), placed({{1, "ID Reconnaissance Mission"},
+                                              {35, "39117"},
+                                              {50, "Completed"},
+                                              {70, "Hist   "}}));
+        EXPECT_EQ(list_row(*tour, 2), placed({{1, "Fly Point During Evacuation"},
+                                              {35, "0"},
+                                              {50, "Not Completed"},
+                                              {70, "No Hist"}}));
+
+        std::vector<uint8_t> expected = original;
+        expected[8] = static_cast<uint8_t>(15000 & 0xFF);  // rating
+        expected[9] = static_cast<uint8_t>(15000 >> 8);
+        expected[751] = 3;  // tour 1 missions completed
+        expected[744] = 2;  // tour 2 historical limit
+        expected[736] = 1;  // tour 2 status, woken
+        EXPECT_EQ(sc.dir.read("WIN.PLT"), expected);
+        EXPECT_EQ(sc.dir.read("WIN.PBK"), original);
+    }
 }
 
 }  // namespace

@@ -132,6 +132,16 @@ TEST_P(Gets, Reads) {
 
 uint16_t k(char c) { return ts::bios_code_for_char(static_cast<uint8_t>(c)); }
 
+// The keys of `text`, then the other keys given.
+std::vector<uint16_t> typed(const std::string& text, const std::vector<uint16_t>& more,
+                            const std::vector<uint16_t>& last = {}) {
+    std::vector<uint16_t> keys;
+    for (char c : text) keys.push_back(k(c));
+    keys.insert(keys.end(), more.begin(), more.end());
+    keys.insert(keys.end(), last.begin(), last.end());
+    return keys;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Gets,
     ::testing::Values(
@@ -153,16 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
         GetsCase{"capacity less one",
                  {k('1'), k('2'), k('3'), k('4'), k('5'), k('6'), k('7'), k('8'), k('9'), k('0'), k('1'), key::enter},
                  10, 2, nullptr, "123456789", "123456789", 0},
-        // Twelve columns: the 13th and 14th characters are stored unseen;
-        // erasing then stops once the seen ones are gone.
-        GetsCase{"past the right edge",
-                 {k('1'), k('2'), k('3'), k('4'), k('5'), k('6'), k('7'), k('8'), k('9'), k('0'), k('1'), k('2'),
-                  k('3'), k('4'), key::enter},
-                 20, 2, nullptr, "12345678901234", "123456789012", 0},
-        GetsCase{"erase with unseen characters",
-                 {k('1'), k('2'), k('3'), k('4'), k('5'), k('6'), k('7'), k('8'), k('9'), k('0'), k('1'), k('2'),
-                  k('3'), 0x2D18, key::enter},
-                 20, 2, nullptr, "1", "", 0}),
+        // Twelve columns: the 13th and 14th characters are stored unseen.
+        // What is erased is what is stored; a cell is blanked only for a
+        // character that was shown.
+        GetsCase{"past the right edge", typed("12345678901234", {key::enter}), 20, 2, nullptr, "12345678901234",
+                 "123456789012", 0},
+        GetsCase{"ctrl-x empties unseen characters too", typed("1234567890123", {0x2D18, key::enter}), 20, 2,
+                 nullptr, "", "", 0},
+        GetsCase{"ctrl-u empties unseen characters too", typed("12345678901234", {0x1615, k('5'), key::enter}), 20,
+                 2, nullptr, "5", "5", 0},
+        GetsCase{"ctrl-c empties unseen characters too", typed("1234567890123", {0x2E03, key::enter}), 20, 2,
+                 nullptr, "", "", 0},
+        GetsCase{"backspace takes an unseen character first", typed("12345678901234", {key::backspace, key::enter}),
+                 20, 2, nullptr, "1234567890123", "123456789012", 0},
+        GetsCase{"backspace past the unseen ones blanks cells",
+                 typed("1234567890123", {key::backspace, key::backspace, key::del, k('9'), key::enter}), 20, 2,
+                 nullptr, "12345678909", "12345678909", 0},
+        GetsCase{"backspace everything then type", typed("1234567890123", std::vector<uint16_t>(13, key::backspace),
+                 {k('7'), key::enter}), 20, 2, nullptr, "7", "7", 0},
+        GetsCase{"more backspaces than characters", typed("12", std::vector<uint16_t>(5, key::backspace),
+                 {k('3'), key::enter}), 20, 2, nullptr, "3", "3", 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {

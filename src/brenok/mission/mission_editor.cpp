@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "brenok/mission/mission_text.h"
+#include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 #include "mission_file/mission_image.h"
 #include "textscreen/display.h"
@@ -56,10 +58,6 @@ const char* load_mission(editor_context& ctx) {
 }
 
 const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
-    MISS_ED_MAIN_MENU.window = nullptr;
-    MISS_ED_MAIN_MENU.open = 0;
-    forget_vehicle_menus();
-    forget_object_menus();
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
@@ -98,45 +96,32 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_PROMPT_WIN =
-        open_window(ctx, 9, 19, 39, 4, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_PROMPT_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_PROMPT_WIN, 9, 19, 39, 4, 5,
+                    "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "\n  No OBJECTS were found in this file.\n");
     wk::wn_printf(w, "       Press any key to continue.");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
 }
 
 void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 23, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_SUM_WIN;
-    const mission::mission_image& m = ctx.mission_image;
-    for (int n = 1; n <= m.vehicle_count; ++n) {
-        wk::wn_color(w, ctx.window_attrs[4], ctx.border_attrs[4]);
-        wk::wn_printf(w, "                      SUMMARY OF MISSION VEHICLE RECORDS\n\n\n");
-        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
-        wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
-        wk::wn_printf(w, "Number Of Vehicle Records:  %d\n\n\n", m.vehicle_count);
-        for (const std::string& line :
-             vehicle_field_lines(m.vehicles[static_cast<size_t>(n - 1)], n, true)) {
-            wk::wn_printf(w, "%s", line.c_str());
-        }
-        wk::wn_printf(w, "\n\n\n");
-        wk::wn_color(w, 0x1D, ctx.border_attrs[4]);
-        wk::wn_printf(w, "           Press <Esc> to stop this summary, any other key to go on");
-        if (press_any_key_code(mouse) == ts::key::esc) break;
-        wk::wn_clr(w);
-    }
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_SUM_WIN = nullptr;
+    const summary_pages pages{
+        {&editor_context::PTR_MISS_ED_SUM_WIN, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n"},
+        "VEHICLE",
+        "Number Of Vehicle Records:  ",
+        ctx.mission_image.vehicle_count,
+        [&](wk::Window* w, int n) {
+            for (const std::string& line : vehicle_field_lines(
+                     ctx.mission_image.vehicles[static_cast<size_t>(n - 1)], n, true)) {
+                wk::wn_printf(w, "%s", line.c_str());
+            }
+        },
+    };
+    show_summary_pages(ctx, mouse, pages);
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_MISS_ED_TOP_WIN =
-        open_window(ctx, 0, 0, 78, 23, 14, "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_TOP_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_TOP_WIN, 0, 0, 78, 23, 14,
+                    "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
     const auto& header = ctx.mission_image.header;
     wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
     for (size_t i = 0; i < header.size(); ++i) {
@@ -151,8 +136,6 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
     }
     wk::wn_printf(w, "\n\n                          Hit any key to continue...");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_TOP_WIN = nullptr;
 }
 
 const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {

@@ -33,10 +33,4 @@ void object_editor(editor_context& ctx, wk::Mouse* mouse);
 void show_object_summary(editor_context& ctx, wk::Mouse* mouse);
 void edit_object_records(editor_context& ctx, wk::Mouse* mouse);
 
-// Marks every menu of the editor closed. A run that ends inside a menu (a
-// window failure, a test script that ran out) must not leave a table that
-// claims a window the next run never opened.
-void forget_vehicle_menus();
-void forget_object_menus();
-
 }  // namespace brenok

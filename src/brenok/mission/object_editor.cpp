@@ -5,9 +5,10 @@
 
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
+#include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
-#include "brenok/shell/wait.h"
-#include "textscreen/keys.h"
+#include "brenok/shell/scoped_window.h"
+#include "brenok/shell/typed_number.h"
 
 namespace brenok {
 
@@ -47,20 +48,9 @@ const menu_item obj_edit_items[] = {
 
 menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
 
-void ask_in_record_prompt(editor_context& ctx, const std::string& question, char (&reply)[10],
-                          int mode) {
-    ctx.PTR_OBJ_ED_PROMPT_WIN =
-        open_window(ctx, 9, 13, 48, 3, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n");
-    wk::wn_printf(ctx.PTR_OBJ_ED_PROMPT_WIN, "%s", question.c_str());
-    wk::wn_gets(ctx.PTR_OBJ_ED_PROMPT_WIN, reply, sizeof reply, mode, nullptr);
-    wk::wn_close(ctx.PTR_OBJ_ED_PROMPT_WIN);
-    ctx.PTR_OBJ_ED_PROMPT_WIN = nullptr;
-}
-
 void change_type(editor_context& ctx, object_record& rec) {
-    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN =
-        open_window(ctx, 0, 0, 78, 23, 21, "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_TYPE_WIN;
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_TYPE_WIN, 0, 0, 78, 23, 21,
+                    "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
     wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
     wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
     wk::wn_printf(w, "\tinclude SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION\n");
@@ -81,16 +71,14 @@ void change_type(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\t\tEnter your selection:  (<Esc> to quit)   ");
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_OBJ_ED_OBJ_TYPE_WIN = nullptr;
+    w.close();
     // Any number is taken, as its low eight bits: the guide is not complete.
     if (reply[0] != '\0') rec[obj::type] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
 }
 
 void change_count(editor_context& ctx, object_record& rec) {
-    ctx.PTR_OBJ_ED_OBJ_NUM_WIN =
-        open_window(ctx, 0, 0, 78, 23, 22, "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_OBJ_NUM_WIN;
+    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_NUM_WIN, 0, 0, 78, 23, 22,
+                    "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
     wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
     wk::wn_printf(w, "\tobject.  For example, PLANET object records appear to ignore\n");
@@ -103,67 +91,25 @@ void change_count(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\n\n\t  How many objects? It was %d. (<Esc> to quit):  ", rec[obj::count]);
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_OBJ_ED_OBJ_NUM_WIN = nullptr;
+    w.close();
     if (reply[0] == '\0') return;
     int32_t n = typed_number(reply);
     if (n >= 0 && n <= 255) rec[obj::count] = static_cast<uint8_t>(n);
 }
 
-void show_record_summary(editor_context& ctx, const object_record& rec, int n) {
-    ctx.PTR_OBJ_ED_REC_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 10, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_REC_SUM_WIN;
-    wk::wn_printf(w, "\n\n\n\tFile Record Number:       %d\n", n);
+// The name, type and number lines of both summaries, each after `indent`;
+// a name that starts with a NUL shows as NONE FOUND.
+void print_name_type_count(wk::Window* w, const object_record& rec, const char* indent) {
     if (rec[obj::name] == 0) {
-        wk::wn_printf(w, "\tObject Name:              NONE FOUND\n");
+        wk::wn_printf(w, "%sObject Name:              NONE FOUND\n", indent);
     } else {
-        wk::wn_printf(w, "\tObject Name:              %s\n", object_name(rec).c_str());
+        wk::wn_printf(w, "%sObject Name:              %s\n", indent, object_name(rec).c_str());
     }
-    wk::wn_printf(w, "\tObject Type:              %d\n", rec[obj::type]);
-    wk::wn_printf(w, "\tNumber Of Objects:        %d\n", rec[obj::count]);
-}
-
-// Edits record n until the user leaves its menu; true when another record
-// is wanted.
-bool object_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
-    object_record& rec = ctx.mission_image.objects[static_cast<size_t>(n - 1)];
-    for (;;) {
-        show_record_summary(ctx, rec, n);
-        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[20], ctx.border_attrs[20],
-                                OBJ_ED_EDIT_MENU, 1, mouse);
-        wk::wn_close(ctx.PTR_OBJ_ED_REC_SUM_WIN);
-        ctx.PTR_OBJ_ED_REC_SUM_WIN = nullptr;
-        switch (v) {
-            case 1:
-                change_type(ctx, rec);
-                break;
-            case 2:
-                change_count(ctx, rec);
-                break;
-            case 3:
-                hex_edit_object(ctx, n - 1);
-                break;
-            case menu_quit: {
-                char reply[10];
-                ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
-                                     wk::gets_letters);
-                return reply[0] == 'Y' || reply[0] == 'y';
-            }
-            default:
-                break;
-        }
-    }
+    wk::wn_printf(w, "%sObject Type:              %d\n", indent, rec[obj::type]);
+    wk::wn_printf(w, "%sNumber Of Objects:        %d\n", indent, rec[obj::count]);
 }
 
 }  // namespace
-
-void forget_object_menus() {
-    OBJ_ED_MAIN_MENU.window = nullptr;
-    OBJ_ED_MAIN_MENU.open = 0;
-    OBJ_ED_EDIT_MENU.window = nullptr;
-    OBJ_ED_EDIT_MENU.open = 0;
-}
 
 void object_editor(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
@@ -176,47 +122,37 @@ void object_editor(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_OBJ_ED_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 23, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_OBJ_ED_SUM_WIN;
-    const mission::mission_image& m = ctx.mission_image;
-    for (int n = 1; n <= m.object_count; ++n) {
-        const object_record& rec = m.objects[static_cast<size_t>(n - 1)];
-        wk::wn_color(w, ctx.window_attrs[18], ctx.border_attrs[18]);
-        wk::wn_printf(w, "                      SUMMARY OF MISSION OBJECT RECORDS\n\n\n");
-        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
-        wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
-        wk::wn_printf(w, "Number Of Object Records:   %d\n\n\n", m.object_count);
-        wk::wn_printf(w, "File Record Number:       %d\n", n);
-        if (rec[obj::name] == 0) {
-            wk::wn_printf(w, "Object Name:              NONE FOUND\n");
-        } else {
-            wk::wn_printf(w, "Object Name:              %s\n", object_name(rec).c_str());
-        }
-        wk::wn_printf(w, "Object Type:              %d\n", rec[obj::type]);
-        wk::wn_printf(w, "Number Of Objects:        %d\n", rec[obj::count]);
-        wk::wn_printf(w, "\n\n\n");
-        wk::wn_color(w, 0x1D, ctx.border_attrs[18]);
-        wk::wn_printf(w, "           Press <Esc> to stop this summary, any other key to go on");
-        if (press_any_key_code(mouse) == ts::key::esc) break;
-        wk::wn_clr(w);
-    }
-    wk::wn_close(w);
-    ctx.PTR_OBJ_ED_SUM_WIN = nullptr;
+    const summary_pages pages{
+        {&editor_context::PTR_OBJ_ED_SUM_WIN, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n"},
+        "OBJECT",
+        "Number Of Object Records:   ",
+        ctx.mission_image.object_count,
+        [&](wk::Window* w, int n) {
+            wk::wn_printf(w, "File Record Number:       %d\n", n);
+            print_name_type_count(w, ctx.mission_image.objects[static_cast<size_t>(n - 1)], "");
+        },
+    };
+    show_summary_pages(ctx, mouse, pages);
 }
 
 void edit_object_records(editor_context& ctx, wk::Mouse* mouse) {
-    const int count = ctx.mission_image.object_count;
-    for (;;) {
-        char reply[10];
-        ask_in_record_prompt(ctx,
-                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
-                             reply, wk::gets_numeric);
-        if (reply[0] == '\0') return;
-        int32_t n = typed_number(reply);
-        if (n < 1 || n > count) return;
-        if (!object_record_loop(ctx, mouse, n)) return;
-    }
+    const record_screens screens{
+        {&editor_context::PTR_OBJ_ED_PROMPT_WIN, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"},
+        {&editor_context::PTR_OBJ_ED_REC_SUM_WIN, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"},
+        &OBJ_ED_EDIT_MENU,
+        ctx.mission_image.object_count,
+        [&](wk::Window* w, int n) {
+            wk::wn_printf(w, "\n\n\n\tFile Record Number:       %d\n", n);
+            print_name_type_count(w, ctx.mission_image.objects[static_cast<size_t>(n - 1)], "\t");
+        },
+        [&](int16_t choice, int n) {
+            object_record& rec = ctx.mission_image.objects[static_cast<size_t>(n - 1)];
+            if (choice == 1) change_type(ctx, rec);
+            if (choice == 2) change_count(ctx, rec);
+            if (choice == 3) hex_edit_object(ctx, n - 1);
+        },
+    };
+    edit_records(ctx, mouse, screens);
 }
 
 }  // namespace brenok

@@ -6,7 +6,10 @@
 
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
+#include "brenok/mission/record_screens.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
+#include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
 
 namespace brenok {
@@ -158,30 +161,6 @@ const menu_item radid_menu_items[] = {
 
 menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
 
-// Opens the record prompt window, asks `question` and reads the answer.
-void ask_in_record_prompt(editor_context& ctx, const std::string& question, char (&reply)[10],
-                          int mode) {
-    ctx.PTR_MISS_ED_PROMPT_WIN =
-        open_window(ctx, 9, 13, 48, 3, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
-    wk::wn_printf(ctx.PTR_MISS_ED_PROMPT_WIN, "%s", question.c_str());
-    wk::wn_gets(ctx.PTR_MISS_ED_PROMPT_WIN, reply, sizeof reply, mode, nullptr);
-    wk::wn_close(ctx.PTR_MISS_ED_PROMPT_WIN);
-    ctx.PTR_MISS_ED_PROMPT_WIN = nullptr;
-}
-
-void show_record_summary(editor_context& ctx, const vehicle_record& rec, int n) {
-    ctx.PTR_MISS_ED_REC_SUM_WIN =
-        open_window(ctx, 0, 0, 78, 10, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n");
-    for (const std::string& line : vehicle_field_lines(rec, n, false)) {
-        wk::wn_printf(ctx.PTR_MISS_ED_REC_SUM_WIN, "%s", line.c_str());
-    }
-}
-
-void close_record_summary(editor_context& ctx) {
-    wk::wn_close(ctx.PTR_MISS_ED_REC_SUM_WIN);
-    ctx.PTR_MISS_ED_REC_SUM_WIN = nullptr;
-}
-
 // A note window stays open under its menu; the menu's choice is stored
 // when it lies in [lo, hi].
 void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, int row, int col,
@@ -192,9 +171,8 @@ void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, i
 }
 
 void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_TYPE_WIN =
-        open_window(ctx, 3, 11, 58, 1, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_TYPE_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7,
+                    "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
     int type = rec[veh::type];
     if (const char* t = mission::veh_type_text(type)) {
         wk::wn_printf(w, "      It originally was a %s", t);
@@ -203,77 +181,83 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
     }
     choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
                      mission::type_first, mission::type_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
 }
 
 void change_count(editor_context& ctx, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_NUM_WIN =
-        open_window(ctx, 9, 2, 73, 3, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_NUM_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_NUM_WIN, 9, 2, 73, 3, 8,
+                    "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_NUM_WIN = nullptr;
+    w.close();
     if (reply[0] == '\0') return;
     int32_t n = typed_number(reply);
     if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
 }
 
-void change_importance(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_IMP_WIN =
-        open_window(ctx, 2, 0, 78, 1, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_IMP_WIN;
-    int imp = rec[veh::importance];
-    if (const char* t = mission::veh_imp_text(imp)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", imp, t);
-    } else {
-        wk::wn_printf(w, "\n  Prevous Setting:  UNKNOWN TYPE %d", imp);
-    }
-    choose_from_menu(ctx, mouse, VEH_IMP_MENU, 5, 0, 78, 15, 9, rec[veh::importance], 0,
-                     mission::imp_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_IMP_WIN = nullptr;
-}
+// The fields chosen from a menu of their values, over a note of the value
+// the record holds. The note and its menu share the note's colour entry.
+struct place {
+    int row, col, width, height;
+};
 
-void change_accuracy(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_ACC_WIN =
-        open_window(ctx, 4, 17, 45, 1, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACC_WIN;
-    int acc = rec[veh::accuracy];
-    if (const char* t = mission::veh_acc_text(acc)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", acc, t);
-    } else {
-        wk::wn_printf(w, "\n  Vehicle Accuracy:  UNKNOWN TYPE %d", acc);
-    }
-    choose_from_menu(ctx, mouse, VEH_ACC_MENU, 7, 17, 45, 10, 10, rec[veh::accuracy], 0,
-                     mission::acc_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_ACC_WIN = nullptr;
-}
+struct menu_field {
+    size_t offset;
+    const char* (*text)(int value);  // nullptr for a value without a text
+    const char* unknown_label;       // the note's label for such a value
+    int last;                        // values 0..last can be chosen
+    context_window note;
+    place note_at;
+    menu_table* menu;
+    place menu_at;
+};
 
-void change_radar_id(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_RADID_WIN =
-        open_window(ctx, 5, 12, 54, 1, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_RADID_WIN;
-    int radid = rec[veh::radar_id];
-    if (const char* t = mission::veh_radid_text(radid)) {
-        wk::wn_printf(w, "\n  Previous Setting:   %d)  %s", radid, t);
+const menu_field importance_field = {
+    veh::importance,
+    mission::veh_imp_text,
+    "Prevous Setting",
+    mission::imp_last,
+    {&editor_context::PTR_MISS_ED_VEH_IMP_WIN, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n"},
+    {2, 0, 78, 1},
+    &VEH_IMP_MENU,
+    {5, 0, 78, 15}};
+const menu_field accuracy_field = {
+    veh::accuracy,
+    mission::veh_acc_text,
+    "Vehicle Accuracy",
+    mission::acc_last,
+    {&editor_context::PTR_MISS_ED_VEH_ACC_WIN, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n"},
+    {4, 17, 45, 1},
+    &VEH_ACC_MENU,
+    {7, 17, 45, 10}};
+const menu_field radar_id_field = {
+    veh::radar_id,
+    mission::veh_radid_text,
+    "Vehicle ID",
+    mission::radid_last,
+    {&editor_context::PTR_MISS_ED_VEH_RADID_WIN, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n"},
+    {5, 12, 54, 1},
+    &VEH_RADID_MENU,
+    {8, 12, 54, 9}};
+
+void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec,
+                       const menu_field& f) {
+    scoped_window note(ctx, ctx.*f.note.slot, f.note_at.row, f.note_at.col, f.note_at.width,
+                       f.note_at.height, f.note.entry, f.note.failure_line);
+    int value = rec[f.offset];
+    if (const char* t = f.text(value)) {
+        wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
-        wk::wn_printf(w, "\n  Vehicle ID:  UNKNOWN TYPE %d", radid);
+        wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
-    choose_from_menu(ctx, mouse, VEH_RADID_MENU, 8, 12, 54, 9, 11, rec[veh::radar_id], 0,
-                     mission::radid_last);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_RADID_WIN = nullptr;
+    choose_from_menu(ctx, mouse, *f.menu, f.menu_at.row, f.menu_at.col, f.menu_at.width,
+                     f.menu_at.height, f.note.entry, rec[f.offset], 0, f.last);
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
-    ctx.PTR_MISS_ED_VEH_ACT_WIN =
-        open_window(ctx, 0, 0, 78, 23, 12, "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_MISS_ED_VEH_ACT_WIN;
+    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_ACT_WIN, 0, 0, 78, 23, 12,
+                    "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
     wk::wn_printf(w, "\n\n");
     wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
     wk::wn_printf(w, "\t\tValue = 0:        No Activity at all.\n");
@@ -294,80 +278,54 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
     // Any number is taken, as its low eight bits: the guidelines are advice.
     if (reply[0] != '\0') rec[veh::activity] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
-    wk::wn_close(w);
-    ctx.PTR_MISS_ED_VEH_ACT_WIN = nullptr;
 }
 
-// Edits record n until the user leaves its menu; true when another record
-// is wanted.
-bool vehicle_record_loop(editor_context& ctx, wk::Mouse* mouse, int n) {
+// A choice of the edit menu for record n.
+void act_on_choice(editor_context& ctx, wk::Mouse* mouse, int16_t choice, int n) {
     vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
-    for (;;) {
-        show_record_summary(ctx, rec, n);
-        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[6], ctx.border_attrs[6],
-                                MISS_ED_EDIT_MENU, 1, mouse);
-        close_record_summary(ctx);
-        switch (v) {
-            case 1:
-                change_type(ctx, mouse, rec);
-                break;
-            case 2:
-                change_count(ctx, rec);
-                break;
-            case 3:
-                change_importance(ctx, mouse, rec);
-                break;
-            case 4:
-                change_accuracy(ctx, mouse, rec);
-                break;
-            case 5:
-                change_radar_id(ctx, mouse, rec);
-                break;
-            case 6:
-                change_activity(ctx, rec);
-                break;
-            case 7:
-                hex_edit_vehicle(ctx, n - 1);
-                break;
-            case menu_quit: {
-                char reply[10];
-                ask_in_record_prompt(ctx, "\n  Do you want to edit another record? (y|n) ", reply,
-                                     wk::gets_letters);
-                return reply[0] == 'Y' || reply[0] == 'y';
-            }
-            default:
-                break;
-        }
+    switch (choice) {
+        case 1:
+            change_type(ctx, mouse, rec);
+            break;
+        case 2:
+            change_count(ctx, rec);
+            break;
+        case 3:
+            change_menu_field(ctx, mouse, rec, importance_field);
+            break;
+        case 4:
+            change_menu_field(ctx, mouse, rec, accuracy_field);
+            break;
+        case 5:
+            change_menu_field(ctx, mouse, rec, radar_id_field);
+            break;
+        case 6:
+            change_activity(ctx, rec);
+            break;
+        case 7:
+            hex_edit_vehicle(ctx, n - 1);
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-void forget_vehicle_menus() {
-    MISS_ED_EDIT_MENU.window = nullptr;
-    MISS_ED_EDIT_MENU.open = 0;
-    VEH_TYPE_MENU.window = nullptr;
-    VEH_TYPE_MENU.open = 0;
-    VEH_IMP_MENU.window = nullptr;
-    VEH_IMP_MENU.open = 0;
-    VEH_ACC_MENU.window = nullptr;
-    VEH_ACC_MENU.open = 0;
-    VEH_RADID_MENU.window = nullptr;
-    VEH_RADID_MENU.open = 0;
-}
-
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
-    const int count = ctx.mission_image.vehicle_count;
-    for (;;) {
-        char reply[10];
-        ask_in_record_prompt(ctx,
-                             format_text("\n  What Record do you want to edit? (1-%d)   ", count),
-                             reply, wk::gets_numeric);
-        if (reply[0] == '\0') return;
-        int32_t n = typed_number(reply);
-        if (n < 1 || n > count) return;
-        if (!vehicle_record_loop(ctx, mouse, n)) return;
-    }
+    const record_screens screens{
+        {&editor_context::PTR_MISS_ED_PROMPT_WIN, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"},
+        {&editor_context::PTR_MISS_ED_REC_SUM_WIN, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"},
+        &MISS_ED_EDIT_MENU,
+        ctx.mission_image.vehicle_count,
+        [&](wk::Window* w, int n) {
+            const vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
+            for (const std::string& line : vehicle_field_lines(rec, n, false))
+                wk::wn_printf(w, "%s", line.c_str());
+        },
+        [&](int16_t choice, int n) { act_on_choice(ctx, mouse, choice, n); },
+    };
+    edit_records(ctx, mouse, screens);
 }
 
 }  // namespace brenok

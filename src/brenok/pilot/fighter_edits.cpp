@@ -63,30 +63,28 @@ int choose_fighter(editor_context& ctx, wk::Mouse* mouse) {
 void edit_best_score(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_best_scores + 4 * static_cast<size_t>(c);
-    wk::Window* w = open_prompt(ctx, 8, 8, 62, 6, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 8, 8, 62, 6, general_prompt_failure);
     wk::wn_printf(w, "\n\n   Your BEST %s PROVING GROUND SCORE is %lu\n", fighter_names[c],
                   static_cast<unsigned long>(get_u32(p, at)));
     wk::wn_printf(w, "           Enter a new best score (<Esc> to quit):  ");
     int32_t v = 0;
     if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
-    close_prompt(ctx);
 }
 
 void edit_level(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_levels + static_cast<size_t>(c);
-    wk::Window* w = open_prompt(ctx, 8, 12, 53, 6, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 8, 12, 53, 6, general_prompt_failure);
     wk::wn_printf(w, "\n\n  Your HIGHEST %s PROVING GROUND LEVEL is %d\n", fighter_names[c],
                   int{get_i8(p, at)});
     wk::wn_printf(w, "   Enter a new high level(0-8) (<Esc> to quit): ");
     int32_t v = 0;
     if (read_number_in(w, 0, 8, v)) set_u8(p, at, static_cast<uint8_t>(v));
-    close_prompt(ctx);
 }
 
 void edit_hist_score(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 10, 7, 64, 4, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 10, 7, 64, 4, general_prompt_failure);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for editing(1-6) (<Esc> to quit): ");
     int32_t n = 0;
     if (read_number_in(w, 1, 6, n)) {
@@ -98,13 +96,12 @@ void edit_hist_score(editor_context& ctx, int c) {
         int32_t v = 0;
         if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
     }
-    close_prompt(ctx);
 }
 
 // Only 1 marks a mission completed; any other number clears the flag.
 void edit_completion(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 10, 1, 76, 4, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 10, 1, 76, 4, general_prompt_failure);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for COMPLETION flagging(1-6) (<Esc> to quit): ");
     int32_t n = 0;
     if (read_number_in(w, 1, 6, n)) {
@@ -122,7 +119,6 @@ void edit_completion(editor_context& ctx, int c) {
         int32_t v = 0;
         if (read_number(w, v)) set_u8(p, at, v == 1 ? 1 : 0);
     }
-    close_prompt(ctx);
 }
 
 }  // namespace

@@ -97,19 +97,18 @@ menu_table KALIDOR_MENU = {nullptr, 0, -1, 1, 7, kalidor_items};
 
 void edit_rating(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 8, 12, 53, 8, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 8, 12, 53, 8, general_prompt_failure);
     wk::wn_printf(w, "\n\n   The pilot RATING varies from 0 to 65535, which\n");
     wk::wn_printf(w, "  corresponds to a ROOKIE => TOP ACE, respectively.\n");
     wk::wn_printf(w, "    Your current rating is at %u\n", unsigned{get_u16(p, off::rating)});
     wk::wn_printf(w, "      Enter a new rating (<Esc> to quit):  ");
     int32_t v = 0;
     if (read_number_in(w, 0, 65535, v)) set_u16(p, off::rating, static_cast<uint16_t>(v));
-    close_prompt(ctx);
 }
 
 void edit_total_score(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 8, 10, 58, 6, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 8, 10, 58, 6, general_prompt_failure);
     wk::wn_printf(w, "\n\n  Your Tour Of Duty Score is currently %lu\n",
                   static_cast<unsigned long>(get_u32(p, off::tod_total_score)));
     wk::wn_printf(w, "    Enter a new total score (<Esc> to quit):  ");
@@ -117,7 +116,6 @@ void edit_total_score(editor_context& ctx) {
     if (read_number_in(w, 0, INT32_MAX, v)) {
         set_u32(p, off::tod_total_score, static_cast<uint32_t>(v));
     }
-    close_prompt(ctx);
 }
 
 // Medal of tour n (1..3): only y, Y, n and N can be typed, and the first
@@ -125,7 +123,7 @@ void edit_total_score(editor_context& ctx) {
 void edit_medal(editor_context& ctx, int n) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::tod_medal + static_cast<size_t>(n - 1);
-    wk::Window* w = open_prompt(ctx, 10, 4, 70, 4, general_prompt_failure);
+    scoped_window w = open_prompt(ctx, 10, 4, 70, 4, general_prompt_failure);
     if (get_u8(p, at) != 0) {
         wk::wn_printf(w, "\n    You Currently HAVE a Tour Of Duty %d Medal\n", n);
     } else {
@@ -136,7 +134,6 @@ void edit_medal(editor_context& ctx, int n) {
     wk::wn_gets(w, reply, sizeof reply, wk::gets_listed, "yYnN");
     if (reply[0] == 'y' || reply[0] == 'Y') set_u8(p, at, 1);
     if (reply[0] == 'n' || reply[0] == 'N') set_u8(p, at, 0);
-    close_prompt(ctx);
 }
 
 }  // namespace

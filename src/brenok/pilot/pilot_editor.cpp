@@ -1,11 +1,11 @@
 #include "brenok/pilot/pilot_editor.h"
 
-#include <cstring>
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 
 namespace brenok {
@@ -34,11 +34,15 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 }  // namespace
 
 const char* load_pilot(editor_context& ctx) {
-    host_io::outcome r = host_io::read_start(ctx.file_path, pilot::pilot_size, ctx.loaded);
+    // Enough of the file to tell its layout.
+    host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
     if (r.st == host_io::status::open_failed) return ERR_OPEN;
-    const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
-    if (!r.ok() || bytes.size() < pilot::pilot_size) return ERR_READ;
-    std::memcpy(ctx.pilot_image.bytes.data(), bytes.data(), pilot::pilot_size);
+    if (!r.ok()) return ERR_READ;
+    pilot::Loaded loaded = pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
+    // Not even one whole record of either layout.
+    if (loaded.layout == pilot::Layout::too_short) return ERR_READ;
+    ctx.pilot_image = loaded.image;
+    ctx.pilot_layout = loaded.layout;
     if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
     return "";
 }
@@ -68,8 +72,8 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_PILOT_ED_PROMPT_WIN = open_window(ctx, 0, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
-    wk::Window* w = ctx.PTR_PILOT_ED_PROMPT_WIN;
+    scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24,
+                    "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
     pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {
@@ -87,13 +91,14 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     }
     wk::wn_printf(w, "\n\n                            Press any key to go on");
     press_any_key(mouse);
-    wk::wn_close(w);
-    ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
 }
 
 const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37, "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n",
-                            ctx.pilot_image.bytes.data(), pilot::pilot_size, mouse);
+    // The record goes back in the file's own layout; the file keeps every
+    // byte after it, a second record included.
+    pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
+                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size, mouse);
 }
 
 }  // namespace brenok

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "brenok/shell/typed_number.h"
 #include "windowkit/window.h"
 
 namespace brenok {
@@ -12,35 +13,17 @@ int16_t show_menu(editor_context& ctx, menu_table& table, int row, int col, int 
                        table, 1, mouse);
 }
 
-wk::Window* open_prompt(editor_context& ctx, int row, int col, int width, int height,
-                        const char* failure_line) {
-    ctx.PTR_PILOT_ED_PROMPT_WIN = open_window(ctx, row, col, width, height, 24, failure_line);
-    return ctx.PTR_PILOT_ED_PROMPT_WIN;
-}
-
-void close_prompt(editor_context& ctx) {
-    wk::wn_close(ctx.PTR_PILOT_ED_PROMPT_WIN);
-    ctx.PTR_PILOT_ED_PROMPT_WIN = nullptr;
-}
-
-int32_t reply_value(const char* reply) {
-    const char* p = reply;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    int64_t n = 0;
-    // Nine characters at most, but a longer text must not overflow either.
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        n = n * 10 + (*p - '0');
-        if (n > INT32_MAX) n = INT32_MAX;
-    }
-    return static_cast<int32_t>(negative ? -n : n);
+scoped_window open_prompt(editor_context& ctx, int row, int col, int width, int height,
+                          const char* failure_line) {
+    return scoped_window(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, row, col, width, height, 24,
+                         failure_line);
 }
 
 bool read_number(wk::Window* w, int32_t& value) {
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
     if (reply[0] == '\0') return false;
-    value = reply_value(reply);
+    value = typed_number(reply);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "brenok/shell/editor_context.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
 
 namespace brenok {
 
@@ -20,14 +21,10 @@ inline constexpr const char* tour_prompt_failure = "ERR-BAD PTR_PILOT_ED_PROMPT_
 int16_t show_menu(editor_context& ctx, menu_table& table, int row, int col, int width, int height,
                   int entry, wk::Mouse* mouse);
 
-// The prompt window in the prompt colours, kept in PTR_PILOT_ED_PROMPT_WIN.
-wk::Window* open_prompt(editor_context& ctx, int row, int col, int width, int height,
-                        const char* failure_line);
-void close_prompt(editor_context& ctx);
-
-// An optional sign, then digits up to the first other character; no digits
-// reads as 0. The reply holds at most nine characters, so it always fits.
-int32_t reply_value(const char* reply);
+// The prompt window in the prompt colours, kept in PTR_PILOT_ED_PROMPT_WIN
+// while the scoped window lives.
+scoped_window open_prompt(editor_context& ctx, int row, int col, int width, int height,
+                          const char* failure_line);
 
 // Reads a reply in the digits mode into a 10-byte buffer. False for an empty
 // reply; otherwise `value` is the reply's number.

@@ -162,7 +162,7 @@ struct tour_info {
 
 void edit_tour_score(editor_context& ctx, const tour_info& tour) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 9, 6, 65, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 9, 6, 65, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n  Enter a MISSION NUMBER for scoring(1-%d) (<Esc> to quit):  ", tour.count);
     int32_t m = 0;
     if (read_number_in(w, 1, tour.count, m)) {
@@ -174,30 +174,27 @@ void edit_tour_score(editor_context& ctx, const tour_info& tour) {
         int32_t v = 0;
         if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
     }
-    close_prompt(ctx);
 }
 
 void edit_missions_completed(editor_context& ctx, const tour_info& tour) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::tod_missions_completed + static_cast<size_t>(tour.t);
-    wk::Window* w = open_prompt(ctx, 9, 0, 78, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 9, 0, 78, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n                   Currently, you have COMPLETED mission %d\n",
                   int{get_i8(p, at)});
     wk::wn_printf(w, "   Enter the LAST Tour Of Duty %d Mission COMPLETED(1-%d) (<Esc> to quit): ",
                   tour.n, tour.count);
     int32_t v = 0;
     if (read_number_in(w, 1, tour.count, v)) set_u8(p, at, static_cast<uint8_t>(v));
-    close_prompt(ctx);
 }
 
 void play_all(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
     play_all_as_historical(ctx.pilot_image, tour.t);
-    wk::Window* w = open_prompt(ctx, 10, 7, 65, 5, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 10, 7, 65, 5, tour_prompt_failure);
     wk::wn_printf(w, "\n   Your pilot file has been CHANGED to allow you to play\n");
     wk::wn_printf(w, "   all Tour Of Duty %d missions as HISTORICAL MISSIONS now.\n", tour.n);
     wk::wn_printf(w, "\n                    Press any key to continue");
     press_any_key(mouse);
-    close_prompt(ctx);
 }
 
 void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
@@ -230,7 +227,7 @@ void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
 
 void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 11, 9, 59, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 11, 9, 59, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n  Enter the %s.  There \n", counter.title);
     int32_t v = 0;
     if (counter.dword) {
@@ -243,23 +240,21 @@ void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
             w, "      are currently %u (<Esc> to quit):  ", unsigned{get_u16(p, counter.offset)});
         if (read_number_in(w, 0, 65535, v)) set_u16(p, counter.offset, static_cast<uint16_t>(v));
     }
-    close_prompt(ctx);
 }
 
 void edit_craft_lost(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 11, 11, 55, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 11, 11, 55, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n   Enter the number of CRAFT LOST.  You have\n");
     wk::wn_printf(w, "   currently lost %u craft (<Esc> to quit):  ",
                   unsigned{get_u16(p, off::total_craft_lost)});
     int32_t v = 0;
     if (read_number_in(w, 0, 65535, v)) set_u16(p, off::total_craft_lost, static_cast<uint16_t>(v));
-    close_prompt(ctx);
 }
 
 void edit_space_kills(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 11, 11, 56, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 11, 11, 56, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SPACE KILLS.  There are\n");
     wk::wn_printf(w, "   presently %d total kills (<Esc> to quit):  ",
                   int{get_i16(p, off::total_space_kills)});
@@ -267,12 +262,11 @@ void edit_space_kills(editor_context& ctx) {
     if (read_number_in(w, 0, 32767, v)) {
         set_u16(p, off::total_space_kills, static_cast<uint16_t>(v));
     }
-    close_prompt(ctx);
 }
 
 void edit_surface_victories(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    wk::Window* w = open_prompt(ctx, 11, 5, 68, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 11, 5, 68, 4, tour_prompt_failure);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SURFACE VICTORIES. There are\n");
     wk::wn_printf(w, "   presently %d total surface victories (<Esc> to quit):  ",
                   int{get_i16(p, off::total_surface_victories)});
@@ -280,7 +274,6 @@ void edit_surface_victories(editor_context& ctx) {
     if (read_number_in(w, 0, 32767, v)) {
         set_u16(p, off::total_surface_victories, static_cast<uint16_t>(v));
     }
-    close_prompt(ctx);
 }
 
 // Kills (captures false) or captures of one vehicle kind: one word each.
@@ -288,7 +281,7 @@ void edit_vehicle_count(editor_context& ctx, int kind, bool captures) {
     PILOT& p = ctx.pilot_image;
     const size_t at =
         (captures ? off::vehicle_captures : off::vehicle_kills) + 2 * static_cast<size_t>(kind);
-    wk::Window* w = open_prompt(ctx, 11, 12, 54, 4, tour_prompt_failure);
+    scoped_window w = open_prompt(ctx, 11, 12, 54, 4, tour_prompt_failure);
     if (captures) {
         wk::wn_printf(w, "\n   There are presently %d vehicle CAPTURES. Enter\n",
                       int{get_i16(p, at)});
@@ -299,7 +292,6 @@ void edit_vehicle_count(editor_context& ctx, int kind, bool captures) {
     wk::wn_printf(w, "   a new number of vehicles. (<Esc> to quit):  ");
     int32_t v = 0;
     if (read_number_in(w, 0, 32767, v)) set_u16(p, at, static_cast<uint16_t>(v));
-    close_prompt(ctx);
 }
 
 }  // namespace

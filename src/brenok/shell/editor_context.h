@@ -7,7 +7,7 @@
 
 #include "host_io/host_io.h"
 #include "mission_file/mission_image.h"
-#include "pilot_file/pilot.h"
+#include "pilot_file/layout.h"
 #include "windowkit/mouse.h"
 #include "windowkit/window.h"
 
@@ -58,6 +58,7 @@ struct editor_context {
 
     mission::mission_image mission_image;
     pilot::PILOT pilot_image;
+    pilot::Layout pilot_layout = pilot::Layout::dos;  // how the file holds it
 };
 
 // The start-up colours of every entry.

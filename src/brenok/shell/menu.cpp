@@ -37,11 +37,22 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
         const menu_item& it = table.items[index];
         wk::wn_putsa(w, it.row, it.col, it.text, a);
     };
-    auto close_menu = [&] {
-        wk::wn_close(w);
-        table.window = nullptr;
-        table.open = 0;
-    };
+    // However the call ends, an exception included, the table is closed
+    // (unless a choice asked to keep it open) and the pointer hidden: a
+    // table must never claim a window that is gone.
+    struct leave {
+        menu_table& table;
+        wk::Mouse* mouse;
+        bool keep_open = false;
+        ~leave() {
+            if (!keep_open && table.open != 0) {
+                wk::wn_close(table.window);
+                table.window = nullptr;
+                table.open = 0;
+            }
+            if (mouse) wk::mo_hide(mouse);
+        }
+    } leave{table, mouse};
 
     int current = table.last_choice;
     if (current < table.first || current > table.last) current = table.first;
@@ -56,7 +67,9 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
     int last_pointer_row = -1, last_pointer_col = -1;
     for (;;) {
         draw(current, hi);
-        wk::delay_ms(200);
+        // The pause paces a menu the user is not typing into; keys already
+        // there (a held key's repeats, a paste) are handled without it.
+        if (!wk::input_pending()) wk::delay_ms(200);
 
         uint16_t pending = 0;
         bool have_pending = false;
@@ -101,15 +114,10 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
         }
         uint16_t k = have_pending ? pending : wk::read_key();
         uint8_t ch = k & 0xFF;
-        if (k == ts::key::esc) {
-            close_menu();
-            if (mouse) wk::mo_hide(mouse);
-            return menu_quit;
-        }
+        if (k == ts::key::esc) return menu_quit;
         if (k == ts::key::enter) {
-            if (close_after == 1) close_menu();
+            leave.keep_open = close_after != 1;
             table.last_choice = static_cast<int16_t>(current);
-            if (mouse) wk::mo_hide(mouse);
             return table.items[current].value;
         }
         if (k == ts::key::down || k == ts::key::right) k = ts::key::space;

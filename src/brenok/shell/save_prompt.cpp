@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 #include "host_io/host_io.h"
 #include "textscreen/display.h"
@@ -13,8 +14,7 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
     // Another program (the game after a mission, a second editor) may have
     // written the file since we read it; saving now would undo that.
     bool changed = host_io::changed_since(ctx.file_path, ctx.loaded);
-    slot = open_window(ctx, 8, 8, 63, 7, entry, failure_line);
-    wk::Window* w = slot;
+    scoped_window w(ctx, slot, 8, 8, 63, 7, entry, failure_line);
     wk::wn_printf(w, "\n");
     wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
     // Never claim a copy that could not be made: the user is about to
@@ -57,8 +57,6 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
             press_any_key(mouse);
         }
     }
-    wk::wn_close(w);
-    slot = nullptr;
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "brenok/shell/file_names.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
 #include "textscreen/display.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal.h"
@@ -82,8 +83,7 @@ bool is_help_switch(const char* arg) {
 }
 
 void show_logo(editor_context& ctx, wk::Mouse* mouse) {
-    ctx.PTR_LOGOWIN = open_window(ctx, 0, 0, 78, 23, 0, "ERR - BAD PTR_LOGOWIN = %#x\n");
-    wk::Window* w = ctx.PTR_LOGOWIN;
+    scoped_window w(ctx, ctx.PTR_LOGOWIN, 0, 0, 78, 23, 0, "ERR - BAD PTR_LOGOWIN = %#x\n");
     wk::wn_putsa(w, 22, 26, "by  OSTRAND", 0x03);
     wk::wn_putsa(w, 11, 24, "M I S S I O N   E D I T O R", 0x06);
     wk::wn_putsa(w, 14, 35, "A N D", 0x04);
@@ -117,8 +117,6 @@ void show_logo(editor_context& ctx, wk::Mouse* mouse) {
         for (int row : {5, 4, 6, 3, 7}) wk::wn_puts(w, row, 11, "                                                        ");
         wk::delay_ms(100);
     }
-    wk::wn_close(w);
-    ctx.PTR_LOGOWIN = nullptr;
 }
 
 int brenok_main(int argc, const char* const* argv, const editor_set& editors, const terminal_opener& open_terminal) {
@@ -157,7 +155,8 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     // Direct video output and the adapter's retrace setting mean nothing on a terminal.
     wk::Mouse* mouse = wk::mo_reset();
 
-    ctx.PTR_BACKGNDWIN = open_window(ctx, 0, 0, 78, 23, 1, "ERR - BAD PTR_BACKGNDWIN = %#x\n");
+    scoped_window background(ctx, ctx.PTR_BACKGNDWIN, 0, 0, 78, 23, 1,
+                             "ERR - BAD PTR_BACKGNDWIN = %#x\n");
     show_logo(ctx, mouse);
 
     fill_file_names(ctx, argv[1]);
@@ -175,8 +174,7 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     if (editor) result = editor(ctx, mouse);
 
     if (mouse) wk::mo_reset();
-    wk::wn_close(ctx.PTR_BACKGNDWIN);
-    ctx.PTR_BACKGNDWIN = nullptr;
+    background.close();
     wk::wn_exit();
     terminal->close(nullptr);
     ts::set_shutdown_hook(nullptr, nullptr);

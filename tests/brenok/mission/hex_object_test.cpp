@@ -8,44 +8,12 @@ namespace {
 
 using fixture::answer;
 using fixture::choose;
+using fixture::full;
+using fixture::Session;
 using support::fit;
 using support::row;
-using support::TempDir;
 using ts::ScriptedTerminal;
 namespace key = ts::key;
-
-struct Session {
-    TempDir dir;
-    ScriptedTerminal term;
-    std::vector<uint8_t> before = fixture::standard_mission();  // 3 vehicles, 2 objects
-    fixture::Run run;
-
-    Session() {
-        dir.write("M.XWI", before);
-        term.key(key::space);
-    }
-    const ts::CellScreen& waiting() {
-        run = fixture::run_on(dir, "M.XWI", term);
-        EXPECT_TRUE(run.result.exhausted);
-        return fixture::waiting_screen(term);
-    }
-    // From a record loop: leave it, go back to the main menu, save, quit.
-    std::vector<uint8_t> save_and_quit(bool object) {
-        term.key(key::esc);
-        answer(term, "n");
-        if (object) term.key(key::esc);
-        choose(term, '5');
-        answer(term, "y");
-        term.key(key::esc);
-        run = fixture::run_on(dir, "M.XWI", term);
-        EXPECT_FALSE(run.result.exhausted);
-        return run.after;
-    }
-};
-
-std::string full(const ts::CellScreen& s, int r) {
-    return row(s, r + 1, 1, 78);
-}
 
 void vehicle_hex(ScriptedTerminal& t, const char* record) {
     choose(t, '2');

@@ -1,6 +1,8 @@
 #pragma once
 // Mission files for the scenario tests, and a run of the whole program on one.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -115,6 +117,44 @@ inline ts::ScriptedTerminal& choose(ts::ScriptedTerminal& t, char digit) {
 
 inline ts::ScriptedTerminal& answer(ts::ScriptedTerminal& t, const std::string& text) {
     return t.type(text).key(ts::key::enter);
+}
+
+// A run of brenok on the standard mission (3 vehicles, 2 objects), its
+// script beginning with the key that skips the logo.
+struct Session {
+    support::TempDir dir;
+    ts::ScriptedTerminal term;
+    std::vector<uint8_t> before = standard_mission();
+    Run run;
+
+    Session() {
+        dir.write("M.XWI", before);
+        term.key(ts::key::space);
+    }
+    // Runs the script and gives the screen the editor waited on after it.
+    const ts::CellScreen& waiting() {
+        run = run_on(dir, "M.XWI", term);
+        EXPECT_TRUE(run.result.exhausted);
+        return waiting_screen(term);
+    }
+    // From a record loop: leave it (and the object editor's menu), go back
+    // to the main menu, save and quit; gives the file's bytes.
+    std::vector<uint8_t> save_and_quit(bool object = false) {
+        term.key(ts::key::esc);
+        answer(term, "n");
+        if (object) term.key(ts::key::esc);
+        choose(term, '5');
+        answer(term, "y");
+        term.key(ts::key::esc);
+        run = run_on(dir, "M.XWI", term);
+        EXPECT_FALSE(run.result.exhausted);
+        return run.after;
+    }
+};
+
+// Interior row r of a full-screen window (frame at 0, 0).
+inline std::string full(const ts::CellScreen& s, int r) {
+    return support::row(s, r + 1, 1, 78);
 }
 
 // The offsets where two byte strings differ.

@@ -1,5 +1,5 @@
-// The pure pieces of the mission screens: typed numbers, hex bytes and the
-// field lines of a vehicle record.
+// The pure pieces of the mission screens: hex bytes and the field lines of a
+// vehicle record.
 
 #include "brenok/mission/mission_text.h"
 
@@ -9,36 +9,9 @@
 
 #include "brenok/mission/mission_editor.h"
 #include "mission_file/mission_image.h"
+#include "support/scenario.h"
 
 namespace {
-
-using brenok::typed_number;
-
-TEST(TypedNumber, SignThenDigitsUpToTheFirstOtherCharacter) {
-    struct Case {
-        const char* text;
-        int32_t want;
-    };
-    const Case cases[] = {
-        {"0", 0},
-        {"10", 10},
-        {"+2", 2},
-        {"-1", -1},
-        {"+", 0},
-        {"-", 0},
-        {"1-2", 1},
-        {"--5", 0},
-        {"65540", 65540},
-        {"999999999", 999999999},
-        {"-99999999", -99999999},
-        {"007", 7},
-        {"5+", 5},
-        {"", 0},
-        // A prompt holds 9 characters: nothing past them counts.
-        {"1234567890", 123456789},
-    };
-    for (const Case& c : cases) EXPECT_EQ(typed_number(c.text), c.want) << '"' << c.text << '"';
-}
 
 TEST(ParseHexByte, OneOrTwoLowerCaseDigits) {
     struct Case {
@@ -64,10 +37,6 @@ mission::vehicle_record record(uint8_t type, uint8_t imp, uint8_t acc, uint8_t r
     return r;
 }
 
-std::string pad(const std::string& s, size_t w) {
-    return s + std::string(w - s.size(), ' ');
-}
-
 TEST(VehicleFieldLines, KnownValues) {
     auto lines =
         brenok::vehicle_field_lines(record(13, 6, 3, 2, 12, {0xFF, 0xFF, 0xFF, 0xFF}), 2, true);
@@ -76,11 +45,11 @@ TEST(VehicleFieldLines, KnownValues) {
         "Vehicle Name:            Red Five\n",
         "Vehicle Type:            Friendly Rebel Cruiser\n",
         "Number Of Vehicles:      4\n",
-        "Vehicle Importance:      " + pad("This vehicle has a CRTICICAL mission, even if 0!", 50) +
-            "\n",
-        "Vehicle Accuracy:        " + pad("Level 3 -- Top Ace", 18) + "\n",
-        "Vehicle ID:              " + pad("ENEMY", 22) + "\n",
-        "Vehicle Activity:      " + pad("  Level 12 -- Vehicle is DISABLED", 55) + "\n",
+        "Vehicle Importance:      " +
+            support::fit("This vehicle has a CRTICICAL mission, even if 0!", 50) + "\n",
+        "Vehicle Accuracy:        " + support::fit("Level 3 -- Top Ace", 18) + "\n",
+        "Vehicle ID:              " + support::fit("ENEMY", 22) + "\n",
+        "Vehicle Activity:      " + support::fit("  Level 12 -- Vehicle is DISABLED", 55) + "\n",
         "Vehicle Commanding:      ATTACK COMMANDING through TYPE and ID, values = 0xff\n",
     };
     EXPECT_EQ(lines, want);
@@ -102,7 +71,8 @@ TEST(VehicleFieldLines, EveryUnknownVariantKeepsItsOwnSpacing) {
         EXPECT_EQ(lines[6], "Vehicle ID:      UNKNOWN TYPE 4\n");
         EXPECT_EQ(lines[7], "Vehicle Activity:        UNKNOWN TYPE 33\n");
         EXPECT_EQ(lines[8], "Vehicle Commanding:      " +
-                                pad("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52) + "\n");
+                                support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52) +
+                                "\n");
         EXPECT_EQ(lines[9], "        Cmd Values:      ff, ff, ff, fe");
     }
     auto summary =

@@ -10,50 +10,13 @@ namespace {
 
 using fixture::answer;
 using fixture::choose;
+using fixture::full;
+using fixture::Session;
 using support::fit;
 using support::row;
 using support::TempDir;
 using ts::ScriptedTerminal;
 namespace key = ts::key;
-
-std::string pad(const std::string& s, size_t w) {
-    return s + std::string(w - s.size(), ' ');
-}
-
-// Runs the standard mission with `script` after the logo key and gives the
-// screen the editor waited on.
-struct Session {
-    TempDir dir;
-    ScriptedTerminal term;
-    std::vector<uint8_t> before = fixture::standard_mission();
-    fixture::Run run;
-
-    Session() {
-        dir.write("M.XWI", before);
-        term.key(key::space);
-    }
-    const ts::CellScreen& waiting() {
-        run = fixture::run_on(dir, "M.XWI", term);
-        EXPECT_TRUE(run.result.exhausted);
-        return fixture::waiting_screen(term);
-    }
-    // Leaves the record loop, saves and quits; gives the file's bytes.
-    std::vector<uint8_t> save_and_quit() {
-        term.key(key::esc);
-        answer(term, "n");
-        choose(term, '5');
-        answer(term, "y");
-        term.key(key::esc);
-        run = fixture::run_on(dir, "M.XWI", term);
-        EXPECT_FALSE(run.result.exhausted);
-        return run.after;
-    }
-};
-
-// Interior row r of a full-screen window (frame at 0, 0).
-std::string full(const ts::CellScreen& s, int r) {
-    return row(s, r + 1, 1, 78);
-}
 
 TEST(MainMenu, RowsAndDigitsMoveTheBar) {
     Session m;
@@ -61,14 +24,14 @@ TEST(MainMenu, RowsAndDigitsMoveTheBar) {
     const ts::CellScreen& s = m.waiting();
     // Frame at row 5, column 10: interior from (6, 11), 57 wide.
     EXPECT_EQ(row(s, 6, 11, 57),
-              fit(" " + pad(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
+              fit(" " + fit(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
     EXPECT_EQ(row(s, 9, 11, 57),
-              fit("  " + pad("1)  See a SUMMARY of the mission vehicles", 53), 57));
+              fit("  " + fit("1)  See a SUMMARY of the mission vehicles", 53), 57));
     EXPECT_EQ(row(s, 12, 11, 57),
               fit("  4)  See a LISTING of the data at the TOP of the file ", 57));
     EXPECT_EQ(row(s, 16, 11, 57), fit(std::string(23, ' ') + " <Esc>-QUIT ", 57));
     EXPECT_EQ(row(s, 17, 11, 57),
-              fit(" " + std::string(12, ' ') + pad("<Arrows (or Number)+Enter>-SELECT", 40), 57));
+              fit(" " + std::string(12, ' ') + fit("<Arrows (or Number)+Enter>-SELECT", 40), 57));
     EXPECT_EQ(s.at(12, 13).attr, 0x03);  // item 4 highlighted
     EXPECT_EQ(s.at(9, 13).attr, 0x30);
 }
@@ -366,12 +329,12 @@ TEST(VehicleRecord, KnownValueNotesAndMenuRows) {
     choose(i.term, '3');
     const ts::CellScreen& t = i.waiting();
     EXPECT_EQ(row(t, 3, 1, 78),
-              fit("  Previous Setting:   1)  " + pad("This vehicle must be DESTROYED!", 50), 78));
+              fit("  Previous Setting:   1)  " + fit("This vehicle must be DESTROYED!", 50), 78));
     // Importance menu: frame (5, 0), interior from (6, 1); columns 0 and 39.
-    EXPECT_EQ(row(t, 8, 1, 78), pad(" 0) Vehicle NOT CRITICAL to mission.", 38) + " " +
-                                    pad(" 10) 50% of MISSION must be completed.", 39));
-    EXPECT_EQ(row(t, 17, 1, 78), pad(" 9) 50% of vehicle must be DESTROYED.", 38) + " " +
-                                     pad(" 19) Vehicle must be RECOVERED.", 39));
+    EXPECT_EQ(row(t, 8, 1, 78), fit(" 0) Vehicle NOT CRITICAL to mission.", 38) + " " +
+                                    fit(" 10) 50% of MISSION must be completed.", 39));
+    EXPECT_EQ(row(t, 17, 1, 78), fit(" 9) 50% of vehicle must be DESTROYED.", 38) + " " +
+                                     fit(" 19) Vehicle must be RECOVERED.", 39));
 }
 
 TEST(VehicleRecord, SummaryShowsEachChangeAtOnce) {

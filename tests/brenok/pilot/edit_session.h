@@ -31,8 +31,13 @@ inline PILOT patterned_pilot() {
 
 class EditSession {
   public:
-    explicit EditSession(const PILOT& start = PILOT{}) : before_(start) {
-        dir_.write("ACE.PLT", std::vector<uint8_t>(start.bytes.begin(), start.bytes.end()));
+    explicit EditSession(const PILOT& start = PILOT{})
+        : EditSession(std::vector<uint8_t>(start.bytes.begin(), start.bytes.end())) {
+        before_ = start;
+    }
+    // A pilot file of any layout, as its bytes.
+    explicit EditSession(const std::vector<uint8_t>& file) {
+        dir_.write("ACE.PLT", file);
         term_.key(key::space);  // past the logo
     }
 
@@ -60,21 +65,27 @@ class EditSession {
     }
 
     // Leaves the edit menus with Esc (`depth` of them), saves with y and
-    // quits; gives the image the file holds afterwards.
-    PILOT save_and_quit(int depth) {
+    // quits; gives the file's bytes afterwards.
+    std::vector<uint8_t> save_and_quit_file(int depth) {
         esc(depth);
         choose('7').reply("y").esc();
         result_ = brenok_test::run(term_, {dir_.file("ACE.PLT")});
         EXPECT_FALSE(result_.exhausted) << "the run waited for more keys";
         EXPECT_EQ(result_.status, 0);
         EXPECT_EQ(result_.out, "");
-        std::vector<uint8_t> bytes = dir_.read("ACE.PLT");
+        return dir_.read("ACE.PLT");
+    }
+    // The same for a file of the DOS layout: the image the file holds.
+    PILOT save_and_quit(int depth) {
+        std::vector<uint8_t> bytes = save_and_quit_file(depth);
         EXPECT_EQ(bytes.size(), pilot::pilot_size);
         PILOT after;
         for (size_t i = 0; i < pilot::pilot_size && i < bytes.size(); ++i)
             after.bytes[i] = bytes[i];
         return after;
     }
+    // The backup copy brenok made of the file.
+    std::vector<uint8_t> backup() const { return dir_.read("TMP1.$$$"); }
 
     const PILOT& before() const { return before_; }
 

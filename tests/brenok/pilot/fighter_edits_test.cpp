@@ -125,6 +125,49 @@ TEST(HistoricalCombat, CompletionFlagRule) {
     }
 }
 
+TEST(HistoricalCombat, CompletionReplyIsWhatTheScreenShows) {
+    // The mark prompt leaves three cells of its 76: a fourth digit is stored unseen.
+    const uint16_t ctrl_u = 0x1615, ctrl_x = 0x2D18, bs = key::backspace;
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::vector<uint16_t> keys;  // after the typed text, before Enter
+        uint8_t want;                // the flag afterwards, from 1
+        const char* shown;           // the three answer cells at Enter
+    };
+    const Case cases[] = {
+        {"ctrl-u empties everything: nothing stored", "1000", {ctrl_u}, 1, "   "},
+        {"ctrl-x after one digit more than fits", "0001", {ctrl_x}, 1, "   "},
+        {"backspace takes the unseen digit, no cell", "1000", {bs}, 0, "100"},
+        {"backspace past the unseen digit", "1000", {bs, bs}, 0, "10 "},
+        {"backspaces back to one digit, retyped",
+         "0000",
+         {bs, bs, bs, bs, ts::bios_code_for_char('1')},
+         1,
+         "1  "},
+    };
+    for (const Case& c : cases) {
+        PILOT start = patterned_pilot();
+        set_u8(start, hist_completed_offset(0, 2), 1);
+        EditSession s(start);
+        s.choose('4').choose('1').choose('2').reply("3");
+        s.term().type(c.typed).keys(c.keys).key(key::enter);
+        PILOT after = s.save_and_quit(2);
+        PILOT want = start;
+        set_u8(want, hist_completed_offset(0, 2), c.want);
+        EXPECT_EQ(after, want) << c.name;
+        // Window at row 10, column 1: the mark prompt on screen row 13 ends at column 74.
+        const std::string prompt =
+            " Enter <0> to mark it as UNCOMPLETED, <1> for COMPLETED (<Esc> to quit): ";
+        const ts::CellScreen* last = nullptr;
+        for (const auto& f : s.term().frames()) {
+            if (f.row_text(13, 2, 73) == prompt) last = &f;
+        }
+        ASSERT_NE(last, nullptr) << c.name;
+        EXPECT_EQ(last->row_text(13, 75, 3), c.shown) << c.name;
+    }
+}
+
 TEST(HistoricalCombat, CompletionShownOnlyForOne) {
     PILOT start;
     set_u8(start, hist_completed_offset(0, 0), 1);

@@ -3,36 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "brenok/pilot/prompt.h"
 #include "edit_session.h"
 
 namespace {
 
 using namespace pilot_edits;
 using namespace pilot;
-
-TEST(Reply, ReadsLikeAtolOnNineCharacters) {
-    struct Case {
-        const char* text;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"0", 0},
-        {"65535", 65535},
-        {"-1", -1},
-        {"+7", 7},
-        {"-", 0},
-        {"+", 0},
-        {"1-2", 1},
-        {"--5", 0},
-        {"+-5", 0},
-        {"007", 7},
-        {"999999999", 999999999},
-        {"-99999999", -99999999},
-        {"12+", 12},
-    };
-    for (const Case& c : cases) EXPECT_EQ(brenok::reply_value(c.text), c.value) << c.text;
-}
 
 TEST(GeneralData, DutyStatusAndRankAreStoredAtOnce) {
     struct Case {
@@ -54,6 +30,26 @@ TEST(GeneralData, DutyStatusAndRankAreStoredAtOnce) {
         EXPECT_EQ(get_u8(after, c.offset), c.want) << c.keys;
         // The sub-menu has no prompt: no window but the menus was opened.
         EXPECT_FALSE(s.shown_anywhere("<Esc> to quit")) << c.keys;
+    }
+}
+
+TEST(GeneralData, MenuShowsAgainInASecondRunOfTheProgram) {
+    // Two runs in one process on one file, both ending while the menu waits
+    // for a key: the second must draw the menu as the first did.
+    support::TempDir dir;
+    PILOT start;
+    dir.write("ACE.PLT", std::vector<uint8_t>(start.bytes.begin(), start.bytes.end()));
+    for (int run = 1; run <= 2; ++run) {
+        ts::ScriptedTerminal term;
+        term.key(key::space).type("2").key(key::enter);
+        support::RunResult r = brenok_test::run(term, {dir.file("ACE.PLT")});
+        EXPECT_TRUE(r.exhausted) << run;
+        const auto& frames = term.frames();
+        ASSERT_GE(frames.size(), 2u) << run;
+        const ts::CellScreen& waiting = frames[frames.size() - 2];
+        EXPECT_EQ(waiting.row_text(9, 22, 35), "         GENERAL PILOT DATA        ") << run;
+        EXPECT_EQ(waiting.row_text(11, 24, 15), "1)  Duty Status") << run;
+        EXPECT_EQ(waiting.at(8, 21).ch, 0xC9) << run;
     }
 }
 

@@ -109,4 +109,32 @@ TEST(OwnBytes, EachEditChangesOnlyItsField) {
     }
 }
 
+// The same edits on a Windows file and a double file: each lands where the
+// Windows record holds the field (one byte lower from the tour status on),
+// and the file keeps its length and its second record.
+TEST(OwnBytes, EachEditChangesOnlyItsFieldInAWindowsFile) {
+    for (size_t size : {size_t{1705}, size_t{3410}}) {
+        for (const EditCase& c : edit_cases) {
+            SCOPED_TRACE(std::to_string(size) + " bytes: " + c.name);
+            std::vector<uint8_t> start(size);
+            for (size_t i = 0; i < size; ++i) start[i] = static_cast<uint8_t>(i * 37 + 11);
+            start[0] = 0;
+            start[648] = 255;                                   // the status mark
+            for (size_t t = 0; t < 3; ++t) start[735 + t] = 2;  // tours 1 to 3 incomplete
+            std::vector<uint8_t> want = start;
+            for (const Change& ch : c.changes) {
+                size_t at = ch.offset >= 736 ? ch.offset - 1 : ch.offset;
+                for (int b = 0; b < ch.width; ++b)
+                    want[at + b] = static_cast<uint8_t>(ch.value >> (8 * b));
+            }
+            ASSERT_NE(want, start) << "the new value equals the old one";
+            EditSession s(start);
+            play(s, c.steps);
+            std::vector<uint8_t> after = s.save_and_quit_file(c.depth);
+            ASSERT_EQ(after.size(), size);
+            for (size_t i = 0; i < size; ++i) EXPECT_EQ(after[i], want[i]) << "byte " << i;
+        }
+    }
+}
+
 }  // namespace

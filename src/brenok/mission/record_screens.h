@@ -1,0 +1,52 @@
+#pragma once
+// The screens vehicles and objects share: the record prompt, the record
+// choice with its record loop, and the summary pager. Each kind of record
+// brings its windows, its colours and what it prints.
+
+#include <functional>
+#include <string>
+
+#include "brenok/shell/editor_context.h"
+#include "brenok/shell/menu.h"
+
+namespace brenok {
+
+// A window of the editor_context: the field that holds its handle, its colour
+// entry and its failure line.
+struct context_window {
+    wk::Window* editor_context::*slot;
+    int entry;
+    const char* failure_line;
+};
+
+// Opens the record prompt window, asks `question` and reads the answer.
+void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
+                          const std::string& question, char (&reply)[10], int mode);
+
+struct record_screens {
+    context_window prompt;   // the record prompt
+    context_window summary;  // the record summary; the edit menu below it takes its colours
+    menu_table* edit_menu;
+    int count;  // records 1..count can be edited
+    std::function<void(wk::Window* w, int n)> print_summary;
+    // A choice of the edit menu other than quit, for record n.
+    std::function<void(int16_t choice, int n)> act;
+};
+
+// Asks for a record number and edits that record, its summary over the edit
+// menu, until the user leaves the menu; then again if another record is wanted.
+void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& screens);
+
+struct summary_pages {
+    context_window window;
+    const char* kind;         // "VEHICLE" or "OBJECT"
+    const char* count_label;  // the label of the number of records, blanks included
+    int count;
+    // The lines of record n, from its record number on.
+    std::function<void(wk::Window* w, int n)> print_record;
+};
+
+// One page per record, 1 to count: Esc stops, any other key or a click goes on.
+void show_summary_pages(editor_context& ctx, wk::Mouse* mouse, const summary_pages& pages);
+
+}  // namespace brenok
