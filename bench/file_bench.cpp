@@ -21,7 +21,7 @@
 #include "brenok/mission/mission_editor.h"
 #include "brenok/pilot/pilot_editor.h"
 #include "brenok/shell/editor_context.h"
-#include "brenok/shell/file_io.h"
+#include "host_io/host_io.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/pilot.h"
 
@@ -74,15 +74,15 @@ bool mission_load() {
 }
 bool mission_save() {
     std::vector<uint8_t> bytes = mission::write_mission(g_ctx.mission_image);
-    return brenok::save_in_place(g_ctx.file_path, bytes.data(), bytes.size()) ==
-           brenok::io_result::ok;
+    return host_io::replace(g_ctx.file_path, bytes.data(), bytes.size(), g_ctx.file_path, false).ok();
 }
 bool pilot_load() {
     return brenok::load_pilot(g_ctx)[0] == '\0';
 }
 bool pilot_save() {
-    return brenok::save_in_place(g_ctx.file_path, g_ctx.pilot_image.bytes.data(),
-                                 pilot::pilot_size) == brenok::io_result::ok;
+    return host_io::replace(g_ctx.file_path, g_ctx.pilot_image.bytes.data(), pilot::pilot_size,
+                            g_ctx.file_path, false)
+        .ok();
 }
 
 bool mission_load_save() {

@@ -308,7 +308,8 @@ How each figure is measured:
   kernel's file writes and the save's fsync included. The steps on their own (median of
   200, µs):$(echo "$native" | awk '$1 !~ /\+/ { printf " %s %s", $1, $2 }').
 - load+save, instructions: callgrind's count of the user-space instructions in each step
-  (file_bench: load_mission; write_mission + save_in_place; load_pilot; save_in_place),
+  (file_bench: load_mission; write_mission + host_io::replace; load_pilot;
+  host_io::replace),
   the kernel's work not included. mission: $(ir mission-load) + $(ir mission-save);
   pilot: $(ir pilot-load) + $(ir pilot-save).
 EOF

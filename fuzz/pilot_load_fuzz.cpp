@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "brenok/pilot/pilot_editor.h"
-#include "brenok/shell/file_io.h"
+#include "host_io/host_io.h"
 #include "talmo/viewer.h"
 
 namespace {
@@ -49,9 +50,9 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (brenok::read_whole_file(path, bytes) != brenok::io_result::ok) __builtin_trap();
-    return bytes;
+    host_io::file_start f;
+    if (!host_io::read_start(path, SIZE_MAX, f).ok()) __builtin_trap();
+    return f.bytes;
 }
 
 // The image a file of this content must load as: a Windows record (1705
@@ -85,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded) {
         if (ctx.pilot_image != want) __builtin_trap();
         pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
-        if (brenok::save_in_place(path, head.data(), head.size) != brenok::io_result::ok)
-            __builtin_trap();
+        if (!host_io::replace(path, head.data(), head.size, path, false).ok()) __builtin_trap();
         std::vector<uint8_t> after = read_file(path);
         if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0))
             __builtin_trap();

@@ -1,5 +1,6 @@
 // Start-up, the frame, the main loop and the save.
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -15,6 +16,10 @@ namespace {
 
 // The bottom border has room for this much of the pilot path.
 constexpr size_t shown_path_width = 39;
+
+// The window inside the frame: 76 columns, 22 rows.
+constexpr size_t window_width = 76;
+constexpr int last_window_row = 22;
 
 std::string repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
@@ -36,14 +41,67 @@ std::string backup_host_path(const talmo_state& st) {
     return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
+// Asks on the last line of the window and waits for y or n (Esc: n).
+bool ask_on_last_line(const std::string& question) {
+    console::set_background(colour_back);
+    console::set_foreground(colour_text);
+    console::move_cursor(1, last_window_row);
+    std::string line = question.substr(0, window_width);
+    screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
+    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, last_window_row);
+    for (;;) {
+        int key = console::read_key_byte();
+        if (key == 0) {
+            console::read_key_byte();  // an extended key's scan code
+            continue;
+        }
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N' || key == 27) return false;
+    }
+}
+
+// The two writes of a save, with why the first failure failed.
+host_io::outcome write_both(const talmo_state& st) {
+    // The backup first, while the pilot file is still as read: its record
+    // from the backup image, the bytes after it from the pilot file itself.
+    // Each file replaces its old self whole or not at all; the backup, once
+    // written, is the whole copy that lets a full disk take the pilot file
+    // in place.
+    pilot::Head backup = pilot::store_record(st.backup, st.layout);
+    host_io::outcome r = host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
+    if (!r.ok()) return r;
+    pilot::Head working = pilot::store_record(st.working, st.layout);
+    return host_io::replace(st.host_pilot, working.data(), working.size, st.host_pilot, true);
+}
+
+// Writes the two files when there are changes: true when written, or when
+// there was nothing to write. Whatever stands in the way is said on the last
+// line, and nothing is dropped without the user's word.
+bool save_if_changed(const talmo_state& st) {
+    if (st.changed == 0) return true;
+    std::string backup = backup_host_path(st);
+    // Named as its own backup ("talmo ace.pbk"), the file would be written
+    // twice over and no copy of it as read would be left.
+    if (backup == st.host_pilot || host_io::same_file(backup, st.host_pilot)) return false;
+    if (host_io::changed_since(st.host_pilot, st.loaded) &&
+        !ask_on_last_line("The file was changed by another program since it was read. Save? (y/n) ")) {
+        return false;
+    }
+    for (;;) {
+        host_io::outcome r = write_both(st);
+        if (r.ok()) return true;
+        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) + ". Try again? (y/n) ")) {
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 bool read_pilot(talmo_state& st) {
     // Enough of the file to tell its layout; the rest is never needed here.
-    uint8_t start[pilot::layout_probe_size];
-    size_t got = 0;
-    if (!read_up_to(st.host_pilot, start, sizeof start, got)) return false;
-    pilot::Loaded loaded = pilot::load_file_start(start, got);
+    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
+    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
     st.working = loaded.image;
     st.layout = loaded.layout;
     st.backup = st.working;
@@ -51,15 +109,7 @@ bool read_pilot(talmo_state& st) {
 }
 
 bool save_changes(const talmo_state& st) {
-    // The backup first, while the pilot file is still as read: its record
-    // from the backup image, the bytes after it from the pilot file itself.
-    // Each file replaces its old self whole or not at all.
-    pilot::Head backup = pilot::store_record(st.backup, st.layout);
-    if (!write_replacing(backup_host_path(st), backup.data(), backup.size, st.host_pilot)) {
-        return false;
-    }
-    pilot::Head working = pilot::store_record(st.working, st.layout);
-    return write_replacing(st.host_pilot, working.data(), working.size, st.host_pilot);
+    return write_both(st).ok();
 }
 
 int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
@@ -155,7 +205,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         if (summary_key_loop(st) == 27) break;
     }
 
-    if (st.changed != 0 && !save_changes(st)) {
+    if (!save_if_changed(st)) {
         terminal->close(nullptr);
         ts::out_write("Unable to save changes");
         return 1;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "host_io/host_io.h"
 #include "pilot_file/layout.h"
 #include "textscreen/terminal.h"
 
@@ -19,6 +20,7 @@ struct talmo_state {
     std::string backup_path;  // "ACE.PBK"
     std::string pilot_name;   // "ACE"
     std::string host_pilot;   // the file actually opened here
+    host_io::file_start loaded;  // its first bytes and stamp as read
     int16_t changed = 0;
     int16_t assume = 0;
     // Where each screen was left; all persist for the run.

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host_io/host_io.h"
 #include "textscreen/cp437.h"
 #include "textscreen/key_decoder.h"
 #include "textscreen/output.h"
@@ -105,6 +106,7 @@ void on_tstp(int) {
 
 void on_crash(int sig) {
     emergency_restore();
+    host_io::remove_pending_temp();  // no half-written file stays behind
     signal(sig, SIG_DFL);
     raise(sig);
 }

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
 #include "brenok_run.h"
+#include "host_io/host_io.h"
 #include "pilot_file/pilot.h"
 #include "textscreen/keys.h"
 
@@ -16,6 +18,14 @@ using ts::ScriptedTerminal;
 namespace key = ts::key;
 using brenok_test::run;
 using namespace pilot;
+
+// Whether some frame showed the text at the start of a row of the save window.
+bool shown(const ScriptedTerminal& term, int row, const std::string& text) {
+    for (const auto& f : term.frames()) {
+        if (f.row_text(row, 9, 63) == support::fit(text, 63)) return true;
+    }
+    return false;
+}
 
 std::vector<uint8_t> image_bytes(const PILOT& p) { return {p.bytes.begin(), p.bytes.end()}; }
 
@@ -245,13 +255,21 @@ TEST(PilotMain, RefusedFilesGetTheirMessageAndNoBackup) {
         EXPECT_EQ(dir.read("BAD.PLT"), c.bytes) << c.name;
         EXPECT_FALSE(r.exhausted) << c.name;
     }
-    // A directory named like a pilot file cannot be opened as one.
+    // A directory or a pipe named like a pilot or mission file cannot be
+    // opened as one; the pipe is refused at once, with no wait for a writer.
     TempDir dir;
     ::mkdir(dir.file("DIR.PLT").c_str(), 0755);
-    ScriptedTerminal term;
-    term.key(key::space);
-    auto r = run(term, {dir.file("DIR.PLT")});
-    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+    ::mkfifo(dir.file("FIFO.PLT").c_str(), 0644);
+    ::mkfifo(dir.file("FIFO.XWI").c_str(), 0644);
+    for (const char* name : {"DIR.PLT", "FIFO.PLT", "FIFO.XWI"}) {
+        SCOPED_TRACE(name);
+        ScriptedTerminal term;
+        term.key(key::space);
+        auto r = run(term, {dir.file(name)});
+        EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR.PLT", "FIFO.PLT", "FIFO.XWI"}));
 }
 
 TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
@@ -275,29 +293,89 @@ TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
         ScriptedTerminal term;
         term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
         term.then([&] { c.spoil(path); }).key(key::enter);
+        term.key(key::space);  // the error window waits for a key
+        term.key(key::esc);    // back in the main menu: quit
         auto r = run(term, {path});
         EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n") << c.name;
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_FALSE(r.exhausted) << "the editor ends at once";
+        EXPECT_FALSE(r.exhausted) << c.name;
+        EXPECT_TRUE(shown(term, 10, "  ERR -- Your File Could Not Be Found/Opened!")) << c.name;
         EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << c.name;
     }
 }
 
-TEST(PilotMain, FullDiskAtTheSaveKeepsTheFile) {
+TEST(PilotMain, AFailedSaveKeepsTheEditsForTheNextOne) {
     TempDir dir;
     PILOT p = patterned();
     set_u8(p, off::duty_status, 2);
     dir.write("ACE.PLT", image_bytes(p));
-    std::unique_ptr<support::FileSizeLimit> full;
-    ScriptedTerminal term;
-    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
-    term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
-    auto r = run(term, {dir.file("ACE.PLT")});
-    full.reset();
-    EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
+    PILOT revived = p;
+    pilot::revive(revived);
+    // The save fails: the window says why and the main menu comes back with
+    // the revive kept. Quitting then reports the failure...
+    {
+        std::unique_ptr<support::FileSizeLimit> full;
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
+        term.key(key::space).then([&] { full.reset(); }).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        full.reset();
+        EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(shown(term, 10, "  ERR -- Unable To Write Your Data File!"));
+        EXPECT_TRUE(shown(term, 11, "  (File too large)"));
+        EXPECT_TRUE(shown(term, 12, "  Your edits are kept: you may SAVE them again."));
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}));
+    }
+    // ...unless a second save, with room again, wrote them.
+    {
+        ::unlink(dir.file("TMP1.$$$").c_str());
+        std::unique_ptr<support::FileSizeLimit> full;
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
+        term.key(key::space).then([&] { full.reset(); }).key('7' | 0x0800).key(key::enter).type("y");
+        term.key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        full.reset();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(revived));
+    }
+}
+
+TEST(PilotMain, AFullDiskWritesOverTheFileOnlyWithAWholeBackup) {
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    PILOT revived = p;
+    pilot::revive(revived);
+    for (bool backup : {true, false}) {
+        SCOPED_TRACE(backup);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(p));
+        // With no backup the disk was full from the start; else from the save.
+        if (!backup) host_io::testing::fail_writes(ENOSPC, 1000);
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        // Every write fails; with a backup only the one beside the file.
+        term.then([&] { host_io::testing::fail_writes(ENOSPC, backup ? 1 : 1000); }).key(key::enter);
+        if (!backup) term.key(key::space);
+        term.key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r.status, backup ? 0 : 1);
+        if (backup) {
+            EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(revived)) << "written over itself";
+            EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p));
+        } else {
+            EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+            EXPECT_TRUE(shown(term, 11, "  (No space left on device)"));
+            EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
 }
 
 TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
@@ -325,19 +403,92 @@ TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
     EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p)) << "nothing to revive was chosen; the save wrote the same bytes";
 }
 
-TEST(PilotMain, ReadOnlyFileIsNotWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through any permission";
+TEST(PilotMain, AHugeFileIsCopiedAndSavedInFixedMemory) {
     TempDir dir;
     PILOT p = patterned();
     set_u8(p, off::duty_status, 2);
+    std::vector<uint8_t> file = image_bytes(p);
+    file.resize(file.size() + (size_t{64} << 20));
+    for (size_t i = pilot_size; i < file.size(); i += 4096) file[i] = static_cast<uint8_t>(i >> 12);
+    dir.write("ACE.PLT", file);
+    const std::vector<uint8_t> original = file;
+    int r = support::with_memory_limit(16ul << 20, [&] {
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+        term.key(key::enter).key(key::esc);
+        auto run_result = run(term, {dir.file("ACE.PLT")});
+        return run_result.out.empty() && !run_result.exhausted ? run_result.status : 100;
+    });
+    if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
+    EXPECT_EQ(r, 0);
+    PILOT revived = p;
+    pilot::revive(revived);
+    std::copy(revived.bytes.begin(), revived.bytes.end(), file.begin());
+    EXPECT_TRUE(dir.read("ACE.PLT") == file) << "the image saved, the tail as it was";
+    EXPECT_TRUE(dir.read("TMP1.$$$") == original) << "the backup is the whole file";
+}
+
+TEST(PilotMain, AFileChangedSinceLoadingIsWrittenOnlyAfterYes) {
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    PILOT theirs = p;
+    set_u32(theirs, off::tod_total_score, 4242);  // the game finished a mission
+    PILOT revived = p;
+    pilot::revive(revived);
+    for (const char* reply : {"y", "n"}) {
+        SCOPED_TRACE(reply);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(p));
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space);
+        term.then([&] { dir.write("ACE.PLT", image_bytes(theirs)); });
+        term.key('7' | 0x0800).key(key::enter).type(reply).key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(shown(term, 10, "  You are about to OVERWRITE ACE.PLT !!"));
+        EXPECT_TRUE(shown(term, 12, "  ACE.PLT was CHANGED by another program since loading !!"));
+        EXPECT_TRUE(shown(term, 14, "           Do you really want to do this? (y|n)    " + std::string(reply)));
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(reply[0] == 'y' ? revived : theirs));
+    }
+    // Unchanged, or saved by ourselves: no such line.
+    TempDir dir;
     dir.write("ACE.PLT", image_bytes(p));
-    std::string path = dir.file("ACE.PLT");
     ScriptedTerminal term;
-    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
-    term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter);
-    auto r = run(term, {path});
-    EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
-    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+    term.keys(choose_revive).key(key::space);
+    for (int i = 0; i < 2; ++i) term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter);
+    term.key(key::esc);
+    auto r = run(term, {dir.file("ACE.PLT")});
+    EXPECT_EQ(r.status, 0);
+    for (const auto& f : term.frames()) EXPECT_EQ(f.row_text(12, 9, 63).find("CHANGED"), std::string::npos);
+}
+
+TEST(PilotMain, ReadOnlyFileIsNotWritten) {
+    // Made read-only after the load: refused to an ordinary user, and to
+    // root as well, as no one may write it.
+    for (bool ordinary : {true, false}) {
+        SCOPED_TRACE(ordinary);
+        TempDir dir;
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, 2);
+        dir.write("ACE.PLT", image_bytes(p));
+        std::string path = dir.file("ACE.PLT");
+        ::chmod(path.c_str(), 0666);  // anyone may write it, until the change
+        if (ordinary && ::geteuid() == 0) {
+            int r = ::chown(path.c_str(), 65534, 65534);  // "nobody" makes it read-only
+            (void)r;
+        }
+        auto attempt = [&] {
+            ScriptedTerminal term;
+            term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
+            term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter).key(key::space).key(key::esc);
+            auto r = run(term, {path});
+            return r.out == "\n\nERR -- Your File Could Not Be Found/Opened!\n\n" ? r.status : 100 + r.status;
+        };
+        ::chmod(dir.path().c_str(), 0777);  // the backup copy goes in
+        int status = ordinary ? support::as_ordinary_user(attempt) : attempt();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p));
+    }
 }
 
 }  // namespace

@@ -52,11 +52,15 @@ brenok_pilot_save() {
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
+  wait_for "Your edits are kept: you may SAVE them again."
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  send Escape
   expect_status 1
+  wait_for "$message"
   unchanged "brenok pilot, $spoil"
-  pass "brenok pilot save, $spoil: $message"
+  pass "brenok pilot save, $spoil: $message, shown and printed at the end"
 }
-brenok_pilot_save fill_fs "ERR -- Unable To Write Your Data File!"
 brenok_pilot_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 
 brenok_mission_save() {
@@ -73,12 +77,42 @@ brenok_mission_save() {
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
+  wait_for "Your edits are kept: you may SAVE them again."
+  send Space
+  wait_for "MISSION EDITOR MAIN MENU"
+  send Escape
   expect_status 1
+  wait_for "$message"
   unchanged "brenok mission, $spoil"
-  pass "brenok mission save, $spoil: $message"
+  pass "brenok mission save, $spoil: $message, shown and printed at the end"
 }
-brenok_mission_save fill_fs "ERR -- Unable To Write Your Data File!"
 brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
+
+# A full disk: the backup copy was made before it filled up, and the new
+# contents are no longer than the file, so they go over the file itself.
+fresh_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send Enter
+wait_for "Press any key to go on"
+send x
+wait_for "PILOT EDITOR MAIN MENU"
+fill_fs
+send 7
+sleep 0.4
+send Enter
+wait_for "Do you really want to do this? (y|n)"
+send y Enter
+sleep 0.3
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the revive was not saved"
+cmp -s "$FS/TMP1.\$\$\$" "$SOURCE_DIR/examples/ACE.PLT" || fail "full disk: the backup is not the file as read"
+[ "$(ls "$FS" | sort | tr '\n' ' ')" = "ACE.PLT PATROL.XWI TMP1.\$\$\$ fill " ] || fail "full disk: stray files: $(ls "$FS")"
+pass "brenok pilot save on a full disk goes over the file, the backup being whole"
 
 # On a file system that was read-only from the start no backup can be made:
 # the save window says so instead of naming a copy that does not exist.
@@ -109,10 +143,65 @@ talmo_save() {
   sleep 0.2
   $spoil
   send Escape
-  wait_for "Unable to save changes"
+  wait_for "Unable to save changes: "
+  wait_for "Try again? (y/n)"
+  unchanged "talmo, $spoil"
+  send n
   expect_status 1
   unchanged "talmo, $spoil"
   pass "talmo save, $spoil"
 }
 talmo_save fill_fs
 talmo_save readonly_fs
+
+# The disk is full from the start: no backup copy, so nothing may be written
+# over the file. The save fails, the edits stay; once there is room again the
+# next save writes them.
+fresh_fs
+fill_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send Enter
+wait_for "Press any key to go on"
+send x
+wait_for "PILOT EDITOR MAIN MENU"
+send 7
+sleep 0.4
+send Enter
+wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
+send y Enter
+wait_for "ERR -- Unable To Write Your Data File!"
+wait_for "(No space left on device)"
+unchanged "brenok, full disk"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+rm -f "$FS/fill"
+send 7
+sleep 0.4
+send Enter
+wait_for "Do you really want to do this? (y|n)"
+send y Enter
+sleep 0.3
+wait_for "PILOT EDITOR MAIN MENU"
+send Escape
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the second save did not write the revive"
+pass "brenok on a full disk: the save fails, the edits stay, the next save writes them"
+
+fresh_fs
+fill_fs
+start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
+wait_for "TALMO Ver 1.0"
+send +
+sleep 0.2
+send Escape
+wait_for "Unable to save changes: No space left on device. Try again? (y/n)"
+unchanged "talmo, full disk"
+rm -f "$FS/fill"
+send y
+expect_status 0
+[ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "talmo, full disk: the edit was not saved"
+cmp -s "$FS/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "talmo, full disk: the backup is not the file as read"
+pass "talmo on a full disk: asks, and saves once there is room"

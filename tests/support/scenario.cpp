@@ -1,9 +1,11 @@
 #include "support/scenario.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -96,6 +98,44 @@ FileSizeLimit::~FileSizeLimit() {
     lim.rlim_cur = saved_cur_;
     setrlimit(RLIMIT_FSIZE, &lim);
     signal(SIGXFSZ, old_handler_);
+}
+
+int in_child(const std::function<int()>& fn) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(fn() & 0xFF);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+int as_ordinary_user(const std::function<int()>& fn) {
+    if (::geteuid() != 0) return fn();
+    return in_child([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 255;
+        return fn();
+    });
+}
+
+int with_memory_limit(unsigned long extra, const std::function<int()>& fn) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)extra;
+    (void)fn;
+    return 77;
+#else
+    return in_child([&] {
+        FILE* f = std::fopen("/proc/self/statm", "r");
+        if (f == nullptr) return 77;
+        unsigned long pages = 0;
+        int n = std::fscanf(f, "%lu", &pages);
+        std::fclose(f);
+        if (n != 1) return 77;
+        struct rlimit lim {};
+        lim.rlim_cur = lim.rlim_max = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + extra;
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) return 77;
+        return fn();
+    });
+#endif
 }
 
 std::string fit(const std::string& text, size_t width) {

@@ -59,6 +59,20 @@ private:
     void (*old_handler_)(int) = nullptr;
 };
 
+// Runs fn as a user whom permissions refuse what they refuse everyone but
+// root: when we are root, in a child process with the rights of "nobody".
+// fn's result, 0 to 254, comes back; -1 when the child did not run it.
+int as_ordinary_user(const std::function<int()>& fn);
+
+// Runs fn in a child process (to change its limits, say) and gives its
+// result, 0 to 254; -1 when it did not end normally.
+int in_child(const std::function<int()>& fn);
+
+// Runs fn in a child process that may map only `extra` bytes more than it
+// has mapped now: a program that holds a big file in memory fails there.
+// 77 when the limit cannot be set here (or under the address sanitizer,
+// which maps more than any such limit).
+int with_memory_limit(unsigned long extra, const std::function<int()>& fn);
 // The bytes of a sample file of examples/, as the generator writes them.
 std::vector<uint8_t> example_file(const std::string& name);
 

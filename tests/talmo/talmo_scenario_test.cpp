@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
+#include "host_io/host_io.h"
 #include "pilot_file/pilot.h"
 #include "support/scenario.h"
 #include "talmo/viewer.h"
@@ -311,12 +313,14 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"ace", "nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
         {{"dir"}, 0, "Only Imperial spies give a non-existant name\n"},
         {{"ACE.PBK"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"fifo"}, 0, "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         std::filesystem::create_directory(sc.dir.file("DIR.PLT"));
+        ::mkfifo(sc.dir.file("FIFO.PLT").c_str(), 0644);
         auto r = sc.run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
@@ -393,7 +397,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         std::filesystem::create_directory(sc.dir.file("ACE.PBK"));
-        sc.term.keys({ch('+'), key::esc});
+        sc.term.keys({ch('+'), key::esc, ch('n')});
         auto r = sc.run({"ace"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "Unable to save changes");
@@ -405,7 +409,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
     {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
-        sc.term.keys({ch('+'), key::esc});
+        sc.term.keys({ch('+'), key::esc, ch('n')});
         struct rlimit old {};
         getrlimit(RLIMIT_FSIZE, &old);
         struct rlimit small = old;
@@ -422,22 +426,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
     }
 }
 
-// Runs fn as a user whom a read-only directory refuses new files, as root it
-// would not: in a child process with the rights of "nobody" when we are root.
-// fn's result, 0 to 255, comes back; -1 when the child did not run it.
-int as_ordinary_user(const std::function<int()>& fn) {
-    if (::geteuid() != 0) return fn();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(fn() & 0xFF);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
+using support::as_ordinary_user;
 
 TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     // Both files exist and may be written; only the directory is read-only.
@@ -470,7 +459,7 @@ TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
     sc.dir.write("ACE.PLT", sample_bytes());
     ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
     ::chmod(sc.dir.path().c_str(), 0555);
-    sc.term.keys({ch('+'), key::esc});
+    sc.term.keys({ch('+'), key::esc, ch('n')});
     int status = as_ordinary_user([&] {
         support::RunResult r = sc.run({"ace"});
         return r.out == "Unable to save changes" ? r.status : 100 + r.status;
@@ -479,6 +468,137 @@ TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
     EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+}
+
+TEST(TalmoSave, APilotNamedAsItsOwnBackupIsNotSaved) {
+    struct Case {
+        const char* on_disk;
+        const char* argument;
+        const char* link;  // another name of the same file, or nullptr
+    };
+    const Case cases[] = {
+        {"ACE.PBK", "ace.pbk", nullptr},
+        {"Ace.Pbk", "Ace.Pbk", nullptr},
+        {"ACE.PLT", "ace", "ACE.PBK"},  // the backup name is a second link
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        Scenario sc;
+        sc.dir.write(c.on_disk, sample_bytes());
+        if (c.link) ::link(sc.dir.file(c.on_disk).c_str(), sc.dir.file(c.link).c_str());
+        auto names = sc.dir.names();
+        sc.term.keys({ch('+'), key::esc});
+        auto r = sc.run({c.argument});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(sc.dir.read(c.on_disk), sample_bytes());
+        EXPECT_EQ(sc.dir.names(), names);
+    }
+}
+
+// The last line of the window, as text.
+std::string last_line(const CellScreen& s) {
+    return text_at(s, 1, 22, 76);
+}
+
+TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
+    std::vector<uint8_t> edited = sample_bytes();
+    edited[off::rank] = 4;
+    const std::string question = support::fit("Unable to save changes: No space left on device. Try again? (y/n)", 76);
+    // Answered y, with room made meanwhile: both files are written.
+    {
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1); }).key(key::esc);
+        sc.term.key(ch('x')).key(ch('y'));  // other keys are not an answer
+        auto r = sc.run({"ace"});
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(last_line(sc.last()), question);
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes());
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
+    }
+    // Answered n: nothing is written, and the status says so.
+    {
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 100); }).key(key::esc);
+        sc.term.key(ch('y')).key(ch('n'));  // the second try fails as well
+        auto r = sc.run({"ace"});
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+        EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+    }
+    // The backup went in, the pilot file did not fit beside it: the backup
+    // being whole, the pilot file is written over itself, unasked.
+    {
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1, 1); }).key(key::esc);
+        auto r = sc.run({"ace"});
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes());
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
+    }
+}
+
+TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
+    std::vector<uint8_t> theirs = sample_bytes();
+    theirs[off::tod_total_score] ^= 0x55;  // the game wrote a mission's score
+    const std::string question =
+        support::fit("The file was changed by another program since it was read. Save? (y/n)", 76);
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([&] { sc.dir.write("ACE.PLT", theirs); }).key(key::esc);
+        sc.term.key(ch(yes ? 'Y' : 'N'));
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(last_line(sc.last()), question);
+        if (yes) {
+            std::vector<uint8_t> edited = sample_bytes();
+            edited[off::rank] = 4;
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
+            EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes()) << "the backup holds the file as read";
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "Unable to save changes");
+            EXPECT_EQ(sc.dir.read("ACE.PLT"), theirs);
+            EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
+}
+
+TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
+    for (bool ordinary : {true, false}) {
+        SCOPED_TRACE(ordinary);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        ::chmod(sc.dir.file("ACE.PLT").c_str(), 0444);
+        ::chmod(sc.dir.path().c_str(), 0777);
+        if (ordinary && ::geteuid() == 0) {
+            int r = ::chown(sc.dir.file("ACE.PLT").c_str(), 65534, 65534);
+            (void)r;
+        }
+        sc.term.keys({ch('+'), key::esc, ch('n')});
+        auto attempt = [&] {
+            support::RunResult r = sc.run({"ace"});
+            bool asked = last_line(sc.last()).rfind("Unable to save changes: Permission denied. Try again?", 0) == 0;
+            return r.out == "Unable to save changes" && asked ? r.status : 100 + r.status;
+        };
+        int status = ordinary ? as_ordinary_user(attempt) : attempt();
+        ::chmod(sc.dir.path().c_str(), 0755);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
+    }
 }
 
 TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {

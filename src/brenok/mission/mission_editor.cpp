@@ -9,7 +9,6 @@
 
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
-#include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
@@ -42,11 +41,11 @@ menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
 }  // namespace
 
 const char* load_mission(editor_context& ctx) {
-    std::vector<uint8_t> bytes;
     // As far as the image can reach: a file never fills more than the tables.
-    io_result r = read_file_start(ctx.file_path, mission::max_image_size, bytes);
-    if (r == io_result::open_failed) return ERR_OPEN;
-    if (r != io_result::ok) return ERR_READ;
+    host_io::outcome r = host_io::read_start(ctx.file_path, mission::max_image_size, ctx.loaded);
+    if (r.st == host_io::status::open_failed) return ERR_OPEN;
+    if (!r.ok()) return ERR_READ;
+    const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
         case mission::load_status::ok:
             return "";
@@ -62,7 +61,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
     for (;;) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);
@@ -83,13 +82,13 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
             case 4:
                 show_top_of_file(ctx, mouse);
                 break;
-            case 5: {
-                const char* msg = save_mission(ctx);
-                if (msg[0] != '\0') return msg;
+            // A failed save has shown why and kept the edits; it is
+            // reported again at the end unless a later save succeeded.
+            case 5:
+                save_mission(ctx, mouse);
                 break;
-            }
             case menu_quit:
-                return "";
+                return ctx.save_error;
             default:
                 break;
         }
@@ -139,10 +138,10 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
     press_any_key(mouse);
 }
 
-const char* save_mission(editor_context& ctx) {
+const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
     return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n",
-                            bytes.data(), bytes.size());
+                            bytes.data(), bytes.size(), mouse);
 }
 
 }  // namespace brenok

@@ -19,7 +19,7 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse);
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse);
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse);
 // Asks, then writes mission_image over the file: "" or a file error text.
-const char* save_mission(editor_context& ctx);
+const char* save_mission(editor_context& ctx, wk::Mouse* mouse = nullptr);
 
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse);
 

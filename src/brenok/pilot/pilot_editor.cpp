@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
-#include "brenok/shell/file_io.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
@@ -35,11 +34,11 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 }  // namespace
 
 const char* load_pilot(editor_context& ctx) {
-    std::vector<uint8_t> bytes;
-    io_result r = read_file_start(ctx.file_path, pilot::layout_probe_size, bytes);
-    if (r == io_result::open_failed) return ERR_OPEN;
-    if (r != io_result::ok) return ERR_READ;
-    pilot::Loaded loaded = pilot::load_file_start(bytes.data(), bytes.size());
+    // Enough of the file to tell its layout.
+    host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
+    if (r.st == host_io::status::open_failed) return ERR_OPEN;
+    if (!r.ok()) return ERR_READ;
+    pilot::Loaded loaded = pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
     // Not even one whole record of either layout.
     if (loaded.layout == pilot::Layout::too_short) return ERR_READ;
     ctx.pilot_image = loaded.image;
@@ -52,7 +51,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_pilot(ctx);
     if (err[0] != '\0') return err;
     // Our own copy, never a shell command built from the names.
-    ctx.backup_made = make_backup_copy(ctx.file_path, ctx.backup_path);
+    ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
     for (;;) {
         int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
                                 mouse);
@@ -63,12 +62,10 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
             case 4: edit_historical_combat(ctx, mouse); break;
             case 5: edit_tour_of_duty(ctx, mouse); break;
             case 6: edit_awards(ctx, mouse); break;
-            case 7: {
-                const char* msg = save_pilot(ctx);
-                if (msg[0] != '\0') return msg;
-                break;
-            }
-            case menu_quit: return "";
+            // A failed save has shown why and kept the edits; it is
+            // reported again at the end unless a later save succeeded.
+            case 7: save_pilot(ctx, mouse); break;
+            case menu_quit: return ctx.save_error;
             default: break;
         }
     }
@@ -96,12 +93,12 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     press_any_key(mouse);
 }
 
-const char* save_pilot(editor_context& ctx) {
+const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
     pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
     return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
-                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size);
+                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size, mouse);
 }
 
 }  // namespace brenok

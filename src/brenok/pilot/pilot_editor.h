@@ -7,7 +7,7 @@ namespace brenok {
 
 const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse);
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse);
-const char* save_pilot(editor_context& ctx);
+const char* save_pilot(editor_context& ctx, wk::Mouse* mouse = nullptr);
 
 // Loads file_path into pilot_image: empty on success, else the message.
 const char* load_pilot(editor_context& ctx);

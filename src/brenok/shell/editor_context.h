@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host_io/host_io.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/layout.h"
 #include "windowkit/mouse.h"
@@ -26,6 +27,8 @@ struct editor_context {
     char temp_name[20] = {};  // TMP<n>.$$$
     std::string backup_path;  // drive + dir + temp_name
     bool backup_made = false;  // whether the copy at backup_path exists
+    host_io::file_start loaded;  // the file's first bytes and stamp as loaded
+    const char* save_error = "";  // the last save's failure, until one succeeds
 
     wk::Window* PTR_LOGOWIN = nullptr;
     wk::Window* PTR_BACKGNDWIN = nullptr;

@@ -1,13 +1,19 @@
 #include "brenok/shell/save_prompt.h"
 
-#include "brenok/shell/file_io.h"
+#include <algorithm>
+
 #include "brenok/shell/scoped_window.h"
+#include "brenok/shell/wait.h"
+#include "host_io/host_io.h"
 #include "textscreen/display.h"
 
 namespace brenok {
 
 const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, const char* failure_line,
-                             const uint8_t* image, size_t size) {
+                             const uint8_t* image, size_t size, wk::Mouse* mouse) {
+    // Another program (the game after a mission, a second editor) may have
+    // written the file since we read it; saving now would undo that.
+    bool changed = host_io::changed_since(ctx.file_path, ctx.loaded);
     scoped_window w(ctx, slot, 8, 8, 63, 7, entry, failure_line);
     wk::wn_printf(w, "\n");
     wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
@@ -18,7 +24,12 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
     } else {
         wk::wn_printf(w, "  NO copy of your ORIGINAL file could be saved in %s\n", ctx.temp_name);
     }
-    wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
+    if (changed) {
+        wk::wn_printf(w, "  %s was CHANGED by another program since loading !!\n", ctx.file_name);
+        wk::wn_printf(w, "\n           Do you really want to do this? (y|n)    ");
+    } else {
+        wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");
+    }
     char reply[10];
     wk::wn_gets(w, reply, sizeof reply, wk::gets_letters, nullptr);
     const char* result = "";
@@ -28,9 +39,23 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
         wk::wn_display().present();
         // Laid over the file's start: its own tail stays, and a failed write
         // leaves the file as it was.
-        io_result r = save_in_place(ctx.file_path, image, size);
-        if (r == io_result::open_failed) result = ERR_OPEN;
-        if (r == io_result::short_io) result = ERR_WRITE;
+        host_io::outcome r = host_io::replace(ctx.file_path, image, size, ctx.file_path, ctx.backup_made);
+        if (r.ok()) {
+            ctx.save_error = "";
+            // What is on disk now is ours: the next save compares with it.
+            host_io::read_start(ctx.file_path, std::max(ctx.loaded.bytes.size(), size), ctx.loaded);
+        } else {
+            result = r.st == host_io::status::open_failed ? ERR_OPEN : ERR_WRITE;
+            ctx.save_error = result;
+            // The edits are all still here: say why, and let the user make
+            // room or mend the file and save again.
+            wk::wn_clr(w);
+            wk::wn_printf(w, "\n  %s\n", result);
+            wk::wn_printf(w, "  (%.56s)\n", host_io::describe(r).c_str());
+            wk::wn_printf(w, "  Your edits are kept: you may SAVE them again.\n");
+            wk::wn_printf(w, "\n                    Press any key to go on");
+            press_any_key(mouse);
+        }
     }
     return result;
 }

@@ -172,10 +172,12 @@ TEST(MissionSave, FullDiskAtTheSaveKeepsTheFile) {
     edit_count_of_record_2(term);
     choose(term, '5');
     term.type("y").then([&] { full = std::make_unique<support::FileSizeLimit>(300); }).key(key::enter);
+    term.key(key::space).key(key::esc);  // the error shown, the main menu back: quit
     auto r = fixture::run_on(dir, "M.XWI", term);
     full.reset();
     EXPECT_EQ(r.result.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
     EXPECT_EQ(r.result.status, 1);
+    EXPECT_FALSE(r.result.exhausted);
     EXPECT_EQ(r.after, f);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"M.XWI", "TMP1.$$$"}));
 }
@@ -246,12 +248,15 @@ TEST_F(MissionDirect, FileGoneOrReplacedBeforeTheSave) {
     const std::string path = dir.file("M.XWI");
     ::unlink(path.c_str());
     answer(term, "y");
+    term.key(key::space);  // the error window waits for a key
     EXPECT_STREQ(brenok::save_mission(*ctx), "ERR -- Your File Could Not Be Found/Opened!");
     EXPECT_FALSE(dir.exists("M.XWI"));
 
     ::mkdir(path.c_str(), 0755);  // a directory where the file was
     answer(term, "y");
+    term.key(key::space);
     EXPECT_STREQ(brenok::save_mission(*ctx), "ERR -- Your File Could Not Be Found/Opened!");
+    EXPECT_EQ(term.events_left(), 0u);
 }
 
 TEST_F(MissionDirect, SaveKeepsAGrownTailAndTheSaveWindowIsGone) {

@@ -1,0 +1,358 @@
+#include "host_io/host_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "support/scenario.h"
+
+namespace {
+
+using host_io::status;
+using support::FileSizeLimit;
+using support::TempDir;
+
+std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
+    return b;
+}
+
+std::vector<uint8_t> joined(const std::vector<uint8_t>& head, const std::vector<uint8_t>& rest,
+                            size_t from) {
+    std::vector<uint8_t> out = head;
+    if (rest.size() > from)
+        out.insert(out.end(), rest.begin() + static_cast<long>(from), rest.end());
+    return out;
+}
+
+status replace_own(const std::string& path, const std::vector<uint8_t>& head,
+                   bool have_backup = false) {
+    return host_io::replace(path, head.data(), head.size(), path, have_backup).st;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// ---- Replacing a file ----
+
+TEST(Replace, HeadAndTheRestOfTheSourceFromTheHeadsEnd) {
+    struct Case {
+        const char* what;
+        size_t head, target, source;  // sizes; source 0: the target itself
+    };
+    const Case cases[] = {
+        {"own tail kept", 1706, 3000, 0},
+        {"own file as long as the head", 1705, 1705, 0},
+        {"short file grows to the head", 206, 10, 0},
+        {"tail of another file", 1706, 100, 3412},
+        {"other file shorter than the head", 1706, 5000, 1000},
+        {"new file", 1706, 0, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto original = bytes(c.target, 1);
+        auto other = bytes(c.source, 2);
+        if (c.target != 0) dir.write("T", original);
+        if (c.source != 0) dir.write("S", other);
+        auto head = bytes(c.head, 99);
+        std::string source = c.source != 0 ? dir.file("S") : dir.file("T");
+        auto r = host_io::replace(dir.file("T"), head.data(), head.size(), source, false);
+        ASSERT_TRUE(r.ok()) << host_io::describe(r);
+        EXPECT_EQ(dir.read("T"), joined(head, c.source != 0 ? other : original, c.head));
+        if (c.source != 0) {
+            EXPECT_EQ(dir.read("S"), other) << "the source is only read";
+        }
+        EXPECT_EQ(dir.names().size(), c.source != 0 ? 2u : 1u) << "no temporary file stays";
+    }
+}
+
+TEST(Replace, KeepsTheModeAndANewFileTakesTheUmask) {
+    TempDir dir;
+    dir.write("F", bytes(3000, 1));
+    ::chmod(dir.file("F").c_str(), 0604);
+    ASSERT_EQ(replace_own(dir.file("F"), bytes(1706, 9)), status::ok);
+    EXPECT_EQ(mode_of(dir.file("F")), 0604u);
+    mode_t old = ::umask(027);
+    auto r = host_io::replace(dir.file("NEW"), bytes(16, 0).data(), 16, dir.file("F"), false);
+    ::umask(old);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(mode_of(dir.file("NEW")), 0640u);
+}
+
+TEST(Replace, WritesThroughALinkToItsTarget) {
+    TempDir dir;
+    dir.write("real.plt", bytes(1706, 1));
+    ::symlink("real.plt", dir.file("link.plt").c_str());
+    auto image = bytes(1706, 9);
+    ASSERT_EQ(replace_own(dir.file("link.plt"), image), status::ok);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("link.plt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+    EXPECT_EQ(dir.read("real.plt"), image);
+}
+
+TEST(Replace, RefusesWhatCannotBeWrittenAndCreatesNothing) {
+    TempDir dir;
+    auto image = bytes(16, 0);
+    EXPECT_EQ(replace_own(dir.file("none"), image), status::open_failed)
+        << "no file to take the tail from";
+    ::mkdir(dir.file("d").c_str(), 0755);
+    EXPECT_EQ(replace_own(dir.file("d"), image), status::open_failed);
+    ::mkfifo(dir.file("fifo").c_str(), 0644);
+    EXPECT_EQ(replace_own(dir.file("fifo"), image), status::open_failed) << "and it does not block";
+    // No write permission bit for anyone: refused whoever we are, root too.
+    dir.write("ro", bytes(100, 3));
+    ::chmod(dir.file("ro").c_str(), 0444);
+    EXPECT_EQ(replace_own(dir.file("ro"), image), status::open_failed);
+    EXPECT_EQ(dir.read("ro"), bytes(100, 3));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"d", "fifo", "ro"}));
+}
+
+TEST(Replace, AFileOnlyItsOwnerMayWriteIsRefusedToOthers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs another user than the file's owner";
+    TempDir dir;
+    dir.write("F", bytes(100, 3));
+    ::chmod(dir.file("F").c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0777);  // the directory would take the new file
+    int r = support::as_ordinary_user(
+        [&] { return static_cast<int>(replace_own(dir.file("F"), bytes(50, 7))); });
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(r, static_cast<int>(status::open_failed));
+    EXPECT_EQ(dir.read("F"), bytes(100, 3));
+}
+
+TEST(Replace, AFailedWriteLeavesTheFileWhole) {
+    TempDir dir;
+    auto original = bytes(1706, 1);
+    dir.write("ACE.PLT", original);
+    status r;
+    {
+        FileSizeLimit limit(1000);
+        r = replace_own(dir.file("ACE.PLT"), bytes(1706, 50));
+    }
+    EXPECT_EQ(r, status::write_failed);
+    EXPECT_EQ(dir.read("ACE.PLT"), original);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"})
+        << "the half-written new file is gone";
+}
+
+TEST(Replace, ADirectoryThatTakesNoNewFileHasTheFileWrittenInPlace) {
+    struct Case {
+        const char* what;
+        size_t file, head;
+    };
+    const Case cases[] = {{"tail kept", 100, 50}, {"file grows", 100, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("F", bytes(c.file, 1));
+        ::chmod(dir.file("F").c_str(), 0666);
+        ::chmod(dir.path().c_str(), 0555);
+        auto head = bytes(c.head, 7);
+        int r = support::as_ordinary_user(
+            [&] { return static_cast<int>(replace_own(dir.file("F"), head)); });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(r, static_cast<int>(status::ok));
+        EXPECT_EQ(dir.read("F"), joined(head, bytes(c.file, 1), c.head));
+    }
+}
+
+TEST(Replace, AFullDiskWritesInPlaceOnlyOverACompleteBackup) {
+    struct Case {
+        const char* what;
+        size_t file, head;
+        bool have_backup;
+        status expected;
+    };
+    const Case cases[] = {
+        {"backup, no longer", 3000, 1706, true, status::ok},
+        {"backup, as long", 1706, 1706, true, status::ok},
+        {"no backup", 3000, 1706, false, status::no_space},
+        {"longer than the file", 1000, 1706, true, status::no_space},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto original = bytes(c.file, 1);
+        dir.write("F", original);
+        auto head = bytes(c.head, 40);
+        host_io::testing::fail_writes(ENOSPC, 1);  // the file beside it
+        status r = replace_own(dir.file("F"), head, c.have_backup);
+        host_io::testing::fail_writes(0, 0);
+        EXPECT_EQ(r, c.expected);
+        EXPECT_EQ(dir.read("F"),
+                  c.expected == status::ok ? joined(head, original, c.head) : original);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"F"});
+    }
+}
+
+TEST(Replace, ATailOfAnyLengthGoesThroughFixedMemory) {
+    TempDir dir;
+    const size_t tail = size_t{64} << 20;
+    {
+        std::vector<uint8_t> big(1706 + tail);
+        for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<uint8_t>(i >> 12);
+        dir.write("BIG.PLT", big);
+    }
+    auto head = bytes(1706, 5);
+    int r = support::with_memory_limit(
+        16ul << 20, [&] { return static_cast<int>(replace_own(dir.file("BIG.PLT"), head)); });
+    if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
+    ASSERT_EQ(r, static_cast<int>(status::ok));
+    auto after = dir.read("BIG.PLT");
+    ASSERT_EQ(after.size(), 1706 + tail);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), after.begin()));
+    for (size_t i = 4096; i < after.size(); i += 4096) {
+        ASSERT_EQ(after[i], static_cast<uint8_t>(i >> 12)) << i;
+    }
+}
+
+// A signal that ends the process while the new file is being written finds
+// it through remove_pending_temp, as the terminal's signal path does.
+TEST(Replace, TheSignalPathRemovesTheUnfinishedFile) {
+    TempDir dir;
+    dir.write("ACE.PLT", bytes(1706, 1));
+    int r = support::in_child([&] {
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            host_io::remove_pending_temp();
+            ::_exit(9);
+        };
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGXFSZ, &sa, nullptr);
+        struct rlimit lim {};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        replace_own(dir.file("ACE.PLT"), bytes(1706, 2));
+        return 0;
+    });
+    EXPECT_EQ(r, 9) << "the write beyond the limit raised the signal";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"});
+    EXPECT_EQ(dir.read("ACE.PLT"), bytes(1706, 1));
+}
+
+// ---- Copying to a new name ----
+
+TEST(CopyToNew, CopiesByteForByteAndNeverOverwrites) {
+    TempDir dir;
+    auto original = bytes(200000, 4);
+    dir.write("a b$;'q.xwi", original);
+    EXPECT_TRUE(host_io::copy_to_new(dir.file("a b$;'q.xwi"), dir.file("TMP1.$$$")).ok());
+    EXPECT_EQ(dir.read("TMP1.$$$"), original);
+    dir.write("TMP2.$$$", {1, 2, 3});
+    EXPECT_FALSE(host_io::copy_to_new(dir.file("a b$;'q.xwi"), dir.file("TMP2.$$$")).ok());
+    EXPECT_EQ(dir.read("TMP2.$$$"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"TMP1.$$$", "TMP2.$$$", "a b$;'q.xwi"}));
+}
+
+TEST(CopyToNew, AFailedCopyLeavesNothing) {
+    TempDir dir;
+    dir.write("big", bytes(4000, 4));
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(host_io::copy_to_new(dir.file("big"), dir.file("TMP1.$$$")).ok());
+    }
+    host_io::testing::fail_writes(ENOSPC, 1);
+    auto r = host_io::copy_to_new(dir.file("big"), dir.file("TMP1.$$$"));
+    host_io::testing::fail_writes(0, 0);
+    EXPECT_EQ(r.st, status::no_space);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
+}
+
+TEST(CopyToNew, OnlyARegularFileHasACopy) {
+    TempDir dir;
+    ::mkfifo(dir.file("fifo").c_str(), 0644);
+    for (std::string from : {std::string("/dev/zero"), dir.file("fifo"), dir.path()}) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(host_io::copy_to_new(from, dir.file("TMP1.$$$")).st, status::open_failed);
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"fifo"});
+}
+
+// ---- Reading, and telling changes ----
+
+TEST(ReadStart, ReadsNoMoreThanAskedAndOnlyRegularFiles) {
+    TempDir dir;
+    dir.write("F", std::vector<uint8_t>(100000, 7));
+    dir.write("S", bytes(10, 1));
+    host_io::file_start f;
+    ASSERT_TRUE(host_io::read_start(dir.file("F"), 1706, f).ok());
+    EXPECT_EQ(f.bytes, std::vector<uint8_t>(1706, 7));
+    EXPECT_EQ(f.stamp.size, 100000u);
+    ASSERT_TRUE(host_io::read_start(dir.file("S"), 1706, f).ok());
+    EXPECT_EQ(f.bytes, bytes(10, 1));
+    // A pipe would block the open, a device never end: both are refused
+    // before they are opened.
+    ::mkfifo(dir.file("fifo").c_str(), 0644);
+    for (std::string path :
+         {dir.file("fifo"), std::string("/dev/zero"), dir.path(), dir.file("none")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(host_io::read_start(path, 1706, f).st, status::open_failed);
+    }
+}
+
+TEST(ChangedSince, SizeTimeBytesOrAnotherFile) {
+    TempDir dir;
+    auto original = bytes(3000, 1);
+    auto load = [&] {
+        dir.write("F", original);
+        struct timeval tv[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimes(dir.file("F").c_str(), tv);
+        host_io::file_start f;
+        EXPECT_TRUE(host_io::read_start(dir.file("F"), 1706, f).ok());
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [] {}, false},
+        {"longer", [&] { dir.write("F", bytes(3001, 1)); }, true},
+        {"same size, new bytes, old time",
+         [&] {
+             auto b = original;
+             b[5] ^= 1;
+             dir.write("F", b);
+             struct timeval tv[2] = {{1000000000, 0}, {1000000000, 0}};
+             ::utimes(dir.file("F").c_str(), tv);
+         },
+         true},
+        {"only touched", [&] { ::utimes(dir.file("F").c_str(), nullptr); }, true},
+        {"removed", [&] { ::unlink(dir.file("F").c_str()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_io::file_start f = load();
+        c.change();
+        EXPECT_EQ(host_io::changed_since(dir.file("F"), f), c.changed);
+    }
+}
+
+TEST(SameFile, NamesOfOneFile) {
+    TempDir dir;
+    dir.write("A", bytes(10, 1));
+    dir.write("B", bytes(10, 1));
+    ::link(dir.file("A").c_str(), dir.file("HARD").c_str());
+    ::symlink("A", dir.file("SOFT").c_str());
+    EXPECT_TRUE(host_io::same_file(dir.file("A"), dir.file("A")));
+    EXPECT_TRUE(host_io::same_file(dir.file("A"), dir.file("HARD")));
+    EXPECT_TRUE(host_io::same_file(dir.file("SOFT"), dir.file("A")));
+    EXPECT_FALSE(host_io::same_file(dir.file("A"), dir.file("B")));
+    EXPECT_FALSE(host_io::same_file(dir.file("A"), dir.file("none")));
+}
+
+}  // namespace
