@@ -83,6 +83,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
     console::clear_window();
 
     bool named = false;
+    bool asked_help = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         std::string value;
@@ -99,6 +100,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
                 st.assume = 1;
                 break;
             case opt_help:
+                asked_help = true;
                 break;
             default:
                 fatal_error("Invalid input supplied:  %s", arg.c_str());
@@ -106,12 +108,13 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
     }
     if (!named) {
         ts::out_write("Only Imperial spies fail to give their names\n");
-        return 0;
+        // Asking for help is not a failure, though there is no more to say.
+        return asked_help ? 0 : 1;
     }
     st.host_pilot = find_host_path(st.pilot_path);
     if (!read_up_to(st.host_pilot, st.working.bytes.data(), pilot::pilot_size)) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
-        return 0;
+        return 1;
     }
     st.backup = st.working;
 

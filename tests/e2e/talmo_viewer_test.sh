@@ -95,8 +95,8 @@ wait_for "FATAL ERROR:  Invalid input supplied:  /X"
 expect_status 3
 start_pane 80 25 tmux-256color "'$TALMO' 'no such;\$x'"
 wait_for "Only Imperial spies give a non-existant name"
-expect_status 0
+expect_status 1
 start_pane 80 25 tmux-256color "'$TALMO'"
 wait_for "Only Imperial spies fail to give their names"
-expect_status 0
+expect_status 1
 pass "messages"

@@ -377,15 +377,18 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         int status;
         const char* out;
     } cases[] = {
-        {{}, 0, "Only Imperial spies fail to give their names\n"},
+        {{}, 1, "Only Imperial spies fail to give their names\n"},
+        {{"/a"}, 1, "Only Imperial spies fail to give their names\n"},
         {{"/a", "-help", "/?"}, 0, "Only Imperial spies fail to give their names\n"},
+        {{"/?"}, 0, "Only Imperial spies fail to give their names\n"},
         {{"/x", "ace"}, 3, "FATAL ERROR:  Invalid input supplied:  /X\n"},
         {{"ace", "/no"}, 3, "FATAL ERROR:  Invalid input supplied:  /NO\n"},
         {{"ace", "-Quiet", "/x"}, 3, "FATAL ERROR:  Invalid input supplied:  -QUIET\n"},
-        {{"nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"ace", "nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"dir"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"ACE.PBK"}, 0, "Only Imperial spies give a non-existant name\n"},
+        {{"/h", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"dir"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"ACE.PBK"}, 1, "Only Imperial spies give a non-existant name\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
