@@ -450,6 +450,22 @@ TEST(TalmoStartup, TheLastNameCountsAndCaseDoesNot) {
     EXPECT_EQ(s.row_text(24, 9, 18), " PILOTS\\ACE.PLT \xC4\xC4");
 }
 
+TEST(TalmoStartup, APathFromTheRootIsANameNotAnOption) {
+    Scenario sc;
+    std::filesystem::create_directories(sc.dir.file("Pilots"));
+    sc.dir.write("Pilots/ace.plt", sample_bytes());
+    sc.term.keys({ch('+'), key::esc});
+    // The scratch directory's own name has a dot, so ".PLT" is not added.
+    std::string absolute = sc.dir.file("Pilots/ace.plt");
+    ASSERT_EQ(absolute[0], '/');
+    auto r = sc.run({absolute, "/a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(sc.dir.read("Pilots/ACE.PBK"), sample_bytes());
+    EXPECT_NE(sc.dir.read("Pilots/ace.plt"), sample_bytes());
+    EXPECT_EQ(text_at(sc.last(), 15, 1, 4), "ACE ");
+}
+
 TEST(TalmoStartup, ALongPathOpensAndShowsItsEnd) {
     Scenario sc;
     std::string deep = "a_rather_long_directory_name/another_long_directory_name";
