@@ -13,6 +13,8 @@ namespace talmo {
 
 namespace {
 
+talmo_state run_state;  // program-wide, as long as the run
+
 // The bottom border has room for this much of the pilot path.
 constexpr size_t shown_path_width = 39;
 
@@ -47,6 +49,10 @@ bool save_changes(const talmo_state& st) {
 
 }  // namespace
 
+const talmo_state& last_run_state() {
+    return run_state;
+}
+
 int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
     terminal = open_terminal ? open_terminal(false) : nullptr;
     return terminal != nullptr ? 3 : 0;
@@ -77,7 +83,7 @@ void draw_frame(const talmo_state& st) {
 }
 
 int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal) {
-    static talmo_state st;  // program-wide, as long as the run
+    talmo_state& st = run_state;
     st = talmo_state{};
     console::attach(nullptr);
     console::clear_window();
