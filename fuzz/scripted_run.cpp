@@ -110,7 +110,14 @@ bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
         idle_polls_ = 0;
         if (on_wait) on_wait();
     }
-    if (events_left() == 0 && timeout_ms != 0) {
+    if (events_left() != 0) {
+        try {
+            return ts::ScriptedTerminal::wait_event(ev, timeout_ms);
+        } catch (const ts::ScriptExhausted&) {
+            // Only steps that are no input (resizes) were left.
+        }
+    }
+    if (timeout_ms != 0) {
         // Past the script the user keeps pressing Esc: every screen leads
         // back with it, so the program must come to its end.
         if (++escs_fed_ > esc_limit) fault("the program does not end on Esc");
@@ -121,7 +128,7 @@ bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
         ev = ts::InputEvent::of_key(ts::key::esc);
         return true;
     }
-    return ts::ScriptedTerminal::wait_event(ev, timeout_ms);
+    return false;
 }
 
 ScratchDir::ScratchDir() {
