@@ -4,8 +4,8 @@
 // program ends; that the file changes only after a save was answered y
 // (the "S  A  V  I  N  G" window stood on the screen); that after each save
 // the file, loaded again, gives exactly the image the editor holds, with the
-// file's own length (and, for a mission, the image over the file's own tail); that the backup copy is the file as it was;
-// and that no other file is left behind.
+// file's own length (and, for a mission, the image over the file's own tail); that the backup copy
+// is the file as it was; and that no other file is left behind.
 //
 // Flags: bits 0-1 the name (ace.plt, ace.xwi, ACE.XWI, ace.dat: the last
 // asks for the type), bit 2 a read-only file.
@@ -47,27 +47,31 @@ const char* watched_pilot(brenok::editor_context& ctx, wk::Mouse* mouse) {
 }
 
 // The file as it is now against the image the editor holds.
-void check_reload(const std::string& path, const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+void check_reload(const std::string& path, const std::vector<uint8_t>& before,
+                  const std::vector<uint8_t>& now) {
     static brenok::editor_context fresh;
     fresh.file_path = path;
     std::vector<uint8_t> image;
     if (g_kind == editor_kind::pilot) {
         if (brenok::load_pilot(fresh)[0] != '\0') fault("a saved pilot file does not load");
-        if (!(fresh.pilot_image == g_ctx->pilot_image)) fault("a saved pilot file loads as another image");
+        if (!(fresh.pilot_image == g_ctx->pilot_image))
+            fault("a saved pilot file loads as another image");
         // Where the record lies in the file is the layout's business.
         if (now.size() != before.size()) fault("a save changed the pilot file's length");
         return;
     } else if (g_kind == editor_kind::mission) {
         if (brenok::load_mission(fresh)[0] != '\0') fault("a saved mission file does not load");
         image = mission::write_mission(g_ctx->mission_image);
-        if (mission::write_mission(fresh.mission_image) != image) fault("a saved mission file loads as another image");
+        if (mission::write_mission(fresh.mission_image) != image)
+            fault("a saved mission file loads as another image");
     } else {
         fault("the file changed without an editor");
     }
     // The image over the file's start; its own tail and length beyond.
     size_t length = std::max(before.size(), image.size());
     if (now.size() != length) fault("a save changed the file's length");
-    if (!std::equal(image.begin(), image.end(), now.begin())) fault("a save wrote other bytes than the image");
+    if (!std::equal(image.begin(), image.end(), now.begin()))
+        fault("a save wrote other bytes than the image");
     if (!std::equal(now.begin() + static_cast<long>(image.size()), now.end(),
                     before.begin() + static_cast<long>(std::min(image.size(), before.size())))) {
         fault("a save changed the file's tail");
@@ -126,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     look_at_file();
 
     if (std::getenv("FUZZ_RUN_VERBOSE")) {
-        std::fprintf(stderr, "brenok %s: status %d, %d saves, %d Esc after the script, out \"%s\"\n", name.c_str(),
-                     r.status, saves, term.escs_fed(), r.out.c_str());
+        std::fprintf(stderr,
+                     "brenok %s: status %d, %d saves, %d Esc after the script, out \"%s\"\n",
+                     name.c_str(), r.status, saves, term.escs_fed(), r.out.c_str());
     }
     if (r.exhausted) fault("the script ran out although Esc keeps coming");
     if (r.status != 0 && r.status != 1) fault("brenok ended with a status other than 0 and 1");

@@ -24,9 +24,10 @@ constexpr long spin_limit = 1000000;
 constexpr size_t event_limit = 4000;
 
 const uint16_t extended_keys[16] = {
-    ts::key::up,     ts::key::down,   ts::key::left, ts::key::right, ts::key::home,  ts::key::end,
-    ts::key::page_up, ts::key::page_down, ts::key::insert, ts::key::del, ts::key::tab, ts::key::space,
-    ts::key::f1,     ts::key::f10,    ts::key::f11,  ts::key::f12,
+    ts::key::up,     ts::key::down, ts::key::left,    ts::key::right,
+    ts::key::home,   ts::key::end,  ts::key::page_up, ts::key::page_down,
+    ts::key::insert, ts::key::del,  ts::key::tab,     ts::key::space,
+    ts::key::f1,     ts::key::f10,  ts::key::f11,     ts::key::f12,
 };
 
 }  // namespace
@@ -77,7 +78,8 @@ void FuzzTerminal::load_events(const uint8_t* p, size_t n) {
             }
         } else if (op == 0xA2 || op == 0xA3) {
             int b = arg() % 3, r = arg() % 64, c = arg() % 128;
-            auto type = op == 0xA2 ? ts::InputEvent::Type::mouse_press : ts::InputEvent::Type::mouse_release;
+            auto type = op == 0xA2 ? ts::InputEvent::Type::mouse_press
+                                   : ts::InputEvent::Type::mouse_release;
             event(ts::InputEvent::mouse(type, b, r, c));
         } else if (op == 0xA4) {
             int r = arg() % 64, c = arg() % 256;
@@ -105,7 +107,8 @@ void FuzzTerminal::present(const ts::CellScreen& screen, const ts::PointerCell& 
 
 bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
     if (timeout_ms == 0) {
-        if (events_left() == 0 && ++idle_polls_ > spin_limit) fault("the program polls without ever waiting");
+        if (events_left() == 0 && ++idle_polls_ > spin_limit)
+            fault("the program polls without ever waiting");
     } else {
         idle_polls_ = 0;
         if (on_wait) on_wait();
@@ -123,7 +126,8 @@ bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
         if (++escs_fed_ > esc_limit) fault("the program does not end on Esc");
         const char* verbose = std::getenv("FUZZ_RUN_VERBOSE");
         if (escs_fed_ == 1 && verbose && verbose[0] == '2') {
-            std::fprintf(stderr, "-- the screen where the script ran out:\n%s", screen_text(shown_).c_str());
+            std::fprintf(stderr, "-- the screen where the script ran out:\n%s",
+                         screen_text(shown_).c_str());
         }
         ev = ts::InputEvent::of_key(ts::key::esc);
         return true;
@@ -133,7 +137,8 @@ bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
 
 ScratchDir::ScratchDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/xwfuzz_XXXXXX";  // no dot: talmo adds ".PLT" then
+    std::string templ = std::string(base && *base ? base : "/tmp") +
+                        "/xwfuzz_XXXXXX";  // no dot: talmo adds ".PLT" then
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr) fault("no scratch directory");
@@ -142,7 +147,8 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -176,7 +182,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fault("cannot write the input file");
-    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    if (!bytes.empty() &&
+        write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         fault("cannot write the input file");
     }
     close(fd);
@@ -200,7 +207,8 @@ bool screen_shows(const ts::CellScreen& s, const std::string& text) {
     for (int r = 0; r < ts::screen_rows; ++r) {
         for (int c = 0; c + n <= ts::screen_cols; ++c) {
             int i = 0;
-            while (i < n && s.at(r, c + i).ch == static_cast<uint8_t>(text[static_cast<size_t>(i)])) ++i;
+            while (i < n && s.at(r, c + i).ch == static_cast<uint8_t>(text[static_cast<size_t>(i)]))
+                ++i;
             if (i == n) return true;
         }
     }

@@ -45,7 +45,7 @@ struct Input {
 Input split_input(const uint8_t* data, size_t size);
 
 class FuzzTerminal : public ts::ScriptedTerminal {
-public:
+  public:
     explicit FuzzTerminal(bool mouse) : ts::ScriptedTerminal(mouse) {}
 
     // What the program's terminal opener returns.
@@ -72,7 +72,7 @@ public:
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
-private:
+  private:
     ts::CellScreen shown_, first_;
     bool any_shown_ = false;
     bool opened_ = false;
@@ -83,7 +83,7 @@ private:
 
 // A fresh directory per run, removed with all it holds.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -92,7 +92,7 @@ public:
     const std::string& path() const { return path_; }
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.flags & 1) args.push_back("/A");
     support::RunResult r = run_talmo(term, args);
     if (std::getenv("FUZZ_RUN_VERBOSE")) {
-        std::fprintf(stderr, "talmo: status %d, changed %d, %d Esc after the script, out \"%s\"\n", r.status,
-                     talmo::last_run_state().changed, term.escs_fed(), r.out.c_str());
+        std::fprintf(stderr, "talmo: status %d, changed %d, %d Esc after the script, out \"%s\"\n",
+                     r.status, talmo::last_run_state().changed, term.escs_fed(), r.out.c_str());
     }
     if (r.exhausted) fault("the script ran out although Esc keeps coming");
     if (r.status != 0 && r.status != 1) fault("talmo ended with a status other than 0 and 1");
@@ -94,11 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool saved = r.status == 0 && st.changed != 0;
     if (saved) {
         if (now_pbk != as_read) fault("the backup is not the file as read");
-        if (!std::equal(now_plt.begin(), now_plt.end(), st.working.bytes.begin(), st.working.bytes.end())) {
+        if (!std::equal(now_plt.begin(), now_plt.end(), st.working.bytes.begin(),
+                        st.working.bytes.end())) {
             fault("the saved file is not the edited image");
         }
         for (size_t i = 0; i < pilot::pilot_size; ++i) {
-            if (now_plt[i] != as_read[i] && !editable(i)) fault("a save changed a byte no key edits");
+            if (now_plt[i] != as_read[i] && !editable(i))
+                fault("a save changed a byte no key edits");
         }
     } else {
         if (now_plt != in.file) fault("the pilot file changed without a save");
