@@ -4,8 +4,9 @@
 // program ends; that the file changes only after a save was answered y
 // (the "S  A  V  I  N  G" window stood on the screen); that after each save
 // the file, loaded again, gives exactly the image the editor holds, with the
-// file's own length (and, for a mission, the image over the file's own tail); that the backup copy
-// is the file as it was; and that no other file is left behind.
+// file's own length (and, for a mission, the image over the file's own
+// tail); that the backup copy is the file as it was; and that no other file
+// is left behind.
 //
 // Flags: bits 0-1 the name (ace.plt, ace.xwi, ACE.XWI, ace.dat: the last
 // asks for the type), bit 2 a read-only file.
