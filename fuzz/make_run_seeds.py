@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seeds of the whole-program fuzz targets (fuzz/corpus/brenok_run
-and fuzz/corpus/talmo_run) from the sample files: a flags byte, the file with
-its 16-bit length, then the events (see fuzz/scripted_run.h)."""
+and fuzz/corpus/talmo_run) from the sample files: a flags byte, the file (the
+sample pilot or mission with patches, or bytes of its own), then the events
+(see fuzz/scripted_run.h)."""
 import os
 import struct
 
@@ -27,52 +28,60 @@ def resize(rows, cols):
     return bytes([0xA4, rows, cols])
 
 
-def seed(flags, file, events):
-    return bytes([flags]) + struct.pack("<H", len(file)) + file + events
+def raw(flags, file, events):
+    return bytes([flags, 0]) + struct.pack("<H", len(file)) + file + events
 
 
-def with_byte(data, offset, value):
-    b = bytearray(data)
-    b[offset] = value
-    return bytes(b)
+def sample(flags, which, events, patches=()):
+    """which: 1 the sample pilot, 2 the sample mission; patches: (offset, byte)."""
+    out = bytes([flags, which, len(patches)])
+    for offset, value in patches:
+        out += struct.pack("<HB", offset, value)
+    return out + events
+
+
+def pilot_cut(flags, length, events):
+    return bytes([flags, 3]) + struct.pack("<H", length) + events
 
 
 brenok = {
     # Revive, then save with y.
-    "pilot_revive_save": seed(0, ace, b" 1\r " + b"7\r" + b"y\r"),
+    "pilot_revive_save": sample(0, 1, b" 1\r " + b"7\r" + b"y\r"),
     # General data: a field changed, then saved.
-    "pilot_general": seed(0, ace, b" 2\r" + DOWN + ENTER + b"5\r" + ESC + b"7\ry\r"),
+    "pilot_general": sample(0, 1, b" 2\r" + DOWN + ENTER + b"5\r" + ESC + b"7\ry\r"),
     # A save declined, the tour of duty screens walked.
-    "pilot_tour_decline": seed(0, ace, b" 5\r" + DOWN + DOWN + ENTER + ESC + ESC + b"7\rn\r"),
+    "pilot_tour_decline": sample(0, 1, b" 5\r" + DOWN + DOWN + ENTER + ESC + ESC + b"7\rn\r"),
     # A vehicle record edited, the mission saved; a resize on the way.
-    "mission_vehicle_save": seed(1, patrol, b" 2\r1\r2\r" + resize(20, 60) + b"3\r" + resize(25, 80)
+    "mission_vehicle_save": sample(1, 2, b" 2\r1\r2\r" + resize(20, 60) + b"3\r" + resize(25, 80)
                                  + ESC + b"n\r5\ry\r"),
     # The record hex editor, then an object record.
-    "mission_hex_object": seed(1, patrol, b" 2\r1\r7\r" + RIGHT + b"41" + ESC + ESC + b"n\r3\r1\r" + DOWN + ENTER
+    "mission_hex_object": sample(1, 2, b" 2\r1\r7\r" + RIGHT + b"41" + ESC + ESC + b"n\r3\r1\r" + DOWN + ENTER
                                + ESC + ESC + b"n\r5\ry\r"),
     # The menus by mouse, the header listing.
-    "mission_mouse": seed(2, patrol, b" " + move(9, 20) + click(9, 20) + b" " + click(12, 20) + ESC),
+    "mission_mouse": sample(2, 2, b" " + move(9, 20) + click(9, 20) + b" " + click(12, 20) + ESC),
     # An unknown extension: the type is asked for.
-    "ask_type_pilot": seed(3, ace, b" " + RIGHT + ENTER + b"6\r" + ESC + b"7\ry\r"),
+    "ask_type_pilot": sample(3, 1, b" " + RIGHT + ENTER + b"6\r" + ESC + b"7\ry\r"),
+    # A file of its own: a mission with a bad header byte.
+    "raw_bad_mission": raw(1, b"\x03" + patrol[1:300], b" "),
     # A file too short for a pilot.
-    "short_pilot": seed(0, ace[:100], b" "),
+    "short_pilot": pilot_cut(0, 100, b" "),
     # A read-only file: the save fails.
-    "read_only_save": seed(4, ace, b" 1\r 7\ry\r"),
+    "read_only_save": sample(4, 1, b" 1\r 7\ry\r"),
 }
 
 talmo = {
     # Experience up twice, Esc saves.
-    "summary_edit": seed(0, ace, DOWN + b"++" + ESC),
+    "summary_edit": sample(0, 1, DOWN + b"++" + ESC),
     # Both lists: marks set, pages turned.
-    "lists": seed(0, ace, b"<" + DOWN + b"+" + PGDN + b"=" + RIGHT + DOWN + b"+-" + PGDN + ESC + ESC),
+    "lists": sample(0, 1, b"<" + DOWN + b"+" + PGDN + b"=" + RIGHT + DOWN + b"+-" + PGDN + ESC + ESC),
     # A tour change that pulls the mission back.
-    "tour_change": seed(0, with_byte(with_byte(ace, 640, 2), 647, 13), DOWN * 7 + b"-" + ESC),
+    "tour_change": sample(0, 1, DOWN * 7 + b"-" + ESC, [(640, 2), (647, 13)]),
     # A maze level wider than its field.
-    "wide_maze": seed(0, with_byte(ace, 135, 127), DOWN * 5 + b"+" + ESC),
+    "wide_maze": sample(0, 1, DOWN * 5 + b"+" + ESC, [(135, 127)]),
     # Edits discarded with D, with /A and an earlier backup.
-    "discard": seed(5, ace, b"*" + DOWN + b"/" + b"D"),
+    "discard": sample(5, 1, b"*" + DOWN + b"/" + b"D"),
     # A short file, read-only: the save fails.
-    "short_read_only": seed(2, ace[:100], b"-" + resize(10, 40) + ESC),
+    "short_read_only": pilot_cut(2, 100, b"-" + resize(10, 40) + ESC),
 }
 
 for name, seeds in (("brenok_run", brenok), ("talmo_run", talmo)):

@@ -38,18 +38,52 @@ void fault(const char* what) {
     __builtin_trap();
 }
 
+namespace {
+
+const std::vector<uint8_t>& sample(const char* name) {
+    static std::vector<uint8_t> pilot, mission;
+    std::vector<uint8_t>& s = std::string(name) == "ACE.PLT" ? pilot : mission;
+    if (s.empty() && !read_file(std::string(XW_EXAMPLES_DIR) + "/" + name, s))
+        fault("no sample file");
+    return s;
+}
+
+}  // namespace
+
 Input split_input(const uint8_t* data, size_t size) {
     Input in;
     size_t pos = 0;
-    if (pos < size) in.flags = data[pos++];
-    size_t len = 0;
-    if (pos + 2 <= size) {
-        len = static_cast<size_t>(data[pos] | (data[pos + 1] << 8));
-        pos += 2;
+    auto byte = [&]() -> int { return pos < size ? data[pos++] : 0; };
+    auto word = [&]() -> size_t {
+        size_t lo = static_cast<size_t>(byte());
+        return lo | static_cast<size_t>(byte()) << 8;
+    };
+    in.flags = static_cast<uint8_t>(byte());
+    const int source = byte() % 4;
+    switch (source) {
+        case 0: {
+            size_t len = word();
+            len = std::min(len, size - std::min(pos, size));
+            in.file.assign(data + pos, data + pos + len);
+            pos += len;
+            break;
+        }
+        case 1:
+        case 2: {
+            in.file = sample(source == 1 ? "ACE.PLT" : "PATROL.XWI");
+            int patches = byte();
+            for (int i = 0; i < patches && pos < size; ++i) {
+                size_t at = word() % in.file.size();
+                in.file[at] = static_cast<uint8_t>(byte());
+            }
+            break;
+        }
+        case 3:
+            in.file = sample("ACE.PLT");
+            in.file.resize(word(), 0);
+            break;
     }
-    len = std::min(len, size - pos);
-    in.file.assign(data + pos, data + pos + len);
-    pos += len;
+    pos = std::min(pos, size);
     in.events = data + pos;
     in.events_size = size - pos;
     return in;

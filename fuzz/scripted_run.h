@@ -3,8 +3,15 @@
 // file and a script of user input, a scripted terminal that plays the script
 // and then keeps typing Esc until the program ends, and small file helpers.
 //
-// Input layout: one byte of flags, the file's length (16 bits, little-endian)
-// and its bytes, then the events, each an opcode byte:
+// Input layout: one byte of flags, the file, then the events. The file is
+// one byte of source, then
+//   source % 4 == 0: its length (16 bits, little-endian) and its bytes;
+//   1 or 2: the sample pilot (examples/ACE.PLT) or mission
+//           (examples/PATROL.XWI), with n (one byte) patches of a 16-bit
+//           offset (taken modulo the length) and a byte each;
+//   3: the sample pilot cut or zero-extended to a 16-bit length;
+// so that short inputs spend their bytes on the events. Each event is an
+// opcode byte:
 //   0x01-0x7F  the key a PC keyboard gives for that character (0x1B Esc,
 //              0x0D Enter, 0x08 Backspace, 0x03 Ctrl-C ...)
 //   0x00 lo hi any 16-bit key code
