@@ -55,6 +55,14 @@ void check_reload(const std::string& path, const std::vector<uint8_t>& before,
     std::vector<uint8_t> image;
     if (g_kind == editor_kind::pilot) {
         if (brenok::load_pilot(fresh)[0] != '\0') fault("a saved pilot file does not load");
+        if (std::getenv("FUZZ_RUN_VERBOSE") && !(fresh.pilot_image == g_ctx->pilot_image)) {
+            for (size_t i = 0; i < pilot::pilot_size; ++i) {
+                if (fresh.pilot_image.bytes[i] != g_ctx->pilot_image.bytes[i]) {
+                    std::fprintf(stderr, "byte %zu: file %u, image %u\n", i,
+                                 fresh.pilot_image.bytes[i], g_ctx->pilot_image.bytes[i]);
+                }
+            }
+        }
         if (!(fresh.pilot_image == g_ctx->pilot_image))
             fault("a saved pilot file loads as another image");
         // Where the record lies in the file is the layout's business.
@@ -118,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         saving_shown = false;
         ++saves;
     };
-    term.on_wait = look_at_file;
+    term.on_turn = look_at_file;
 
     g_ctx = nullptr;
     g_kind = editor_kind::none;

@@ -65,9 +65,12 @@ class FuzzTerminal : public ts::ScriptedTerminal {
     // Appends the events the bytes describe.
     void load_events(const uint8_t* p, size_t n);
 
-    // Runs whenever the program is about to wait for input, and with each
-    // frame it shows.
-    std::function<void()> on_wait;
+    // Runs whenever the program looks for input and whenever it shows a
+    // frame: it reads every key through one or the other (a key typed ahead
+    // is read after the frame is shown), so nothing it did on a key can lie
+    // between a save and the next look at the file.
+    std::function<void()> on_turn;
+    // Runs with each frame it shows, after on_turn.
     std::function<void(const ts::CellScreen&)> on_present;
 
     void present(const ts::CellScreen& screen, const ts::PointerCell& pointer) override;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_run::FuzzTerminal term(false);
     term.load_events(in.events, in.events_size);
     // Everything is written when the program ends, nothing before.
-    term.on_wait = [&] {
+    term.on_turn = [&] {
         if (!(fuzz_run::stamp_of(plt) == plt_stamp) || !(fuzz_run::stamp_of(pbk) == pbk_stamp)) {
             fault("a file was written before the program ended");
         }
