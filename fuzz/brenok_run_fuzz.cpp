@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         saving_shown = false;
         ++saves;
     };
-    term.on_turn = look_at_file;
+    term.on_turn = [&](bool) { look_at_file(); };
 
     g_ctx = nullptr;
     g_kind = editor_kind::none;

@@ -136,12 +136,12 @@ void FuzzTerminal::present(const ts::CellScreen& screen, const ts::PointerCell& 
     shown_ = screen;
     if (!any_shown_) first_ = screen;
     any_shown_ = true;
-    if (on_turn) on_turn();
+    if (on_turn) on_turn(false);
     if (on_present) on_present(screen);
 }
 
 bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
-    if (on_turn) on_turn();
+    if (on_turn) on_turn(true);
     if (timeout_ms == 0) {
         if (events_left() == 0 && ++idle_polls_ > spin_limit)
             fault("the program polls without ever waiting");

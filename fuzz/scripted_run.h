@@ -68,8 +68,8 @@ class FuzzTerminal : public ts::ScriptedTerminal {
     // Runs whenever the program looks for input and whenever it shows a
     // frame: it reads every key through one or the other (a key typed ahead
     // is read after the frame is shown), so nothing it did on a key can lie
-    // between a save and the next look at the file.
-    std::function<void()> on_turn;
+    // between a save and the next look at the file. `waiting` tells which.
+    std::function<void(bool waiting)> on_turn;
     // Runs with each frame it shows, after on_turn.
     std::function<void(const ts::CellScreen&)> on_present;
 

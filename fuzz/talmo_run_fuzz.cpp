@@ -66,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz_run::FuzzTerminal term(false);
     term.load_events(in.events, in.events_size);
-    // Everything is written when the program ends, nothing before.
-    term.on_turn = [&] {
+    // Everything is written when the program ends, nothing while it still
+    // takes keys (its last frame comes after the save).
+    term.on_turn = [&](bool waiting) {
+        if (!waiting) return;
         if (!(fuzz_run::stamp_of(plt) == plt_stamp) || !(fuzz_run::stamp_of(pbk) == pbk_stamp)) {
             fault("a file was written before the program ended");
         }
