@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a fixed time on its seeds.
 # What a run adds to a corpus is kept in build-fuzz/corpus/<name> for the
-# next run; the committed seeds in fuzz/corpus/<name> are read as well. An
-# input that fails is kept in build-fuzz/artifacts/<name>/.
+# next run (cut down to the inputs that count once it grows past 1000); the
+# committed seeds in fuzz/corpus/<name> are read as well. An input that
+# fails is kept in build-fuzz/artifacts/<name>/.
 #
 #   fuzz/run.sh [seconds-per-target]     (default 20)
 set -euo pipefail
@@ -31,5 +32,15 @@ for t in "$out"/fuzz/fuzz_*; do
     exit 1
   fi
   grep -E 'stat::(number_of_executed_units|new_units_added)' "$log" || true
+  # A corpus that has grown large takes a run's time just to be read again:
+  # keep only the inputs that reach something no other one does.
+  if [ "$(find "$corpus" -type f | wc -l)" -gt 1000 ]; then
+    rm -rf "$corpus.min" && mkdir -p "$corpus.min"
+    if "$t" -merge=1 -timeout=10 -max_len=20000 "$corpus.min" "$corpus" >"$artifacts/merge.log" 2>&1; then
+      rm -rf "$corpus" && mv "$corpus.min" "$corpus"
+    else
+      rm -rf "$corpus.min"
+    fi
+  fi
   echo "corpus: $(find "$corpus" -type f | wc -l) inputs kept in $corpus"
 done
