@@ -14,6 +14,15 @@ const option_row option_table[] = {
 
 namespace {
 
+// No keyword holds a "/": a second one before any "=" makes the argument a
+// path from the root, "/home/me/xwing/ace". What follows an "=" is an
+// option's value, so "/A=/X" stays an option.
+bool is_rooted_path(const std::string& argument) {
+    if (argument.empty() || argument[0] != '/') return false;
+    size_t slash = argument.find('/', 1);
+    return slash != std::string::npos && slash < argument.find('=');
+}
+
 // K against a row name over the shorter length; an "=" in K ends it early.
 bool matches_directly(const std::string& k, const char* name) {
     size_t len = std::min(std::strlen(name), k.size());
@@ -34,7 +43,7 @@ bool matches_negated(const std::string& n, const char* name) {
 int16_t parse_option(std::string& argument, const option_row* table, std::string& value) {
     for (char& c : argument) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     value.clear();
-    if (argument.empty() || (argument[0] != '/' && argument[0] != '-')) {
+    if (argument.empty() || (argument[0] != '/' && argument[0] != '-') || is_rooted_path(argument)) {
         value = argument;
         return opt_plain;
     }

@@ -20,8 +20,9 @@ inline constexpr int16_t opt_unknown = -1;
 
 extern const option_row option_table[];
 
-// Upper-cases the argument in place, then: a plain argument is copied to
-// value and gives -2; an option ("/" or "-" first) gives the code of the
+// Upper-cases the argument in place, then: a plain argument (also one that
+// starts with "/" and holds a second "/" before any "=") is copied to value
+// and gives -2; an option ("/" or "-" first) gives the code of the
 // first row it selects (any prefix of a keyword, longer text after a full
 // one, "NO" before one, "=" ending the keyword), or -1. value gets the text
 // after "=", "NO" for a negated keyword, or nothing.

@@ -14,6 +14,8 @@ namespace talmo {
 
 namespace {
 
+talmo_state run_state;  // program-wide, as long as the run
+
 // The bottom border has room for this much of the pilot path.
 constexpr size_t shown_path_width = 39;
 
@@ -112,6 +114,10 @@ bool save_changes(const talmo_state& st) {
     return write_both(st).ok();
 }
 
+const talmo_state& last_run_state() {
+    return run_state;
+}
+
 int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
     terminal = open_terminal ? open_terminal(false) : nullptr;
     return terminal != nullptr ? 3 : 0;
@@ -142,12 +148,13 @@ void draw_frame(const talmo_state& st) {
 }
 
 int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal) {
-    static talmo_state st;  // program-wide, as long as the run
+    talmo_state& st = run_state;
     st = talmo_state{};
     console::attach(nullptr);
     console::clear_window();
 
     bool named = false;
+    bool asked_help = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         std::string value;
@@ -164,6 +171,7 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
                 st.assume = 1;
                 break;
             case opt_help:
+                asked_help = true;
                 break;
             default:
                 fatal_error("Invalid input supplied:  %s", arg.c_str());
@@ -171,12 +179,13 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
     }
     if (!named) {
         ts::out_write("Only Imperial spies fail to give their names\n");
-        return 0;
+        // Asking for help is not a failure, though there is no more to say.
+        return asked_help ? 0 : 1;
     }
     st.host_pilot = find_host_path(st.pilot_path);
     if (!read_pilot(st)) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
-        return 0;
+        return 1;
     }
 
     ts::Terminal* terminal = nullptr;

@@ -26,8 +26,6 @@ void store_byte(talmo_state& st, size_t offset, int v) {
     pilot::set_u8(st.working, offset, static_cast<uint8_t>(v));
 }
 
-// The mission count of the tour a stored index names; an index outside the
-// tours counts as the nearest tour, as the tour field's own keys would make it.
 // An index shown 1-based in a two-column field; one outside its range shows
 // as blanks, so that it cannot run into the field beside it.
 void print_index(int index, int count) {
@@ -38,6 +36,8 @@ void print_index(int index, int count) {
     }
 }
 
+// The mission count of the tour a stored index names; an index outside the
+// tours counts as the nearest tour, as the tour field's own keys would make it.
 int missions_of_stored_tour(int tour) {
     return pilot::tour_missions_in_use(std::clamp(tour, 0, 7));
 }
@@ -109,6 +109,10 @@ void draw_field(talmo_state& st, int field) {
         case 6: {
             int maze = field - 4;
             int level = byte_at(st, off::proving_levels + maze);
+            // A stored level may take up to four cells ("-128"); what an
+            // earlier, wider value left there must not stay beside the digits.
+            at(15, 5 + maze);
+            screen_printf("%4s", "");
             at(15, 5 + maze);
             screen_printf("%-2d", level);
             console::set_foreground(colour_note);
@@ -182,6 +186,13 @@ void edit_field(talmo_state& st, int field, int step) {
             return;
     }
     draw_field(st, field);
+    if (field == 7) {
+        // The tour names the mission and may have pulled it back: the
+        // mission field shows what is stored now, as a field off the cursor.
+        console::set_foreground(colour_field);
+        draw_field(st, 8);
+        console::set_foreground(colour_cursor);
+    }
     st.changed = 1;
 }
 

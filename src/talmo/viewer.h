@@ -77,4 +77,7 @@ int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& termi
 // The whole program: returns (or exits with) its status.
 int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal);
 
+// The state the last run ended with, for checks from outside the program.
+const talmo_state& last_run_state();
+
 }  // namespace talmo

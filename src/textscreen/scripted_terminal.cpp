@@ -33,6 +33,10 @@ ScriptedTerminal& ScriptedTerminal::mouse_click(int row, int col, int after_ms) 
     return push(InputEvent::mouse(InputEvent::Type::mouse_release, 0, row, col), 0);
 }
 
+ScriptedTerminal& ScriptedTerminal::event(const InputEvent& ev, int after_ms) {
+    return push(ev, after_ms);
+}
+
 ScriptedTerminal& ScriptedTerminal::then(std::function<void()> action) {
     script_.push_back(Scripted{InputEvent{}, 0, std::move(action)});
     return *this;

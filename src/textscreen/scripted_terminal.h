@@ -31,6 +31,7 @@ public:
     ScriptedTerminal& type(const std::string& text);
     ScriptedTerminal& mouse_move(int row, int col, int after_ms = 0);
     ScriptedTerminal& mouse_click(int row, int col, int after_ms = 0);  // press and release, left
+    ScriptedTerminal& event(const InputEvent& ev, int after_ms = 0);    // any one event
     ScriptedTerminal& pause(int ms);  // the next event comes this much later
     // Runs an action when the script reaches this point (to change a file
     // behind the program's back, say); it is not an input event.

@@ -95,8 +95,31 @@ wait_for "FATAL ERROR:  Invalid input supplied:  /X"
 expect_status 3
 start_pane 80 25 tmux-256color "'$TALMO' 'no such;\$x'"
 wait_for "Only Imperial spies give a non-existant name"
-expect_status 0
+expect_status 1
 start_pane 80 25 tmux-256color "'$TALMO'"
 wait_for "Only Imperial spies fail to give their names"
-expect_status 0
+expect_status 1
 pass "messages"
+
+# A path from the root is a name, not an option; options beside it still
+# count. Its directories hold no dot, so ".PLT" is added.
+ABS=$(mktemp -d "${TMPDIR:-/tmp}/xwabsXXXXXX")
+trap 'rm -rf "$ABS"; e2e_cleanup' EXIT
+case "$ABS" in
+  *.*) echo "SKIP: the temporary directory $ABS holds a dot" ;;
+  *)
+    mkdir -p "$ABS/Xwing"
+    cp "$SOURCE_DIR/examples/ACE.PLT" "$ABS/Xwing/ace.plt"
+    start_pane 80 25 tmux-256color "'$TALMO' '$ABS/Xwing/ace' /a"
+    wait_for "TALMO Ver 1.0"
+    wait_for "Pilot         ACE "
+    screen | sed -n 25p | grep -q "XWING/ACE.PLT ─*┘$" || fail "bottom border of a path from the root"
+    send +
+    wait_for "Commander"
+    send Escape
+    expect_status 0
+    cmp -s "$ABS/Xwing/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "no backup beside a path from the root"
+    cmp -s "$ABS/Xwing/ace.plt" "$SOURCE_DIR/examples/ACE.PLT" && fail "the edit was not saved"
+    pass "a path from the root"
+    ;;
+esac

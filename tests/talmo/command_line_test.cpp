@@ -18,7 +18,18 @@ struct option_case {
 
 TEST(ParseOption, Table) {
     const option_case cases[] = {
+        // Every option form: "/" or "-", any prefix, longer text after the
+        // keyword, "NO" before it, a value after "=".
         {"/a", 0, "", "/A"},
+        {"/ASSUME", 0, "", "/ASSUME"},
+        {"-assume", 0, "", "-ASSUME"},
+        {"-a", 0, "", "-A"},
+        {"/NOASSUME", 0, "NO", "/NOASSUME"},
+        {"-noassume", 0, "NO", "-NOASSUME"},
+        {"/assumexyz", 0, "", "/ASSUMEXYZ"},
+        {"-a=no", 0, "NO", "-A=NO"},
+        {"/a=/x", 0, "/X", "/A=/X"},  // a value may hold a "/"
+        {"/=/x/y", 0, "/X/Y", "/=/X/Y"},
         {"/ass", 0, "", "/ASS"},
         {"/assume", 0, "", "/ASSUME"},
         {"-ASSUMEXYZ", 0, "", "-ASSUMEXYZ"},
@@ -33,11 +44,25 @@ TEST(ParseOption, Table) {
         {"/help", 1, "", "/HELP"},
         {"-Helpme", 1, "", "-HELPME"},
         {"-?", 1, "", "-?"},
+        {"/?", 1, "", "/?"},
+        {"/HELP", 1, "", "/HELP"},
+        {"-h", 1, "", "-H"},
+        {"/?x", 1, "", "/?X"},
         {"/nohelp", 1, "NO", "/NOHELP"},
         {"/no", -1, "", "/NO"},
         {"/x", -1, "", "/X"},
         {"/asx", -1, "", "/ASX"},
         {"/noxyz", -1, "", "/NOXYZ"},
+        {"-/x", -1, "", "-/X"},  // only "/" starts a path
+        {"-a/b", -1, "", "-A/B"},
+        {"/a\\b", -1, "", "/A\\B"},
+        // A second "/" before any "=": a path from the root.
+        {"/home/me/xwing/ace", -2, "/HOME/ME/XWING/ACE", "/HOME/ME/XWING/ACE"},
+        {"/tmp/Ace.plt", -2, "/TMP/ACE.PLT", "/TMP/ACE.PLT"},
+        {"/a/", -2, "/A/", "/A/"},
+        {"/assume/ace", -2, "/ASSUME/ACE", "/ASSUME/ACE"},
+        {"//", -2, "//", "//"},
+        {"/x/a=b", -2, "/X/A=B", "/X/A=B"},
         {"ace", -2, "ACE", "ACE"},
         {"d:\\xwing\\ace", -2, "D:\\XWING\\ACE", "D:\\XWING\\ACE"},
         {"", -2, "", ""},
@@ -85,6 +110,7 @@ TEST(NamesForArgument, PilotBackupAndName) {
     };
     const name_case cases[] = {
         {"ACE", "ACE.PLT", "ACE.PBK", "ACE"},
+        {"/HOME/ME/XWING/ACE", "/HOME/ME/XWING/ACE.PLT", "/HOME/ME/XWING/ACE.PBK", "ACE"},
         {"D:\\XWING\\ACE", "D:\\XWING\\ACE.PLT", "D:\\XWING\\ACE.PBK", "ACE"},
         {"ACE.SAV", "ACE.SAV", "ACE.PBK", "ACE"},
         // The dots of the parent directory count: no extension is added.

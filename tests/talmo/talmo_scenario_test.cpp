@@ -259,6 +259,84 @@ TEST(TalmoSummary, AnEditKeyCountsEvenWithoutAChange) {
     EXPECT_EQ(sc.dir.read("ACE.PBK"), bytes);
 }
 
+// A tour change may pull the mission back or give it another tour's name:
+// the mission field shows what is stored, in the colours of a field off the
+// cursor.
+TEST(TalmoSummary, ATourChangeRedrawsTheMission) {
+    const struct {
+        int tour, mission;
+        char key;
+        int tour_after, mission_after;
+        const char* row;
+    } cases[] = {
+        {2, 13, '-', 1, 11, "Next TOD      2  12      Protect Princess Leia"},
+        {0, 4, '*', 7, 4, "Next TOD      8  5       TOP 8 OP 5"},
+        {3, 19, '/', 0, 11, "Next TOD      1  12      Recover Explosive Warhead"},
+        {1, 4, '+', 2, 4, "Next TOD      3  5       Intercept and Capture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        Scenario sc;
+        auto bytes = sample_bytes();
+        bytes[off::current_tod] = static_cast<uint8_t>(c.tour);
+        bytes[off::current_tod_mission] = static_cast<uint8_t>(c.mission);
+        sc.dir.write("ACE.PLT", bytes);
+        std::vector<uint16_t> keys(7, key::down);
+        keys.push_back(ch(c.key));
+        sc.term.keys(keys);
+        auto r = sc.run({"ace"});
+        ASSERT_TRUE(r.exhausted);
+        const CellScreen& s = sc.term.last_frame();
+        EXPECT_EQ(text_at(s, 1, 10, 76), support::fit(c.row, 76));
+        EXPECT_EQ(green_field(s), 7);
+        EXPECT_EQ(attr_at(s, 26, 10), 0x1E);
+        EXPECT_EQ(attr_at(s, 55, 10), 0x1E);
+
+        Scenario sd;
+        sd.dir.write("ACE.PLT", bytes);
+        keys.push_back(key::esc);
+        sd.term.keys(keys);
+        sd.run({"ace"});
+        auto saved = sd.dir.read("ACE.PLT");
+        ASSERT_EQ(saved.size(), pilot::pilot_size);
+        EXPECT_EQ(saved[off::current_tod], c.tour_after);
+        EXPECT_EQ(saved[off::current_tod_mission], c.mission_after);
+    }
+}
+
+// A stored level wider than two cells leaves none of its digits behind.
+TEST(TalmoSummary, AWideMazeLevelLeavesNoDigitsBehind) {
+    const struct {
+        uint8_t stored;
+        const char* shown;
+        std::vector<uint16_t> keys;
+        const char* after;
+        uint8_t stored_after;
+    } cases[] = {
+        {127, "127 ", {ch('+')}, "20         Best Score    3100       Badge Earned", 20},
+        {200, "-56 ", {ch('+')}, "0          Best Score    3100", 0},
+        {0x80, "-128", {ch('*')}, "0          Best Score    3100", 0},
+        {100, "100 ", {ch('/')}, "20         Best Score    3100       Badge Earned", 20},
+        {246, "-10 ", {ch('*'), ch('*')}, "10         Best Score    3100       Badge Earned", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scenario sc;
+        auto bytes = sample_bytes();
+        bytes[off::proving_levels + 1] = c.stored;
+        sc.dir.write("ACE.PLT", bytes);
+        std::vector<uint16_t> keys(5, key::down);  // Maze Y
+        sc.term.keys(keys).keys(c.keys).key(key::esc);
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 0);
+        ASSERT_GE(sc.term.frames().size(), 2u);
+        EXPECT_EQ(text_at(sc.term.frames().front(), 15, 6, 4), c.shown);
+        const CellScreen& s = sc.last();
+        EXPECT_EQ(text_at(s, 1, 6, 76), support::fit(std::string("Maze Y        ") + c.after, 76));
+        EXPECT_EQ(sc.dir.read("ACE.PLT")[off::proving_levels + 1], c.stored_after);
+    }
+}
+
 TEST(TalmoSummary, DiscardWithDOrF10WritesNothing) {
     for (uint16_t discard : {ch('D'), key::f10}) {
         SCOPED_TRACE(ts::key_name(discard));
@@ -304,16 +382,19 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         int status;
         const char* out;
     } cases[] = {
-        {{}, 0, "Only Imperial spies fail to give their names\n"},
+        {{}, 1, "Only Imperial spies fail to give their names\n"},
+        {{"/a"}, 1, "Only Imperial spies fail to give their names\n"},
         {{"/a", "-help", "/?"}, 0, "Only Imperial spies fail to give their names\n"},
+        {{"/?"}, 0, "Only Imperial spies fail to give their names\n"},
         {{"/x", "ace"}, 3, "FATAL ERROR:  Invalid input supplied:  /X\n"},
         {{"ace", "/no"}, 3, "FATAL ERROR:  Invalid input supplied:  /NO\n"},
         {{"ace", "-Quiet", "/x"}, 3, "FATAL ERROR:  Invalid input supplied:  -QUIET\n"},
-        {{"nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"ace", "nobody"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"dir"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"ACE.PBK"}, 0, "Only Imperial spies give a non-existant name\n"},
-        {{"fifo"}, 0, "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
+        {{"/h", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"dir"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"ACE.PBK"}, 1, "Only Imperial spies give a non-existant name\n"},
+        {{"fifo"}, 1, "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
@@ -374,6 +455,22 @@ TEST(TalmoStartup, TheLastNameCountsAndCaseDoesNot) {
     const CellScreen& s = sc.last();
     EXPECT_EQ(text_at(s, 15, 1, 4), "ACE ");
     EXPECT_EQ(s.row_text(24, 9, 18), " PILOTS\\ACE.PLT \xC4\xC4");
+}
+
+TEST(TalmoStartup, APathFromTheRootIsANameNotAnOption) {
+    Scenario sc;
+    std::filesystem::create_directories(sc.dir.file("Pilots"));
+    sc.dir.write("Pilots/ace.plt", sample_bytes());
+    sc.term.keys({ch('+'), key::esc});
+    // The scratch directory's own name has a dot, so ".PLT" is not added.
+    std::string absolute = sc.dir.file("Pilots/ace.plt");
+    ASSERT_EQ(absolute[0], '/');
+    auto r = sc.run({absolute, "/a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(sc.dir.read("Pilots/ACE.PBK"), sample_bytes());
+    EXPECT_NE(sc.dir.read("Pilots/ace.plt"), sample_bytes());
+    EXPECT_EQ(text_at(sc.last(), 15, 1, 4), "ACE ");
 }
 
 TEST(TalmoStartup, ALongPathOpensAndShowsItsEnd) {
