@@ -18,7 +18,7 @@ wait_for "ERR -- Your File Could Not Be Found/Opened!" 3
 expect_status 1
 start_pane 80 25 tmux-256color "'$TALMO' f"
 wait_for "Only Imperial spies give a non-existant name" 3
-expect_status 0
+expect_status 1
 [ -p "$WORK/F.PLT" ] && [ "$(ls "$WORK" | tr '\n' ' ')" = "F.PLT " ] || fail "files were made beside the pipe: $(ls "$WORK")"
 rm -f "$WORK/F.PLT"
 pass "a pipe is refused at once by both programs"
