@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "pilot_file/layout.h"
 #include "pilot_file/pilot.h"
 #include "scripted_run.h"
 #include "support/scenario.h"
@@ -36,6 +37,11 @@ bool editable(size_t i) {
            in(off::proving_levels, 3) || in(off::hist_completed, 6 * 16) || i == off::current_tod ||
            i == off::current_tod_mission || in(off::tod_status, 8) || in(off::tod_hist_limit, 8) ||
            in(off::tod_missions_completed, 8);
+}
+
+// Whether the last row of the window asks a y/n question of a save.
+bool asks_on_last_line(const ts::CellScreen& screen) {
+    return screen.row_text(23).find("(y/n)") != std::string::npos;  // row 24 of the page
 }
 
 support::RunResult run_talmo(fuzz_run::FuzzTerminal& term, const std::vector<std::string>& args) {
@@ -67,10 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_run::FuzzTerminal term(false);
     term.load_events(in.events, in.events_size);
     // Everything is written when the program ends, nothing while it still
-    // takes keys (its last frame comes after the save).
+    // takes keys (its last frame comes after the save). The one wait after a
+    // write is a save's question on the last line, once the backup is
+    // written and the pilot file refused it: the pilot file is still as read.
     term.on_turn = [&](bool waiting) {
         if (!waiting) return;
-        if (!(fuzz_run::stamp_of(plt) == plt_stamp) || !(fuzz_run::stamp_of(pbk) == pbk_stamp)) {
+        const bool plt_same = fuzz_run::stamp_of(plt) == plt_stamp;
+        const bool pbk_same = fuzz_run::stamp_of(pbk) == pbk_stamp;
+        if (!plt_same || (!pbk_same && !asks_on_last_line(term.shown()))) {
             fault("a file was written before the program ended");
         }
     };
@@ -87,8 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (term.opened() && !term.closed()) fault("the terminal was not given back");
 
     const talmo::talmo_state& st = talmo::last_run_state();
+    // The file as read, as a save keeps it: a file too short for a record
+    // is a zero-filled DOS record, any other keeps its layout and length.
     std::vector<uint8_t> as_read = in.file;
-    as_read.resize(pilot::pilot_size, 0);
+    const pilot::Layout layout = pilot::layout_of(as_read.size());
+    if (layout == pilot::Layout::too_short) as_read.resize(pilot::pilot_size, 0);
+    const size_t head = pilot::head_size(layout);
     std::vector<uint8_t> now_plt, now_pbk;
     fuzz_run::read_file(plt, now_plt);
     bool have_pbk = fuzz_run::read_file(pbk, now_pbk);
@@ -96,12 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool saved = r.status == 0 && st.changed != 0;
     if (saved) {
         if (now_pbk != as_read) fault("the backup is not the file as read");
-        if (!std::equal(now_plt.begin(), now_plt.end(), st.working.bytes.begin(),
-                        st.working.bytes.end())) {
-            fault("the saved file is not the edited image");
+        if (now_plt.size() != as_read.size()) fault("a save changed the file's length");
+        if (!std::equal(now_plt.begin() + head, now_plt.end(), as_read.begin() + head)) {
+            fault("a save changed the bytes after the record");
         }
+        const pilot::PILOT stored = pilot::load_record(now_plt.data(), head, layout);
+        const pilot::PILOT before = pilot::load_record(as_read.data(), head, layout);
+        if (!(stored == st.working)) fault("the saved file is not the edited image");
         for (size_t i = 0; i < pilot::pilot_size; ++i) {
-            if (now_plt[i] != as_read[i] && !editable(i))
+            if (stored.bytes[i] != before.bytes[i] && !editable(i))
                 fault("a save changed a byte no key edits");
         }
     } else {
