@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textscreen/colour_map.h"
 #include "textscreen/cp437.h"
 #include "textscreen/key_decoder.h"
 #include "textscreen/output.h"
@@ -41,7 +42,6 @@ int g_wake_pipe[2] = {-1, -1};
 int g_in_fd = 0;
 int g_out_fd = 1;
 struct termios g_shell_termios;
-bool g_have_shell_termios = false;
 char g_restore_seq[512];
 size_t g_restore_len = 0;
 
@@ -65,11 +65,51 @@ void wake() {
     }
 }
 
-// Puts the terminal back as the shell had it, from inside a signal handler.
-void emergency_restore() {
-    write_all(g_out_fd, g_restore_seq, g_restore_len);
-    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
+// ---- The undo list. ----
+// Every step of opening the terminal pushes how to take it back. close runs
+// the list backwards; a signal runs the async-signal-safe halves, in the same
+// order, from inside its handler.
+struct UndoStep {
+    // In ordinary code; nullptr: the signal half serves for both.
+    void (*undo)(void* self);
+    // Async-signal-safe; nullptr: nothing to do from a handler. leaving is
+    // false for a suspend, after which the program goes on.
+    void (*undo_in_signal)(bool leaving);
+    void* self;
+};
+constexpr int max_undo_steps = 8;
+UndoStep g_undo[max_undo_steps];
+volatile sig_atomic_t g_undo_count = 0;
+
+void push_undo(void (*undo)(void*), void (*undo_in_signal)(bool), void* self) {
+    int n = g_undo_count;
+    if (n >= max_undo_steps) std::abort();
+    g_undo[n] = UndoStep{undo, undo_in_signal, self};
+    g_undo_count = n + 1;
 }
+
+void unwind() {
+    while (g_undo_count > 0) {
+        int n = g_undo_count - 1;
+        const UndoStep& step = g_undo[n];
+        if (step.undo) {
+            step.undo(step.self);
+        } else if (step.undo_in_signal) {
+            step.undo_in_signal(true);
+        }
+        // Popped only when done: a signal meanwhile undoes it again, which
+        // does no harm.
+        g_undo_count = n;
+    }
+}
+
+void unwind_in_signal(bool leaving) {
+    for (int i = g_undo_count - 1; i >= 0; --i) {
+        if (g_undo[i].undo_in_signal) g_undo[i].undo_in_signal(leaving);
+    }
+}
+
+// ---- Signal handlers. ----
 
 void on_terminate(int sig) {
     g_terminate_signal = sig;
@@ -83,7 +123,7 @@ void on_winch(int) {
 
 void on_tstp(int) {
     int saved = errno;
-    emergency_restore();
+    unwind_in_signal(false);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -93,7 +133,7 @@ void on_tstp(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Here again after SIGCONT.
+    // Here again after SIGCONT, or at once where no one could continue us.
     struct sigaction again {};
     again.sa_handler = on_tstp;
     sigemptyset(&again.sa_mask);
@@ -104,21 +144,46 @@ void on_tstp(int) {
 }
 
 void on_crash(int sig) {
-    emergency_restore();
-    signal(sig, SIG_DFL);
+    unwind_in_signal(true);  // gives the handler that was there before back
     raise(sig);
-}
-
-void set_handler(int sig, void (*fn)(int)) {
-    struct sigaction sa {};
-    sa.sa_handler = fn;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a signal must wake a waiting poll
-    sigaction(sig, &sa, nullptr);
 }
 
 const int terminate_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+struct SavedHandler {
+    int sig;
+    struct sigaction old;
+};
+SavedHandler g_saved_handlers[32];
+volatile sig_atomic_t g_saved_count = 0;
+
+void take_signal(int sig, void (*fn)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = fn;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a signal must wake a waiting poll
+    SavedHandler& s = g_saved_handlers[g_saved_count];
+    if (sigaction(sig, nullptr, &s.old) != 0) return;
+    if (sigaction(sig, &sa, nullptr) != 0) return;
+    s.sig = sig;
+    g_saved_count = g_saved_count + 1;
+}
+
+void give_back_signals(bool leaving) {
+    if (!leaving) return;
+    for (int i = g_saved_count - 1; i >= 0; --i) sigaction(g_saved_handlers[i].sig, &g_saved_handlers[i].old, nullptr);
+    g_saved_count = 0;
+}
+
+void restore_shell_modes(bool) { tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios); }
+
+void write_restore_seq(bool) { write_all(g_out_fd, g_restore_seq, g_restore_len); }
+
+const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+void mouse_off(bool) { write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1); }
 
 void append_cap(std::string& out, const char* name, const char* fallback) {
     const char* s = tigetstr(const_cast<char*>(name));
@@ -131,23 +196,6 @@ int64_t monotonic_ms() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
-
-// PC colour numbers as terminal colours. With 256 colours we take the
-// palette entries closest to the PC's own RGB values, so that the screen
-// looks the same whatever the terminal's theme does to its first 16 colours.
-const short pc_to_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-short pc_to_ansi(int pc) {
-    // PC order is blue=1, red=4; ANSI order is red=1, blue=4.
-    int low = ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
-    return static_cast<short>(low | (pc & 8));
-}
-
-const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
-const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
-
-class CursesTerminal;
-CursesTerminal* g_active = nullptr;
 
 class CursesTerminal : public Terminal {
 public:
@@ -166,21 +214,30 @@ public:
     void close(const CellScreen* leave_visible) override;
 
 private:
+    // The steps of open, each pushing its own undo.
+    static bool check_terminal(const CursesOptions& options, std::string* why);
+    static void take_signals();
+    static void save_shell_modes();
+    bool start_curses(std::string* why);
+    bool choose_colours(const CursesOptions& options, std::string* why);
+    void enter_program_modes();
+    void start_mouse();
+
+    static void end_curses(void* self);
+    static void leave_program_modes(void* self);
+
     void handle_signals();
     void handle_resize();
     void repaint_all();
     void draw_cell(int row, int col, const Cell& cell);
     void write_frame_as_text(const CellScreen& screen);
-    short pair_for(uint8_t attr);
 
     SCREEN* scr_ = nullptr;
     FILE* out_file_ = nullptr;
     FILE* in_file_ = nullptr;
     bool closed_ = true;
     bool mouse_ = false;
-    int colors_ = 8;
-    bool monochrome_ = false;
-    bool compact_pairs_ = false;
+    ColourMode colours_;
     KeyDecoder decoder_;
     CellScreen last_screen_;
     PointerCell last_pointer_;
@@ -188,25 +245,12 @@ private:
     bool all_dirty_ = true;
     bool have_frame_ = false;
     std::string enter_seq_;
+    const CellScreen* leave_visible_ = nullptr;
 };
 
 void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullptr); }
 
-short CursesTerminal::pair_for(uint8_t attr) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-    if (!compact_pairs_) return static_cast<short>(1 + fg + 16 * bg);
-    // 8 colours in 63 pairs: black on black takes the slot 0 cannot have,
-    // and black on light grey is light grey on black reversed (draw_cell).
-    fg &= 7;
-    if (fg == 0 && bg == 7) {
-        fg = 7;
-        bg = 0;
-    }
-    int i = fg + 8 * bg;
-    return static_cast<short>(i == 0 ? 56 : i);
-}
-
-bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
+bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* why) {
     g_in_fd = options.in_fd;
     g_out_fd = options.out_fd;
     if (!isatty(g_in_fd) || !isatty(g_out_fd)) {
@@ -222,50 +266,73 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         if (why) *why = "terminal smaller than 80x25";
         return false;
     }
-    std::setlocale(LC_ALL, "");
-    if (tcgetattr(g_in_fd, &g_shell_termios) == 0) g_have_shell_termios = true;
+    return true;
+}
 
+void CursesTerminal::take_signals() {
+    if (g_wake_pipe[0] < 0 && pipe(g_wake_pipe) == 0) {
+        for (int fd : g_wake_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    g_terminate_signal = 0;
+    g_resumed = 0;
+    g_saved_count = 0;
+    for (int s : terminate_signals) take_signal(s, on_terminate);
+    for (int s : crash_signals) take_signal(s, on_crash);
+    take_signal(SIGWINCH, on_winch);
+    take_signal(SIGTSTP, on_tstp);
+    take_signal(SIGPIPE, SIG_IGN);
+    push_undo(nullptr, give_back_signals, nullptr);
+}
+
+void CursesTerminal::save_shell_modes() {
+    if (tcgetattr(g_in_fd, &g_shell_termios) == 0) push_undo(nullptr, restore_shell_modes, nullptr);
+}
+
+bool CursesTerminal::start_curses(std::string* why) {
+    std::setlocale(LC_ALL, "");
     out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
     in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
     scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
+    push_undo(end_curses, nullptr, this);
     if (scr_ == nullptr) {
         if (why) *why = "unknown terminal type";
         return false;
     }
     set_term(scr_);
-    bool coloured = has_colors() && start_color() == OK && COLORS >= 8;
-    if ((!coloured && options.min_colors > 0) || (coloured && COLORS < options.min_colors)) {
+    return true;
+}
+
+void CursesTerminal::end_curses(void* self) {
+    auto* t = static_cast<CursesTerminal*>(self);
+    if (t->scr_) {
+        // Not started or already left: endwin does nothing then.
         endwin();
-        delscreen(scr_);
-        scr_ = nullptr;
+        delscreen(t->scr_);
+    }
+    t->scr_ = nullptr;
+    if (t->out_file_ && t->out_file_ != stdout) fclose(t->out_file_);
+    if (t->in_file_ && t->in_file_ != stdin) fclose(t->in_file_);
+    t->out_file_ = t->in_file_ = nullptr;
+}
+
+bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* why) {
+    bool coloured = has_colors() && start_color() == OK;
+    colours_ = choose_colour_mode(coloured, coloured ? COLORS : 0, coloured ? COLOR_PAIRS : 0);
+    int found = colours_.monochrome ? 0 : COLORS;
+    if (found < options.min_colors) {
         if (why) *why = "terminal without colours";
         return false;
     }
-    // A caller that takes any terminal gets light and dark only where there
-    // are no colours: bright as bold, dark text on a coloured ground reversed.
-    monochrome_ = !coloured;
-    colors_ = coloured ? COLORS : 0;
-    // Terminals of 8 colours often have only 64 pairs (pair 0 fixed to the
-    // terminal's own colours): there the 16 foregrounds share 8 pairs each.
-    compact_pairs_ = !monochrome_ && COLOR_PAIRS < 1 + 16 * 8;
-    if (compact_pairs_) colors_ = 8;
-    for (int bg = 0; bg < 8 && !monochrome_; ++bg) {
-        for (int fg = 0; fg < 16; ++fg) {
-            if (compact_pairs_ && (fg >= 8 || (fg == 0 && bg == 7))) continue;
-            short f, b;
-            if (colors_ >= 256) {
-                f = pc_to_256[fg];
-                b = pc_to_256[bg];
-            } else if (colors_ >= 16) {
-                f = pc_to_ansi(fg);
-                b = pc_to_ansi(bg);
-            } else {
-                f = static_cast<short>(pc_to_ansi(fg) & 7);
-                b = pc_to_ansi(bg);
-            }
-            init_pair(pair_for(static_cast<uint8_t>(fg | bg << 4)), f, b);
-        }
+    for (const PairColours& p : pair_table(colours_)) {
+        init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
     }
+    return true;
+}
+
+void CursesTerminal::enter_program_modes() {
     cbreak();
     noecho();
     nonl();
@@ -287,52 +354,66 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
     }
-    bkgdset(' ' | (monochrome_ ? 0 : COLOR_PAIR(pair_for(0x00))));
+    bkgdset(' ' | (colours_.monochrome ? 0 : COLOR_PAIR(pair_for(colours_, 0x00))));
     erase();
 
-    std::string restore = mouse_off_seq;
+    std::string restore;
     append_cap(restore, "sgr0", "\033[0m");
     append_cap(restore, "cnorm", "\033[?25h");
     append_cap(restore, "rmcup", nullptr);
     g_restore_len = std::min(restore.size(), sizeof g_restore_seq);
     std::memcpy(g_restore_seq, restore.data(), g_restore_len);
 
-    mouse_ = options.mouse;
     enter_seq_.clear();
     append_cap(enter_seq_, "smcup", nullptr);
     append_cap(enter_seq_, "civis", "\033[?25l");
-    if (mouse_) enter_seq_ += mouse_on_seq;
+    push_undo(leave_program_modes, write_restore_seq, this);
+}
 
-    if (g_wake_pipe[0] < 0 && pipe(g_wake_pipe) == 0) {
-        for (int fd : g_wake_pipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+void CursesTerminal::leave_program_modes(void* self) {
+    auto* t = static_cast<CursesTerminal*>(self);
+    curs_set(1);
+    endwin();
+    if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
+    g_restore_len = 0;
+}
+
+void CursesTerminal::start_mouse() {
+    mouse_ = true;
+    enter_seq_ += mouse_on_seq;
+    write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
+    push_undo(nullptr, mouse_off, nullptr);
+}
+
+bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
+    if (!check_terminal(options, why)) return false;
+    take_signals();
+    save_shell_modes();
+    if (!start_curses(why) || !choose_colours(options, why)) {
+        unwind();
+        return false;
     }
-    for (int s : terminate_signals) set_handler(s, on_terminate);
-    for (int s : crash_signals) set_handler(s, on_crash);
-    set_handler(SIGWINCH, on_winch);
-    set_handler(SIGTSTP, on_tstp);
-    signal(SIGPIPE, SIG_IGN);
-
+    enter_program_modes();
+    mouse_ = false;
+    if (options.mouse) start_mouse();
     closed_ = false;
-    g_active = this;
     set_shutdown_hook(shutdown_hook, this);
+    push_undo([](void*) { set_shutdown_hook(nullptr, nullptr); }, nullptr, nullptr);
     // The first frame presented clears the page and draws it whole.
-    if (mouse_) write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
     all_dirty_ = true;
     return true;
 }
 
 void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
-    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
+    CellLook look = cell_look(colours_, cell.attr);
     attr_t a = A_NORMAL;
-    if (cell.attr & 0x80) a |= A_BLINK;
-    if (colors_ < 16 && (cell.attr & 0x08)) a |= A_BOLD;
-    if (compact_pairs_ && (cell.attr & 0x77) == 0x70) a |= A_REVERSE;
-    if (monochrome_ && (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0) a |= A_REVERSE;
+    if (look.blink) a |= A_BLINK;
+    if (look.bold) a |= A_BOLD;
+    if (look.reverse) a |= A_REVERSE;
+    auto pair = static_cast<short>(look.pair);
+    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
     cchar_t cc;
-    setcchar(&cc, wch, a, monochrome_ ? 0 : pair_for(cell.attr & 0x7F), nullptr);
+    setcchar(&cc, wch, a, pair, nullptr);
     mvadd_wch(row, col, &cc);
 }
 
@@ -394,6 +475,7 @@ void CursesTerminal::handle_signals() {
         _exit(128 + sig);
     }
     if (g_resumed) {
+        // Cleared first: a suspend while we redraw asks for one more.
         g_resumed = 0;
         reset_prog_mode();
         write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
@@ -475,18 +557,7 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
         for (int c = 0; c < cols; ++c) {
             const Cell& cell = screen.at(r, c);
             if (cell.attr != last_attr) {
-                int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 7;
-                if (monochrome_) {
-                    bool rev = (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0;
-                    out += format("\033[0%s%sm", (cell.attr & 0x08) ? ";1" : "", rev ? ";7" : "");
-                } else if (colors_ >= 256) {
-                    out += format("\033[0;38;5;%d;48;5;%d%sm", pc_to_256[fg], pc_to_256[bg],
-                                  (cell.attr & 0x80) ? ";5" : "");
-                } else {
-                    int f = pc_to_ansi(fg), b = pc_to_ansi(bg);
-                    out += format("\033[0;%d;%d%sm", f >= 8 ? 90 + f - 8 : 30 + f, 40 + b,
-                                  (cell.attr & 0x80) ? ";5" : "");
-                }
+                out += sgr_for(colours_, cell.attr);
                 last_attr = cell.attr;
             }
             // The last cell of the page is written without moving on, so
@@ -502,23 +573,9 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
 void CursesTerminal::close(const CellScreen* leave_visible) {
     if (closed_) return;
     closed_ = true;
-    if (g_active == this) g_active = nullptr;
-    set_shutdown_hook(nullptr, nullptr);
-    if (mouse_) write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1);
-    curs_set(1);
-    endwin();
-    if (leave_visible) write_frame_as_text(*leave_visible);
-    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
-    delscreen(scr_);
-    scr_ = nullptr;
-    if (out_file_ && out_file_ != stdout) fclose(out_file_);
-    if (in_file_ && in_file_ != stdin) fclose(in_file_);
-    out_file_ = in_file_ = nullptr;
-    for (int s : terminate_signals) signal(s, SIG_DFL);
-    for (int s : crash_signals) signal(s, SIG_DFL);
-    signal(SIGWINCH, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
-    g_restore_len = 0;
+    leave_visible_ = leave_visible;
+    unwind();
+    leave_visible_ = nullptr;
 }
 
 }  // namespace

@@ -112,10 +112,6 @@ void wn_exit() {
 bool wn_started() { return g_display != nullptr; }
 ts::Display& wn_display() { return *g_display; }
 
-void set_video_mode(int) {
-    if (g_display) g_display->screen().fill(' ', 0x07);
-}
-
 Window* wn_open(int, int row, int col, int width, int height, int attr, int battr) {
     if (g_display == nullptr) return nullptr;
     if (row < 0 || col < 0 || width < 1 || height < 1) return nullptr;

@@ -21,9 +21,6 @@ void wn_exit();
 bool wn_started();
 ts::Display& wn_display();
 
-// Video mode 3, the 80x25 colour text page: the page is cleared.
-void set_video_mode(int mode);
-
 // Opens a window with its frame at (row, col) and an interior of width x
 // height cells. The empty handle when the frame does not fit the page.
 Window* wn_open(int page, int row, int col, int width, int height, int attr, int battr);
