@@ -145,10 +145,14 @@ void on_tstp(int) {
 
 void on_crash(int sig) {
     unwind_in_signal(true);  // gives the handler that was there before back
+    run_fatal_signal_cleanup();
     raise(sig);
 }
 
-const int terminate_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals that end the process: the terminal is given back first, then the
+// signal ends us as it would have.
+const int terminate_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct SavedHandler {
@@ -284,6 +288,9 @@ void CursesTerminal::take_signals() {
     take_signal(SIGWINCH, on_winch);
     take_signal(SIGTSTP, on_tstp);
     take_signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit fails with EFBIG and is reported
+    // like any other write error, instead of ending the program.
+    take_signal(SIGXFSZ, SIG_IGN);
     push_undo(nullptr, give_back_signals, nullptr);
 }
 
@@ -470,6 +477,7 @@ void CursesTerminal::handle_signals() {
         int sig = g_terminate_signal;
         close(nullptr);
         run_shutdown_hook();
+        run_fatal_signal_cleanup();
         signal(sig, SIG_DFL);
         raise(sig);
         _exit(128 + sig);

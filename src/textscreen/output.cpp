@@ -1,5 +1,6 @@
 #include "textscreen/output.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@ std::string* g_sink = nullptr;
 ShutdownHook g_hook = nullptr;
 void* g_hook_data = nullptr;
 bool g_throw = false;
+std::atomic<FatalSignalCleanup> g_fatal_cleanup{nullptr};
+static_assert(std::atomic<FatalSignalCleanup>::is_always_lock_free);
 
 std::string vformat(const char* fmt, va_list ap) {
     va_list copy;
@@ -62,6 +65,13 @@ void run_shutdown_hook() {
     ShutdownHook hook = g_hook;
     g_hook = nullptr;
     if (hook) hook(g_hook_data);
+}
+
+void set_fatal_signal_cleanup(FatalSignalCleanup cleanup) { g_fatal_cleanup.store(cleanup); }
+
+void run_fatal_signal_cleanup() {
+    FatalSignalCleanup cleanup = g_fatal_cleanup.exchange(nullptr);
+    if (cleanup) cleanup();
 }
 
 void exit_by_exception(bool on) { g_throw = on; }
