@@ -38,6 +38,7 @@ namespace {
 volatile sig_atomic_t g_terminate_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_continues = 0;
 int g_wake_pipe[2] = {-1, -1};
 int g_in_fd = 0;
 int g_out_fd = 1;
@@ -121,8 +122,18 @@ void on_winch(int) {
     wake();
 }
 
+// Every continue, whatever stopped us (our own suspend, SIGSTOP, a stop for
+// touching the terminal from the background), puts our modes back and
+// redraws.
+void on_cont(int) {
+    g_continues = g_continues + 1;
+    g_resumed = 1;
+    wake();
+}
+
 void on_tstp(int) {
     int saved = errno;
+    sig_atomic_t continues = g_continues;
     unwind_in_signal(false);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -132,7 +143,10 @@ void on_tstp(int) {
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
+    // A continue sent after the suspend we were asked for (or after one
+    // more that stopped us just now) has already ended it: stopping now
+    // would leave us stopped for good.
+    if (g_continues == continues) raise(SIGTSTP);
     // Here again after SIGCONT, or at once where no one could continue us.
     struct sigaction again {};
     again.sa_handler = on_tstp;
@@ -287,6 +301,7 @@ void CursesTerminal::take_signals() {
     for (int s : crash_signals) take_signal(s, on_crash);
     take_signal(SIGWINCH, on_winch);
     take_signal(SIGTSTP, on_tstp);
+    take_signal(SIGCONT, on_cont);
     take_signal(SIGPIPE, SIG_IGN);
     // A write past the file-size limit fails with EFBIG and is reported
     // like any other write error, instead of ending the program.

@@ -93,7 +93,10 @@ expect_status() {
 program_pid() {
   local name=$1 i p
   for ((i = 0; i < 100; i++)); do
-    p=$(pgrep -n -x "$name" -P "$(pane_pid)" 2>/dev/null || pgrep -n -x "$name")
+    # A child of the pane's shell, or else one in the pane's session (under
+    # a shell of its own): never another test's.
+    p=$(pgrep -n -x "$name" -P "$(pane_pid)" 2>/dev/null ||
+      pgrep -n -x "$name" -s "$(ps -o sid= -p "$(pane_pid)" | tr -d ' ')")
     [ -n "$p" ] && { echo "$p"; return 0; }
     sleep 0.05
   done
