@@ -11,6 +11,7 @@
 #undef bell
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -19,10 +20,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "textscreen/colour_map.h"
 #include "textscreen/cp437.h"
@@ -215,6 +218,24 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+bool locale_is_utf8() {
+    const char* set = nl_langinfo(CODESET);
+    return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+// The glyphs are sent as UTF-8. Where the user's locale is another one, a
+// UTF-8 locale of the system serves for our own output; without one the
+// terminal's line-drawing set stands in (draw_cell).
+bool choose_utf8_locale() {
+    std::setlocale(LC_ALL, "");
+    if (locale_is_utf8()) return true;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) && locale_is_utf8()) return true;
+    }
+    std::setlocale(LC_CTYPE, "");
+    return false;
+}
+
 class CursesTerminal : public Terminal {
 public:
     ~CursesTerminal() override { close(nullptr); }
@@ -255,6 +276,7 @@ private:
     FILE* in_file_ = nullptr;
     bool closed_ = true;
     bool mouse_ = false;
+    bool utf8_ = true;
     ColourMode colours_;
     KeyDecoder decoder_;
     CellScreen last_screen_;
@@ -314,7 +336,7 @@ void CursesTerminal::save_shell_modes() {
 }
 
 bool CursesTerminal::start_curses(std::string* why) {
-    std::setlocale(LC_ALL, "");
+    utf8_ = choose_utf8_locale();
     out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
     in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
     scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
@@ -434,6 +456,19 @@ void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
     if (look.reverse) a |= A_REVERSE;
     auto pair = static_cast<short>(look.pair);
     wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
+    if (!utf8_ && wch[0] >= 0x7F) {
+        // Outside UTF-8: the terminal's line drawing (curses puts ASCII in
+        // where the terminal has none), the locale's own character, or an
+        // ASCII stand-in.
+        LineGlyph g = cp437_line_glyph(cell.ch);
+        if (g.acs != 0) {
+            mvaddch(row, col, NCURSES_ACS(g.acs) | a | COLOR_PAIR(pair));
+            return;
+        }
+        char mb[MB_LEN_MAX];
+        std::mbstate_t state{};
+        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1)) wch[0] = static_cast<wchar_t>(g.ascii);
+    }
     cchar_t cc;
     setcchar(&cc, wch, a, pair, nullptr);
     mvadd_wch(row, col, &cc);
@@ -585,7 +620,12 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
             }
             // The last cell of the page is written without moving on, so
             // that nothing scrolls.
-            append_utf8(out, cp437_to_unicode[cell.ch]);
+            char32_t cp = cp437_to_unicode[cell.ch];
+            if (utf8_ || cp < 0x7F) {
+                append_utf8(out, cp);
+            } else {
+                out += cp437_line_glyph(cell.ch).ascii;
+            }
         }
     }
     out += "\033[0m";
