@@ -236,11 +236,20 @@ bool choose_utf8_locale() {
     return false;
 }
 
+// A name from the environment, fit to be printed.
+std::string printable(const char* text) {
+    std::string s;
+    for (const char* p = text; p && *p && s.size() < 40; ++p) s += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return s;
+}
+
 class CursesTerminal : public Terminal {
 public:
     ~CursesTerminal() override { close(nullptr); }
 
     bool open(const CursesOptions& options, std::string* why);
+    // After a failed open: refused only for what the options asked (size, colours).
+    bool refused_by_request() const { return refused_by_request_; }
 
     void present(const CellScreen& screen, const PointerCell& pointer) override;
     bool wait_event(InputEvent& ev, int timeout_ms) override;
@@ -254,7 +263,7 @@ public:
 
 private:
     // The steps of open, each pushing its own undo.
-    static bool check_terminal(const CursesOptions& options, std::string* why);
+    bool check_terminal(const CursesOptions& options, std::string* why);
     static void take_signals();
     static void save_shell_modes();
     bool start_curses(std::string* why);
@@ -286,6 +295,7 @@ private:
     bool have_frame_ = false;
     std::string enter_seq_;
     const CellScreen* leave_visible_ = nullptr;
+    bool refused_by_request_ = false;
 };
 
 void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullptr); }
@@ -293,17 +303,26 @@ void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullp
 bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* why) {
     g_in_fd = options.in_fd;
     g_out_fd = options.out_fd;
-    if (!isatty(g_in_fd) || !isatty(g_out_fd)) {
-        if (why) *why = "not a terminal";
+    const char* refusal = nullptr;
+    if (!isatty(g_in_fd)) {
+        refusal = "standard input is not a terminal";
+    } else if (!isatty(g_out_fd)) {
+        refusal = "standard output is not a terminal";
+    } else if (const char* term = std::getenv("TERM"); term == nullptr || *term == '\0') {
+        refusal = "TERM is not set";
+    }
+    if (refusal) {
+        if (why) *why = refusal;
         return false;
     }
     struct winsize ws {};
     if (ioctl(g_out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) {
-        if (why) *why = "terminal size unknown";
+        if (why) *why = "the terminal's size is unknown";
         return false;
     }
     if (options.require_full_page && (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
-        if (why) *why = "terminal smaller than 80x25";
+        if (why) *why = format("the terminal is %dx%d", ws.ws_col, ws.ws_row);
+        refused_by_request_ = true;
         return false;
     }
     return true;
@@ -342,7 +361,7 @@ bool CursesTerminal::start_curses(std::string* why) {
     scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
     push_undo(end_curses, nullptr, this);
     if (scr_ == nullptr) {
-        if (why) *why = "unknown terminal type";
+        if (why) *why = format("the terminal type \"%s\" is unknown", printable(std::getenv("TERM")).c_str());
         return false;
     }
     set_term(scr_);
@@ -367,7 +386,11 @@ bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* w
     colours_ = choose_colour_mode(coloured, coloured ? COLORS : 0, coloured ? COLOR_PAIRS : 0);
     int found = colours_.monochrome ? 0 : COLORS;
     if (found < options.min_colors) {
-        if (why) *why = "terminal without colours";
+        if (why) {
+            *why = found == 0 ? std::string("the terminal has no colours")
+                              : format("the terminal has only %d colours", found);
+        }
+        refused_by_request_ = true;
         return false;
     }
     for (const PairColours& p : pair_table(colours_)) {
@@ -643,9 +666,13 @@ void CursesTerminal::close(const CellScreen* leave_visible) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why) {
+std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why, bool* by_request) {
     auto t = std::make_unique<CursesTerminal>();
-    if (!t->open(options, why)) return nullptr;
+    if (by_request) *by_request = false;
+    if (!t->open(options, why)) {
+        if (by_request) *by_request = t->refused_by_request();
+        return nullptr;
+    }
     return t;
 }
 

@@ -10,6 +10,7 @@ namespace ts {
 
 namespace {
 std::string* g_sink = nullptr;
+std::string* g_err_sink = nullptr;
 ShutdownHook g_hook = nullptr;
 void* g_hook_data = nullptr;
 bool g_throw = false;
@@ -55,6 +56,18 @@ std::string format(const char* fmt, ...) {
 }
 
 void capture_output(std::string* sink) { g_sink = sink; }
+
+void err_write(std::string_view text) {
+    if (g_err_sink) {
+        g_err_sink->append(text);
+        return;
+    }
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+void capture_errors(std::string* sink) { g_err_sink = sink; }
 
 void set_shutdown_hook(ShutdownHook hook, void* data) {
     g_hook = hook;

@@ -14,6 +14,10 @@ int out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Tests collect standard output here instead (nullptr: the real one).
 void capture_output(std::string* sink);
 
+// Standard error, and where tests collect it.
+void err_write(std::string_view text);
+void capture_errors(std::string* sink);
+
 // Run before the program ends, whichever way it ends: gives the terminal back.
 using ShutdownHook = void (*)(void* data);
 void set_shutdown_hook(ShutdownHook hook, void* data);

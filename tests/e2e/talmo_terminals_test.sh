@@ -23,5 +23,6 @@ pass "vt100 with /ASSUME: drawn, edited and saved"
 
 start_pane 80 25 vt100 "'$BUILD_DIR/brenok' ACE.PLT"
 wait_for "This routine needs an 80x25 color text screen."
-expect_status 0
+wait_for "brenok: the terminal has no colours"
+expect_status 1
 pass "brenok refuses vt100"
