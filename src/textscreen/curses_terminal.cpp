@@ -179,11 +179,11 @@ struct SavedHandler {
 SavedHandler g_saved_handlers[32];
 volatile sig_atomic_t g_saved_count = 0;
 
-void take_signal(int sig, void (*fn)(int)) {
+void take_signal(int sig, void (*fn)(int), int flags = 0) {
     struct sigaction sa {};
     sa.sa_handler = fn;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a signal must wake a waiting poll
+    sa.sa_flags = flags;  // no SA_RESTART: a signal must wake a waiting poll
     SavedHandler& s = g_saved_handlers[g_saved_count];
     if (sigaction(sig, nullptr, &s.old) != 0) return;
     if (sigaction(sig, &sa, nullptr) != 0) return;
@@ -342,7 +342,9 @@ void CursesTerminal::take_signals() {
     for (int s : crash_signals) take_signal(s, on_crash);
     take_signal(SIGWINCH, on_winch);
     take_signal(SIGTSTP, on_tstp);
-    take_signal(SIGCONT, on_cont);
+    // Not held back while it runs: a suspend that comes meanwhile must see
+    // every continue sent before it stops us.
+    take_signal(SIGCONT, on_cont, SA_NODEFER);
     take_signal(SIGPIPE, SIG_IGN);
     // A write past the file-size limit fails with EFBIG and is reported
     // like any other write error, instead of ending the program.
