@@ -63,9 +63,12 @@ void write_all(int fd, const char* p, size_t n) {
 
 void wake() {
     if (g_wake_pipe[1] >= 0) {
+        // The code a handler interrupts may be about to look at errno.
+        int saved = errno;
         char c = 1;
         ssize_t r = ::write(g_wake_pipe[1], &c, 1);
         (void)r;
+        errno = saved;
     }
 }
 
