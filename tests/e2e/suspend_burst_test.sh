@@ -39,13 +39,17 @@ burst() {
   st=$(ps -o stat= -p "$pid")
   # A job-control shell that saw a stop keeps the terminal until fg.
   case "$st" in *+*) ;; *) send "fg" Enter; sleep 0.5 ;; esac
-  for i in $(seq 40); do
+  # Given time (a loaded machine is slow to redraw), all of it must come back.
+  for i in $(seq 100); do
     st=$(ps -o stat= -p "$pid")
-    case "$st" in S+* | R+*) break ;; esac
+    case "$st" in
+      S+* | R+*)
+        [ "$(stty_g)" = "$modes" ] && [ "$(pane_modes)" != "1 0 0 0" ] && [ "$(screen)" = "$whole" ] && break
+        ;;
+    esac
     sleep 0.05
   done
   case "$st" in S+* | R+*) ;; *) fail "$what: brenok is not running in the foreground ($st)" ;; esac
-  sleep 0.3
   [ "$(stty_g)" = "$modes" ] || fail "$what: brenok's terminal modes are not back"
   [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: brenok's screen modes are not back"
   [ "$(screen)" = "$whole" ] || fail "$what: the screen is not drawn whole again"
