@@ -42,6 +42,7 @@ volatile sig_atomic_t g_terminate_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_continues = 0;
+volatile sig_atomic_t g_continued_in_suspend = 0;
 int g_wake_pipe[2] = {-1, -1};
 int g_in_fd = 0;
 int g_out_fd = 1;
@@ -133,6 +134,10 @@ void on_winch(int) {
 // redraws.
 void on_cont(int) {
     g_continues = g_continues + 1;
+    // SIGTSTP held back: the suspend handler is running, or about to, below
+    // us. A continue taken first here was sent after that suspend.
+    sigset_t mask;
+    if (sigprocmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGTSTP)) g_continued_in_suspend = 1;
     g_resumed = 1;
     wake();
 }
@@ -151,8 +156,10 @@ void on_tstp(int) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     // A continue sent after the suspend we were asked for (or after one
     // more that stopped us just now) has already ended it: stopping now
-    // would leave us stopped for good.
-    if (g_continues == continues) raise(SIGTSTP);
+    // would leave us stopped for good. It may even have been handled before
+    // this handler began (on_cont).
+    if (g_continues == continues && !g_continued_in_suspend) raise(SIGTSTP);
+    g_continued_in_suspend = 0;
     // Here again after SIGCONT, or at once where no one could continue us.
     struct sigaction again {};
     again.sa_handler = on_tstp;
