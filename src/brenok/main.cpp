@@ -1,12 +1,16 @@
 #include <memory>
 
 #include "brenok/program.h"
+#include "host_io/host_io.h"
 #include "textscreen/curses_terminal.h"
+#include "textscreen/output.h"
 
 int main(int argc, char** argv) {
+    // A signal that ends the program mid-save leaves no half-written file.
+    ts::set_fatal_signal_cleanup(host_io::remove_pending_temp);
     std::unique_ptr<ts::Terminal> terminal;
-    auto open = [&]() -> ts::Terminal* {
-        terminal = ts::open_curses_terminal(ts::CursesOptions{}, nullptr);
+    auto open = [&](std::string* why) -> ts::Terminal* {
+        terminal = ts::open_curses_terminal(ts::CursesOptions{}, why);
         return terminal.get();
     };
     return brenok::run_brenok(argc, argv, open);

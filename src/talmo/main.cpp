@@ -1,18 +1,25 @@
 #include <memory>
 
 #include "talmo/viewer.h"
+#include "host_io/host_io.h"
 #include "textscreen/curses_terminal.h"
+#include "textscreen/output.h"
 
 int main(int argc, char** argv) {
+    // A signal that ends the program mid-save leaves no half-written file.
+    ts::set_fatal_signal_cleanup(host_io::remove_pending_temp);
     std::unique_ptr<ts::Terminal> terminal;
-    auto open = [&](bool assume) -> ts::Terminal* {
+    auto open = [&](bool assume, talmo::display_refusal* refusal) -> ts::Terminal* {
         ts::CursesOptions options;
         options.mouse = false;
-        // Without ASSUME only a full page with all 16 colours will do; with
-        // it, whatever terminal there is.
+        // Without ASSUME a full page with colours will do (with 8, bright is
+        // bold); with it, whatever terminal there is.
         options.require_full_page = !assume;
-        options.min_colors = assume ? 0 : 16;
-        terminal = ts::open_curses_terminal(options, nullptr);
+        options.min_colors = assume ? 0 : 8;
+        std::string why;
+        bool by_request = false;
+        terminal = ts::open_curses_terminal(options, &why, &by_request);
+        if (!terminal && refusal) *refusal = talmo::display_refusal{why, by_request};
         return terminal.get();
     };
     return talmo::talmo_main(argc, argv, open);

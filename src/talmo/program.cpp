@@ -1,6 +1,7 @@
 // Start-up, the frame, the main loop and the save.
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "console/console.h"
@@ -118,9 +119,18 @@ const talmo_state& last_run_state() {
     return run_state;
 }
 
-int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal) {
-    terminal = open_terminal ? open_terminal(false) : nullptr;
+int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal, display_refusal* refusal) {
+    terminal = open_terminal ? open_terminal(false, refusal) : nullptr;
     return terminal != nullptr ? 3 : 0;
+}
+
+// The line under the fatal one: why the display was refused, and what helps.
+std::string refusal_note(const display_refusal& refusal) {
+    if (refusal.cause.empty()) return {};
+    std::string note = refusal.cause;
+    note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    if (refusal.assume_takes_it) return note + "; /ASSUME starts talmo on it all the same.";
+    return note + ".";
 }
 
 void draw_frame(const talmo_state& st) {
@@ -189,14 +199,18 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
     }
 
     ts::Terminal* terminal = nullptr;
+    display_refusal refusal;
     if (st.assume == 0) {
-        if (check_display(open_terminal, terminal) != 3) {
-            fatal_error("Incompatible video display system");
+        if (check_display(open_terminal, terminal, &refusal) != 3) {
+            fatal_error_noted(refusal_note(refusal).c_str(), "Incompatible video display system");
         }
     } else {
-        terminal = open_terminal ? open_terminal(true) : nullptr;
+        terminal = open_terminal ? open_terminal(true, &refusal) : nullptr;
         // Without any terminal there is nothing to show the pilot on.
-        if (terminal == nullptr) fatal_error("Incompatible video display system");
+        if (terminal == nullptr) {
+            refusal.assume_takes_it = false;
+            fatal_error_noted(refusal_note(refusal).c_str(), "Incompatible video display system");
+        }
     }
     ts::Display display(*terminal);
     console_guard guard;

@@ -44,18 +44,36 @@ int screen_printf(const char* format, ...) {
     return n;
 }
 
-void fatal_error(const char* format, ...) {
+namespace {
+
+[[noreturn]] void fatal_error_v(const char* note, const char* format, va_list ap) __attribute__((format(printf, 2, 0)));
+void fatal_error_v(const char* note, const char* format, va_list ap) {
     screen_printf("FATAL ERROR:  ");
     char buf[format_limit];
-    va_list ap;
-    va_start(ap, format);
     format_into(buf, format, ap);
-    va_end(ap);
     screen_puts(buf);
     screen_puts("\n");
+    if (note && *note) {
+        screen_puts(note);
+        screen_puts("\n");
+    }
     // The message stays on the screen when there is one.
     if (ts::Display* d = console::attached()) d->terminal().close(&d->screen());
     ts::program_exit(3);
+}
+
+}  // namespace
+
+void fatal_error(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    fatal_error_v(nullptr, format, ap);
+}
+
+void fatal_error_noted(const char* note, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    fatal_error_v(note, format, ap);
 }
 
 }  // namespace talmo

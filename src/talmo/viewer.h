@@ -43,6 +43,8 @@ inline constexpr int colour_note = 4;    // rating name, badge
 void screen_puts(const char* text);
 int screen_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same, with one more line after the message (nullptr: none).
+[[noreturn]] void fatal_error_noted(const char* note, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The summary screen.
 void draw_summary(talmo_state& st);
@@ -65,14 +67,21 @@ bool read_pilot(talmo_state& st);
 // when either cannot be written.
 bool save_changes(const talmo_state& st);
 
-// Opens the terminal: with assume set, any terminal that can show colours;
-// otherwise only a full 80x25 page with 16 colours. nullptr when there is
-// none such.
-using terminal_opener = std::function<ts::Terminal*(bool assume)>;
+// Why no terminal was opened: the cause in words for the user ("the terminal
+// is 70x20"), and whether ASSUME would have taken that terminal.
+struct display_refusal {
+    std::string cause;
+    bool assume_takes_it = false;
+};
 
-// Opens the terminal for a full 80x25 page with 16 colours: 3 when there is
-// one, 0 when not.
-int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal);
+// Opens the terminal: with assume set, whatever terminal there is; otherwise
+// only a full 80x25 page with colours (8 or more). nullptr when there is none
+// such, and then why in *refusal.
+using terminal_opener = std::function<ts::Terminal*(bool assume, display_refusal* refusal)>;
+
+// Opens the terminal for a full 80x25 colour page: 3 when there is one, 0
+// when not (and why in *refusal).
+int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal, display_refusal* refusal);
 
 // The whole program: returns (or exits with) its status.
 int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal);

@@ -70,4 +70,47 @@ std::string cp437_to_utf8(const std::string& bytes) {
     return out;
 }
 
+LineGlyph cp437_line_glyph(uint8_t byte) {
+    if (byte >= 0x20 && byte < 0x7F) return {0, static_cast<char>(byte)};
+    // The box pieces by the lines they join, single and double alike.
+    static const char boxes[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+    static const char plain[] = "|++++++|+++++++++-++++++++-+++++++++++++";
+    if (byte >= 0xB3 && byte <= 0xDA) return {boxes[byte - 0xB3], plain[byte - 0xB3]};
+    // Accented letters as their base letter.
+    static const char letters[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN";
+    if (byte >= 0x80 && byte <= 0xA5) return {0, letters[byte - 0x80]};
+    switch (byte) {
+        case 0xB0:
+        case 0xB1: return {'a', '#'};
+        case 0xB2:
+        case 0xDB:
+        case 0xFE: return {'0', '#'};
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF: return {0, '#'};
+        case 0x18:
+        case 0x1E: return {'-', '^'};
+        case 0x19:
+        case 0x1F: return {'.', 'v'};
+        case 0x10:
+        case 0x1A: return {'+', '>'};
+        case 0x11:
+        case 0x1B: return {',', '<'};
+        case 0x04: return {'`', '+'};
+        case 0x07:
+        case 0xF9:
+        case 0xFA: return {'~', 'o'};
+        case 0xF1: return {'g', '#'};
+        case 0xF2: return {'z', '>'};
+        case 0xF3: return {'y', '<'};
+        case 0xF8: return {'f', '\''};
+        case 0xE3: return {'{', '*'};
+        case 0x0F: return {0, '*'};
+        case 0x00:
+        case 0xFF: return {0, ' '};
+        default: return {0, '?'};
+    }
+}
+
 }  // namespace ts

@@ -20,4 +20,14 @@ void append_utf8(std::string& out, char32_t cp);
 // UTF-8 text of a run of code page bytes.
 std::string cp437_to_utf8(const std::string& bytes);
 
+// How a glyph is drawn where the terminal cannot show Unicode: the letter of
+// the terminal's line-drawing set that stands for it (0: none), and a plain
+// ASCII character as the last resort. Printable ASCII stands for itself.
+struct LineGlyph {
+    char acs;
+    char ascii;
+    bool operator==(const LineGlyph&) const = default;
+};
+LineGlyph cp437_line_glyph(uint8_t byte);
+
 }  // namespace ts

@@ -11,6 +11,7 @@
 #undef bell
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -19,12 +20,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
-#include "host_io/host_io.h"
+#include "textscreen/colour_map.h"
 #include "textscreen/cp437.h"
 #include "textscreen/key_decoder.h"
 #include "textscreen/output.h"
@@ -38,11 +41,12 @@ namespace {
 volatile sig_atomic_t g_terminate_signal = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_continues = 0;
+volatile sig_atomic_t g_continued_in_suspend = 0;
 int g_wake_pipe[2] = {-1, -1};
 int g_in_fd = 0;
 int g_out_fd = 1;
 struct termios g_shell_termios;
-bool g_have_shell_termios = false;
 char g_restore_seq[512];
 size_t g_restore_len = 0;
 
@@ -60,17 +64,60 @@ void write_all(int fd, const char* p, size_t n) {
 
 void wake() {
     if (g_wake_pipe[1] >= 0) {
+        // The code a handler interrupts may be about to look at errno.
+        int saved = errno;
         char c = 1;
         ssize_t r = ::write(g_wake_pipe[1], &c, 1);
         (void)r;
+        errno = saved;
     }
 }
 
-// Puts the terminal back as the shell had it, from inside a signal handler.
-void emergency_restore() {
-    write_all(g_out_fd, g_restore_seq, g_restore_len);
-    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
+// ---- The undo list. ----
+// Every step of opening the terminal pushes how to take it back. close runs
+// the list backwards; a signal runs the async-signal-safe halves, in the same
+// order, from inside its handler.
+struct UndoStep {
+    // In ordinary code; nullptr: the signal half serves for both.
+    void (*undo)(void* self);
+    // Async-signal-safe; nullptr: nothing to do from a handler. leaving is
+    // false for a suspend, after which the program goes on.
+    void (*undo_in_signal)(bool leaving);
+    void* self;
+};
+constexpr int max_undo_steps = 8;
+UndoStep g_undo[max_undo_steps];
+volatile sig_atomic_t g_undo_count = 0;
+
+void push_undo(void (*undo)(void*), void (*undo_in_signal)(bool), void* self) {
+    int n = g_undo_count;
+    if (n >= max_undo_steps) std::abort();
+    g_undo[n] = UndoStep{undo, undo_in_signal, self};
+    g_undo_count = n + 1;
 }
+
+void unwind() {
+    while (g_undo_count > 0) {
+        int n = g_undo_count - 1;
+        const UndoStep& step = g_undo[n];
+        if (step.undo) {
+            step.undo(step.self);
+        } else if (step.undo_in_signal) {
+            step.undo_in_signal(true);
+        }
+        // Popped only when done: a signal meanwhile undoes it again, which
+        // does no harm.
+        g_undo_count = n;
+    }
+}
+
+void unwind_in_signal(bool leaving) {
+    for (int i = g_undo_count - 1; i >= 0; --i) {
+        if (g_undo[i].undo_in_signal) g_undo[i].undo_in_signal(leaving);
+    }
+}
+
+// ---- Signal handlers. ----
 
 void on_terminate(int sig) {
     g_terminate_signal = sig;
@@ -82,9 +129,23 @@ void on_winch(int) {
     wake();
 }
 
+// Every continue, whatever stopped us (our own suspend, SIGSTOP, a stop for
+// touching the terminal from the background), puts our modes back and
+// redraws.
+void on_cont(int) {
+    g_continues = g_continues + 1;
+    // SIGTSTP held back: the suspend handler is running, or about to, below
+    // us. A continue taken first here was sent after that suspend.
+    sigset_t mask;
+    if (sigprocmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGTSTP)) g_continued_in_suspend = 1;
+    g_resumed = 1;
+    wake();
+}
+
 void on_tstp(int) {
     int saved = errno;
-    emergency_restore();
+    sig_atomic_t continues = g_continues;
+    unwind_in_signal(false);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -93,8 +154,13 @@ void on_tstp(int) {
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
-    // Here again after SIGCONT.
+    // A continue sent after the suspend we were asked for (or after one
+    // more that stopped us just now) has already ended it: stopping now
+    // would leave us stopped for good. It may even have been handled before
+    // this handler began (on_cont).
+    if (g_continues == continues && !g_continued_in_suspend) raise(SIGTSTP);
+    g_continued_in_suspend = 0;
+    // Here again after SIGCONT, or at once where no one could continue us.
     struct sigaction again {};
     again.sa_handler = on_tstp;
     sigemptyset(&again.sa_mask);
@@ -105,22 +171,50 @@ void on_tstp(int) {
 }
 
 void on_crash(int sig) {
-    emergency_restore();
-    host_io::remove_pending_temp();  // no half-written file stays behind
-    signal(sig, SIG_DFL);
+    unwind_in_signal(true);  // gives the handler that was there before back
+    run_fatal_signal_cleanup();
     raise(sig);
 }
 
-void set_handler(int sig, void (*fn)(int)) {
+// Signals that end the process: the terminal is given back first, then the
+// signal ends us as it would have.
+const int terminate_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
+const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+struct SavedHandler {
+    int sig;
+    struct sigaction old;
+};
+SavedHandler g_saved_handlers[32];
+volatile sig_atomic_t g_saved_count = 0;
+
+void take_signal(int sig, void (*fn)(int), int flags = 0) {
     struct sigaction sa {};
     sa.sa_handler = fn;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a signal must wake a waiting poll
-    sigaction(sig, &sa, nullptr);
+    sa.sa_flags = flags;  // no SA_RESTART: a signal must wake a waiting poll
+    SavedHandler& s = g_saved_handlers[g_saved_count];
+    if (sigaction(sig, nullptr, &s.old) != 0) return;
+    if (sigaction(sig, &sa, nullptr) != 0) return;
+    s.sig = sig;
+    g_saved_count = g_saved_count + 1;
 }
 
-const int terminate_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-const int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+void give_back_signals(bool leaving) {
+    if (!leaving) return;
+    for (int i = g_saved_count - 1; i >= 0; --i) sigaction(g_saved_handlers[i].sig, &g_saved_handlers[i].old, nullptr);
+    g_saved_count = 0;
+}
+
+void restore_shell_modes(bool) { tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios); }
+
+void write_restore_seq(bool) { write_all(g_out_fd, g_restore_seq, g_restore_len); }
+
+const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+
+void mouse_off(bool) { write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1); }
 
 void append_cap(std::string& out, const char* name, const char* fallback) {
     const char* s = tigetstr(const_cast<char*>(name));
@@ -134,28 +228,38 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// PC colour numbers as terminal colours. With 256 colours we take the
-// palette entries closest to the PC's own RGB values, so that the screen
-// looks the same whatever the terminal's theme does to its first 16 colours.
-const short pc_to_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-short pc_to_ansi(int pc) {
-    // PC order is blue=1, red=4; ANSI order is red=1, blue=4.
-    int low = ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
-    return static_cast<short>(low | (pc & 8));
+bool locale_is_utf8() {
+    const char* set = nl_langinfo(CODESET);
+    return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
 }
 
-const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
-const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+// The glyphs are sent as UTF-8. Where the user's locale is another one, a
+// UTF-8 locale of the system serves for our own output; without one the
+// terminal's line-drawing set stands in (draw_cell).
+bool choose_utf8_locale() {
+    std::setlocale(LC_ALL, "");
+    if (locale_is_utf8()) return true;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) && locale_is_utf8()) return true;
+    }
+    std::setlocale(LC_CTYPE, "");
+    return false;
+}
 
-class CursesTerminal;
-CursesTerminal* g_active = nullptr;
+// A name from the environment, fit to be printed.
+std::string printable(const char* text) {
+    std::string s;
+    for (const char* p = text; p && *p && s.size() < 40; ++p) s += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return s;
+}
 
 class CursesTerminal : public Terminal {
 public:
     ~CursesTerminal() override { close(nullptr); }
 
     bool open(const CursesOptions& options, std::string* why);
+    // After a failed open: refused only for what the options asked (size, colours).
+    bool refused_by_request() const { return refused_by_request_; }
 
     void present(const CellScreen& screen, const PointerCell& pointer) override;
     bool wait_event(InputEvent& ev, int timeout_ms) override;
@@ -168,21 +272,31 @@ public:
     void close(const CellScreen* leave_visible) override;
 
 private:
+    // The steps of open, each pushing its own undo.
+    bool check_terminal(const CursesOptions& options, std::string* why);
+    static void take_signals();
+    static void save_shell_modes();
+    bool start_curses(std::string* why);
+    bool choose_colours(const CursesOptions& options, std::string* why);
+    void enter_program_modes();
+    void start_mouse();
+
+    static void end_curses(void* self);
+    static void leave_program_modes(void* self);
+
     void handle_signals();
     void handle_resize();
     void repaint_all();
     void draw_cell(int row, int col, const Cell& cell);
     void write_frame_as_text(const CellScreen& screen);
-    short pair_for(uint8_t attr);
 
     SCREEN* scr_ = nullptr;
     FILE* out_file_ = nullptr;
     FILE* in_file_ = nullptr;
     bool closed_ = true;
     bool mouse_ = false;
-    int colors_ = 8;
-    bool monochrome_ = false;
-    bool compact_pairs_ = false;
+    bool utf8_ = true;
+    ColourMode colours_;
     KeyDecoder decoder_;
     CellScreen last_screen_;
     PointerCell last_pointer_;
@@ -190,84 +304,114 @@ private:
     bool all_dirty_ = true;
     bool have_frame_ = false;
     std::string enter_seq_;
+    const CellScreen* leave_visible_ = nullptr;
+    bool refused_by_request_ = false;
 };
 
 void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullptr); }
 
-short CursesTerminal::pair_for(uint8_t attr) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-    if (!compact_pairs_) return static_cast<short>(1 + fg + 16 * bg);
-    // 8 colours in 63 pairs: black on black takes the slot 0 cannot have,
-    // and black on light grey is light grey on black reversed (draw_cell).
-    fg &= 7;
-    if (fg == 0 && bg == 7) {
-        fg = 7;
-        bg = 0;
-    }
-    int i = fg + 8 * bg;
-    return static_cast<short>(i == 0 ? 56 : i);
-}
-
-bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
+bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* why) {
     g_in_fd = options.in_fd;
     g_out_fd = options.out_fd;
-    if (!isatty(g_in_fd) || !isatty(g_out_fd)) {
-        if (why) *why = "not a terminal";
+    const char* refusal = nullptr;
+    if (!isatty(g_in_fd)) {
+        refusal = "standard input is not a terminal";
+    } else if (!isatty(g_out_fd)) {
+        refusal = "standard output is not a terminal";
+    } else if (const char* term = std::getenv("TERM"); term == nullptr || *term == '\0') {
+        refusal = "TERM is not set";
+    }
+    if (refusal) {
+        if (why) *why = refusal;
         return false;
     }
     struct winsize ws {};
     if (ioctl(g_out_fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) {
-        if (why) *why = "terminal size unknown";
+        if (why) *why = "the terminal's size is unknown";
         return false;
     }
     if (options.require_full_page && (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
-        if (why) *why = "terminal smaller than 80x25";
+        if (why) *why = format("the terminal is %dx%d", ws.ws_col, ws.ws_row);
+        refused_by_request_ = true;
         return false;
     }
-    std::setlocale(LC_ALL, "");
-    if (tcgetattr(g_in_fd, &g_shell_termios) == 0) g_have_shell_termios = true;
+    return true;
+}
 
+void CursesTerminal::take_signals() {
+    if (g_wake_pipe[0] < 0 && pipe(g_wake_pipe) == 0) {
+        for (int fd : g_wake_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    g_terminate_signal = 0;
+    g_resumed = 0;
+    g_saved_count = 0;
+    for (int s : terminate_signals) take_signal(s, on_terminate);
+    for (int s : crash_signals) take_signal(s, on_crash);
+    take_signal(SIGWINCH, on_winch);
+    take_signal(SIGTSTP, on_tstp);
+    // Not held back while it runs: a suspend that comes meanwhile must see
+    // every continue sent before it stops us.
+    take_signal(SIGCONT, on_cont, SA_NODEFER);
+    take_signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit fails with EFBIG and is reported
+    // like any other write error, instead of ending the program.
+    take_signal(SIGXFSZ, SIG_IGN);
+    push_undo(nullptr, give_back_signals, nullptr);
+}
+
+void CursesTerminal::save_shell_modes() {
+    if (tcgetattr(g_in_fd, &g_shell_termios) == 0) push_undo(nullptr, restore_shell_modes, nullptr);
+}
+
+bool CursesTerminal::start_curses(std::string* why) {
+    utf8_ = choose_utf8_locale();
     out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
     in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
     scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
+    push_undo(end_curses, nullptr, this);
     if (scr_ == nullptr) {
-        if (why) *why = "unknown terminal type";
+        if (why) *why = format("the terminal type \"%s\" is unknown", printable(std::getenv("TERM")).c_str());
         return false;
     }
     set_term(scr_);
-    bool coloured = has_colors() && start_color() == OK && COLORS >= 8;
-    if ((!coloured && options.min_colors > 0) || (coloured && COLORS < options.min_colors)) {
+    return true;
+}
+
+void CursesTerminal::end_curses(void* self) {
+    auto* t = static_cast<CursesTerminal*>(self);
+    if (t->scr_) {
+        // Not started or already left: endwin does nothing then.
         endwin();
-        delscreen(scr_);
-        scr_ = nullptr;
-        if (why) *why = "terminal without colours";
+        delscreen(t->scr_);
+    }
+    t->scr_ = nullptr;
+    if (t->out_file_ && t->out_file_ != stdout) fclose(t->out_file_);
+    if (t->in_file_ && t->in_file_ != stdin) fclose(t->in_file_);
+    t->out_file_ = t->in_file_ = nullptr;
+}
+
+bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* why) {
+    bool coloured = has_colors() && start_color() == OK;
+    colours_ = choose_colour_mode(coloured, coloured ? COLORS : 0, coloured ? COLOR_PAIRS : 0);
+    int found = colours_.monochrome ? 0 : COLORS;
+    if (found < options.min_colors) {
+        if (why) {
+            *why = found == 0 ? std::string("the terminal has no colours")
+                              : format("the terminal has only %d colours", found);
+        }
+        refused_by_request_ = true;
         return false;
     }
-    // A caller that takes any terminal gets light and dark only where there
-    // are no colours: bright as bold, dark text on a coloured ground reversed.
-    monochrome_ = !coloured;
-    colors_ = coloured ? COLORS : 0;
-    // Terminals of 8 colours often have only 64 pairs (pair 0 fixed to the
-    // terminal's own colours): there the 16 foregrounds share 8 pairs each.
-    compact_pairs_ = !monochrome_ && COLOR_PAIRS < 1 + 16 * 8;
-    if (compact_pairs_) colors_ = 8;
-    for (int bg = 0; bg < 8 && !monochrome_; ++bg) {
-        for (int fg = 0; fg < 16; ++fg) {
-            if (compact_pairs_ && (fg >= 8 || (fg == 0 && bg == 7))) continue;
-            short f, b;
-            if (colors_ >= 256) {
-                f = pc_to_256[fg];
-                b = pc_to_256[bg];
-            } else if (colors_ >= 16) {
-                f = pc_to_ansi(fg);
-                b = pc_to_ansi(bg);
-            } else {
-                f = static_cast<short>(pc_to_ansi(fg) & 7);
-                b = pc_to_ansi(bg);
-            }
-            init_pair(pair_for(static_cast<uint8_t>(fg | bg << 4)), f, b);
-        }
+    for (const PairColours& p : pair_table(colours_)) {
+        init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
     }
+    return true;
+}
+
+void CursesTerminal::enter_program_modes() {
     cbreak();
     noecho();
     nonl();
@@ -289,52 +433,79 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
         tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
     }
-    bkgdset(' ' | (monochrome_ ? 0 : COLOR_PAIR(pair_for(0x00))));
+    bkgdset(' ' | (colours_.monochrome ? 0 : COLOR_PAIR(pair_for(colours_, 0x00))));
     erase();
 
-    std::string restore = mouse_off_seq;
+    std::string restore;
     append_cap(restore, "sgr0", "\033[0m");
     append_cap(restore, "cnorm", "\033[?25h");
     append_cap(restore, "rmcup", nullptr);
     g_restore_len = std::min(restore.size(), sizeof g_restore_seq);
     std::memcpy(g_restore_seq, restore.data(), g_restore_len);
 
-    mouse_ = options.mouse;
     enter_seq_.clear();
     append_cap(enter_seq_, "smcup", nullptr);
     append_cap(enter_seq_, "civis", "\033[?25l");
-    if (mouse_) enter_seq_ += mouse_on_seq;
+    push_undo(leave_program_modes, write_restore_seq, this);
+}
 
-    if (g_wake_pipe[0] < 0 && pipe(g_wake_pipe) == 0) {
-        for (int fd : g_wake_pipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
+void CursesTerminal::leave_program_modes(void* self) {
+    auto* t = static_cast<CursesTerminal*>(self);
+    curs_set(1);
+    endwin();
+    if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
+    g_restore_len = 0;
+}
+
+void CursesTerminal::start_mouse() {
+    mouse_ = true;
+    enter_seq_ += mouse_on_seq;
+    write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
+    push_undo(nullptr, mouse_off, nullptr);
+}
+
+bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
+    if (!check_terminal(options, why)) return false;
+    take_signals();
+    save_shell_modes();
+    if (!start_curses(why) || !choose_colours(options, why)) {
+        unwind();
+        return false;
     }
-    for (int s : terminate_signals) set_handler(s, on_terminate);
-    for (int s : crash_signals) set_handler(s, on_crash);
-    set_handler(SIGWINCH, on_winch);
-    set_handler(SIGTSTP, on_tstp);
-    signal(SIGPIPE, SIG_IGN);
-
+    enter_program_modes();
+    mouse_ = false;
+    if (options.mouse) start_mouse();
     closed_ = false;
-    g_active = this;
     set_shutdown_hook(shutdown_hook, this);
+    push_undo([](void*) { set_shutdown_hook(nullptr, nullptr); }, nullptr, nullptr);
     // The first frame presented clears the page and draws it whole.
-    if (mouse_) write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
     all_dirty_ = true;
     return true;
 }
 
 void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
-    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
+    CellLook look = cell_look(colours_, cell.attr);
     attr_t a = A_NORMAL;
-    if (cell.attr & 0x80) a |= A_BLINK;
-    if (colors_ < 16 && (cell.attr & 0x08)) a |= A_BOLD;
-    if (compact_pairs_ && (cell.attr & 0x77) == 0x70) a |= A_REVERSE;
-    if (monochrome_ && (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0) a |= A_REVERSE;
+    if (look.blink) a |= A_BLINK;
+    if (look.bold) a |= A_BOLD;
+    if (look.reverse) a |= A_REVERSE;
+    auto pair = static_cast<short>(look.pair);
+    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
+    if (!utf8_ && wch[0] >= 0x7F) {
+        // Outside UTF-8: the terminal's line drawing (curses puts ASCII in
+        // where the terminal has none), the locale's own character, or an
+        // ASCII stand-in.
+        LineGlyph g = cp437_line_glyph(cell.ch);
+        if (g.acs != 0) {
+            mvaddch(row, col, NCURSES_ACS(g.acs) | a | COLOR_PAIR(pair));
+            return;
+        }
+        char mb[MB_LEN_MAX];
+        std::mbstate_t state{};
+        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1)) wch[0] = static_cast<wchar_t>(g.ascii);
+    }
     cchar_t cc;
-    setcchar(&cc, wch, a, monochrome_ ? 0 : pair_for(cell.attr & 0x7F), nullptr);
+    setcchar(&cc, wch, a, pair, nullptr);
     mvadd_wch(row, col, &cc);
 }
 
@@ -391,11 +562,13 @@ void CursesTerminal::handle_signals() {
         int sig = g_terminate_signal;
         close(nullptr);
         run_shutdown_hook();
+        run_fatal_signal_cleanup();
         signal(sig, SIG_DFL);
         raise(sig);
         _exit(128 + sig);
     }
     if (g_resumed) {
+        // Cleared first: a suspend while we redraw asks for one more.
         g_resumed = 0;
         reset_prog_mode();
         write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
@@ -477,23 +650,17 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
         for (int c = 0; c < cols; ++c) {
             const Cell& cell = screen.at(r, c);
             if (cell.attr != last_attr) {
-                int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 7;
-                if (monochrome_) {
-                    bool rev = (cell.attr & 0x70) != 0 && (cell.attr & 0x07) == 0;
-                    out += format("\033[0%s%sm", (cell.attr & 0x08) ? ";1" : "", rev ? ";7" : "");
-                } else if (colors_ >= 256) {
-                    out += format("\033[0;38;5;%d;48;5;%d%sm", pc_to_256[fg], pc_to_256[bg],
-                                  (cell.attr & 0x80) ? ";5" : "");
-                } else {
-                    int f = pc_to_ansi(fg), b = pc_to_ansi(bg);
-                    out += format("\033[0;%d;%d%sm", f >= 8 ? 90 + f - 8 : 30 + f, 40 + b,
-                                  (cell.attr & 0x80) ? ";5" : "");
-                }
+                out += sgr_for(colours_, cell.attr);
                 last_attr = cell.attr;
             }
             // The last cell of the page is written without moving on, so
             // that nothing scrolls.
-            append_utf8(out, cp437_to_unicode[cell.ch]);
+            char32_t cp = cp437_to_unicode[cell.ch];
+            if (utf8_ || cp < 0x7F) {
+                append_utf8(out, cp);
+            } else {
+                out += cp437_line_glyph(cell.ch).ascii;
+            }
         }
     }
     out += "\033[0m";
@@ -504,30 +671,20 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
 void CursesTerminal::close(const CellScreen* leave_visible) {
     if (closed_) return;
     closed_ = true;
-    if (g_active == this) g_active = nullptr;
-    set_shutdown_hook(nullptr, nullptr);
-    if (mouse_) write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1);
-    curs_set(1);
-    endwin();
-    if (leave_visible) write_frame_as_text(*leave_visible);
-    if (g_have_shell_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
-    delscreen(scr_);
-    scr_ = nullptr;
-    if (out_file_ && out_file_ != stdout) fclose(out_file_);
-    if (in_file_ && in_file_ != stdin) fclose(in_file_);
-    out_file_ = in_file_ = nullptr;
-    for (int s : terminate_signals) signal(s, SIG_DFL);
-    for (int s : crash_signals) signal(s, SIG_DFL);
-    signal(SIGWINCH, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
-    g_restore_len = 0;
+    leave_visible_ = leave_visible;
+    unwind();
+    leave_visible_ = nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why) {
+std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why, bool* by_request) {
     auto t = std::make_unique<CursesTerminal>();
-    if (!t->open(options, why)) return nullptr;
+    if (by_request) *by_request = false;
+    if (!t->open(options, why)) {
+        if (by_request) *by_request = t->refused_by_request();
+        return nullptr;
+    }
     return t;
 }
 

@@ -21,8 +21,13 @@ struct CursesOptions {
     int out_fd = 1;
 };
 
-// Opens the terminal on standard input and output. Returns nullptr, and the
-// reason in *why, when there is no terminal, it is too small or has no colours.
-std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why);
+// Opens the terminal on standard input and output. Returns nullptr when there
+// is no terminal, it is too small or has too few colours, and then the cause
+// in *why, in words for the user ("the terminal is 70x20", "TERM is not
+// set", "standard output is not a terminal", "the terminal has no colours"),
+// and in *by_request whether only the size or colours the options asked for
+// refused it.
+std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why,
+                                               bool* by_request = nullptr);
 
 }  // namespace ts

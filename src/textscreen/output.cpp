@@ -1,5 +1,6 @@
 #include "textscreen/output.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,12 @@ namespace ts {
 
 namespace {
 std::string* g_sink = nullptr;
+std::string* g_err_sink = nullptr;
 ShutdownHook g_hook = nullptr;
 void* g_hook_data = nullptr;
 bool g_throw = false;
+std::atomic<FatalSignalCleanup> g_fatal_cleanup{nullptr};
+static_assert(std::atomic<FatalSignalCleanup>::is_always_lock_free);
 
 std::string vformat(const char* fmt, va_list ap) {
     va_list copy;
@@ -53,6 +57,18 @@ std::string format(const char* fmt, ...) {
 
 void capture_output(std::string* sink) { g_sink = sink; }
 
+void err_write(std::string_view text) {
+    if (g_err_sink) {
+        g_err_sink->append(text);
+        return;
+    }
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+void capture_errors(std::string* sink) { g_err_sink = sink; }
+
 void set_shutdown_hook(ShutdownHook hook, void* data) {
     g_hook = hook;
     g_hook_data = data;
@@ -62,6 +78,13 @@ void run_shutdown_hook() {
     ShutdownHook hook = g_hook;
     g_hook = nullptr;
     if (hook) hook(g_hook_data);
+}
+
+void set_fatal_signal_cleanup(FatalSignalCleanup cleanup) { g_fatal_cleanup.store(cleanup); }
+
+void run_fatal_signal_cleanup() {
+    FatalSignalCleanup cleanup = g_fatal_cleanup.exchange(nullptr);
+    if (cleanup) cleanup();
 }
 
 void exit_by_exception(bool on) { g_throw = on; }

@@ -15,7 +15,11 @@ inline support::RunResult run(ts::ScriptedTerminal& term, const std::vector<std:
     for (auto& a : args) argv.push_back(a.c_str());
     return support::run_captured([&] {
         return brenok::run_brenok(static_cast<int>(argv.size()), argv.data(),
-                                  [&]() -> ts::Terminal* { return have_terminal ? &term : nullptr; });
+                                  [&](std::string* why) -> ts::Terminal* {
+                                      if (have_terminal) return &term;
+                                      *why = "the terminal is 70x20";
+                                      return nullptr;
+                                  });
     });
 }
 

@@ -51,8 +51,9 @@ TEST(Startup, NotHelpSwitches) {
 TEST(Startup, NoScreenMeansTheTwoLines) {
     ScriptedTerminal term;
     auto r = run(term, {"ace.plt"}, false);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\nERR - Unable to INIT the WINDOWING SYSTEM.\n\tThis routine needs an 80x25 color text screen.\n");
+    EXPECT_EQ(r.err, "brenok: the terminal is 70x20\n");
 }
 
 // Which editor a name leads to: the pilot editor answers a missing file with

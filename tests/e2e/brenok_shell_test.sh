@@ -58,11 +58,12 @@ wait_for "ERR -- Your File Could Not Be Found/Opened!"
 expect_status 1
 pass "missing file"
 
-# Too small a terminal is refused with the two lines.
+# Too small a terminal is refused with the two lines and the cause.
 start_pane 70 20 tmux-256color "'$BRENOK' ACE.PLT"
 wait_for "ERR - Unable to INIT the WINDOWING SYSTEM."
 wait_for "This routine needs an 80x25 color text screen."
-expect_status 0
+wait_for "brenok: the terminal is 70x20"
+expect_status 1
 pass "70x20 refused"
 
 # SIGTERM at the menu gives the terminal back (the modes are read before the

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# talmo on a terminal without colours: refused without ASSUME, drawn in light
-# and dark with it. brenok, which needs colours, refuses it either way.
+# talmo on a terminal without colours: refused without ASSUME (with the cause
+# and the hint), drawn in light and dark with it. brenok, which needs colours,
+# refuses it either way. Terminals of 8 colours (xterm, screen) and bigger
+# pages are taken as brenok takes them; a small page is refused as a colourless
+# one is.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
 start_pane 80 25 vt100 "'$BUILD_DIR/talmo' ace"
 wait_for "FATAL ERROR:  Incompatible video display system"
+wait_for "The terminal has no colours; /ASSUME starts talmo on it all the same."
 expect_status 3
 pass "vt100 refused without /ASSUME"
 
@@ -23,5 +27,48 @@ pass "vt100 with /ASSUME: drawn, edited and saved"
 
 start_pane 80 25 vt100 "'$BUILD_DIR/brenok' ACE.PLT"
 wait_for "This routine needs an 80x25 color text screen."
-expect_status 0
+wait_for "brenok: the terminal has no colours"
+expect_status 1
 pass "brenok refuses vt100"
+
+# talmo_frame_drawn WHAT: the frame is there, bright white on blue as brenok
+# draws bright colours on the same terminal.
+talmo_frame_drawn() {
+  local what=$1 top
+  wait_for "Pilot         ACE"
+  top=$(screen | sed -n 1p)
+  [ "${top:0:7}" = "┌───── " ] && [ "${top:79:1}" = "┐" ] || fail "$what: frame not drawn: $top"
+}
+
+for term in xterm screen; do
+  rm -f "$WORK"/*.PBK
+  start_pane 80 25 "$term" "'$BUILD_DIR/talmo' ace"
+  talmo_frame_drawn "$term"
+  # 8 colours: bright as bold, on the blue ground.
+  screen_colours | sed -n 1p | grep -qF $'\e[1m\e[37m\e[44m' || fail "$term: frame not bright white on blue"
+  send +
+  sleep 0.3
+  send Escape
+  expect_status 0
+  [ -f "$WORK/ACE.PBK" ] || fail "$term: no backup written"
+  pass "talmo takes $term without /ASSUME"
+done
+
+start_pane 100 40 xterm "'$BUILD_DIR/talmo' ace"
+talmo_frame_drawn "100x40"
+send Escape
+expect_status 0
+pass "talmo takes a 100x40 terminal"
+
+start_pane 70 20 xterm "'$BUILD_DIR/talmo' ace"
+wait_for "FATAL ERROR:  Incompatible video display system"
+wait_for "The terminal is 70x20; /ASSUME starts talmo on it all the same."
+expect_status 3
+pass "talmo refuses 70x20 without /ASSUME"
+
+start_pane 80 25 xterm "env -u TERM '$BUILD_DIR/talmo' ace"
+wait_for "FATAL ERROR:  Incompatible video display system"
+wait_for "TERM is not set."
+expect_status 3
+screen | grep -qF "/ASSUME" && fail "a hint to /ASSUME where it does not help"
+pass "talmo without TERM names the cause"

@@ -69,6 +69,7 @@ std::vector<std::string> TempDir::names() const {
 RunResult run_captured(const std::function<int()>& fn) {
     RunResult r;
     ts::capture_output(&r.out);
+    ts::capture_errors(&r.err);
     ts::exit_by_exception(true);
     try {
         r.status = fn();
@@ -80,6 +81,7 @@ RunResult run_captured(const std::function<int()>& fn) {
     ts::run_shutdown_hook();
     ts::exit_by_exception(false);
     ts::capture_output(nullptr);
+    ts::capture_errors(nullptr);
     return r;
 }
 

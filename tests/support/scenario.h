@@ -33,6 +33,7 @@ private:
 struct RunResult {
     int status = -1;
     std::string out;         // what went to standard output
+    std::string err;         // what went to standard error
     bool exhausted = false;  // the program waited for input beyond the script
 };
 

@@ -83,6 +83,7 @@ struct Scenario {
     bool display_ok = true;
     int opens = 0;
     bool asked_assume = false;
+    talmo::display_refusal refusal{"the terminal is 70x20", true};
 
     support::RunResult run(const std::vector<std::string>& args) {
         std::vector<const char*> argv{"talmo"};
@@ -90,10 +91,12 @@ struct Scenario {
         in_directory here(dir.path());
         return support::run_captured([&] {
             return talmo::talmo_main(static_cast<int>(argv.size()), argv.data(),
-                                     [&](bool assume) -> ts::Terminal* {
+                                     [&](bool assume, talmo::display_refusal* refusal) -> ts::Terminal* {
                                          ++opens;
                                          asked_assume = assume;
-                                         return display_ok || assume ? &term : nullptr;
+                                         if (display_ok || assume) return &term;
+                                         *refusal = this->refusal;
+                                         return nullptr;
                                      });
         });
     }
@@ -416,8 +419,19 @@ TEST(TalmoStartup, DisplayRefusedUnlessAssumed) {
     sc.display_ok = false;
     auto r = sc.run({"ace"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "FATAL ERROR:  Incompatible video display system\n");
+    EXPECT_EQ(r.out,
+              "FATAL ERROR:  Incompatible video display system\n"
+              "The terminal is 70x20; /ASSUME starts talmo on it all the same.\n");
     EXPECT_FALSE(sc.asked_assume);
+
+    // A cause that ASSUME does not help is named alone.
+    Scenario sn;
+    sn.dir.write("ACE.PLT", sample_bytes());
+    sn.display_ok = false;
+    sn.refusal = {"standard output is not a terminal", false};
+    auto rn = sn.run({"ace"});
+    EXPECT_EQ(rn.status, 3);
+    EXPECT_EQ(rn.out, "FATAL ERROR:  Incompatible video display system\nStandard output is not a terminal.\n");
 
     for (const char* assume : {"/assume", "-a", "/NOASSUME", "/assume=no", "/"}) {
         SCOPED_TRACE(assume);

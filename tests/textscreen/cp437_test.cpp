@@ -40,3 +40,21 @@ TEST(CellScreen, ComparesWholeAndByRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437, LineDrawingWithoutUnicode) {
+    struct Case {
+        uint8_t byte;
+        ts::LineGlyph want;
+    } cases[] = {{'A', {0, 'A'}},    {' ', {0, ' '}},    {0xC4, {'q', '-'}}, {0xCD, {'q', '-'}},
+                 {0xB3, {'x', '|'}}, {0xBA, {'x', '|'}}, {0xDA, {'l', '+'}}, {0xC9, {'l', '+'}},
+                 {0xBF, {'k', '+'}}, {0xBB, {'k', '+'}}, {0xC0, {'m', '+'}}, {0xC8, {'m', '+'}},
+                 {0xD9, {'j', '+'}}, {0xBC, {'j', '+'}}, {0xC3, {'t', '+'}}, {0xB4, {'u', '+'}},
+                 {0xC2, {'w', '+'}}, {0xC1, {'v', '+'}}, {0xC5, {'n', '+'}}, {0xCE, {'n', '+'}},
+                 {0xDB, {'0', '#'}}, {0xB1, {'a', '#'}}, {0x19, {'.', 'v'}}, {0x0F, {0, '*'}},
+                 {0x82, {0, 'e'}},   {0x00, {0, ' '}},   {0xE0, {0, '?'}}};
+    for (auto c : cases) EXPECT_EQ(ts::cp437_line_glyph(c.byte), c.want) << "byte " << int(c.byte);
+}
+
+}  // namespace

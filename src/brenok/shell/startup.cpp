@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "brenok/shell/file_names.h"
 #include "brenok/shell/menu.h"
@@ -63,6 +64,15 @@ const char* const logo_art[5] = {
 void art_line(wk::Window* w, int row) { wk::wn_puts(w, row, 11, logo_art[row - 3]); }
 
 editor_context g_ctx;  // one per run, never freed
+
+// No screen to work on: the two lines, then the cause on standard error, so
+// that the user sees it also with standard output redirected.
+int refuse_screen(const std::string& why) {
+    ts::out_write("\nERR - Unable to INIT the WINDOWING SYSTEM.\n");
+    ts::out_write("\tThis routine needs an 80x25 color text screen.\n");
+    ts::err_write("brenok: " + why + "\n");
+    return 1;
+}
 
 // Stops the window system however the run ends, so that a new run (a test's)
 // can start it again.
@@ -136,21 +146,16 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     context_used = true;
     fill_colour_entries(ctx);
 
-    ts::Terminal* terminal = open_terminal ? open_terminal() : nullptr;
-    if (terminal == nullptr) {
-        ts::out_write("\nERR - Unable to INIT the WINDOWING SYSTEM.\n");
-        ts::out_write("\tThis routine needs an 80x25 color text screen.\n");
-        return 0;
-    }
+    std::string why = "there is no terminal";
+    ts::Terminal* terminal = open_terminal ? open_terminal(&why) : nullptr;
+    if (terminal == nullptr) return refuse_screen(why);
     static std::unique_ptr<ts::Display> display;
     display = std::make_unique<ts::Display>(*terminal);
     display->screen().fill(' ', 0x07);  // video mode 3: a cleared colour page
     window_system_guard guard;
     if (!wk::wn_init(*display)) {
         terminal->close(nullptr);
-        ts::out_write("\nERR - Unable to INIT the WINDOWING SYSTEM.\n");
-        ts::out_write("\tThis routine needs an 80x25 color text screen.\n");
-        return 0;
+        return refuse_screen("the window system is already started");
     }
     // Direct video output and the adapter's retrace setting mean nothing on a terminal.
     wk::Mouse* mouse = wk::mo_reset();

@@ -3,6 +3,7 @@
 // choice of editor, and the message at the end.
 
 #include <functional>
+#include <string>
 
 #include "brenok/shell/editor_context.h"
 
@@ -18,8 +19,9 @@ struct editor_set {
 };
 
 // Opens the terminal the window system draws on: nullptr when there is no
-// usable 80x25 colour screen.
-using terminal_opener = std::function<ts::Terminal*()>;
+// usable 80x25 colour screen, and then the cause in *why, in words for the
+// user ("the terminal is 70x20").
+using terminal_opener = std::function<ts::Terminal*(std::string* why)>;
 
 // Runs brenok; returns the exit status.
 int brenok_main(int argc, const char* const* argv, const editor_set& editors, const terminal_opener& open_terminal);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Frames, box lines and the mouse pointer are drawn whatever the locale:
+# outside UTF-8 the programs still draw the PC's line glyphs.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BRENOK="$BUILD_DIR/brenok"
+TALMO="$BUILD_DIR/talmo"
+cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
+
+for locale in "LANG=C" "LC_ALL=C" "LC_ALL=POSIX" "LANG=C LC_CTYPE=C"; do
+  rm -f "$WORK"/TMP*
+  start_pane 80 25 tmux-256color "env -u LC_ALL -u LANG $locale '$BRENOK' ACE.PLT"
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  sleep 0.3
+  top=$(screen | sed -n 1p)
+  [ "$top" = "╔$(printf '═%.0s' $(seq 78))╗" ] || fail "$locale: brenok's background frame is not drawn: $top"
+  screen | grep -qF "║            ╔═══════════════════════════════════════════════════╗             ║" ||
+    fail "$locale: the menu's frame is not drawn"
+  screen | grep -qF "║☼            PILOT EDITOR MAIN MENU" || fail "$locale: the mouse pointer is not drawn"
+  send Escape
+  pass "brenok with $locale"
+
+  rm -f "$WORK"/*.PBK
+  start_pane 80 25 tmux-256color "env -u LC_ALL -u LANG $locale '$TALMO' ace"
+  wait_for "TALMO Ver 1.0"
+  top=$(screen | sed -n 1p)
+  bottom=$(screen | sed -n 25p)
+  [ "${top:0:7}" = "┌───── " ] || fail "$locale: talmo's frame is not drawn: $top"
+  [ "${top:79:1}" = "┐" ] || fail "$locale: talmo's top-right corner is missing"
+  [ "${bottom:0:1}" = "└" ] && [ "${bottom:79:1}" = "┘" ] || fail "$locale: talmo's bottom corners are missing: $bottom"
+  side=$(screen | sed -n 2p)
+  [ "${side:0:1}" = "│" ] && [ "${side:79:1}" = "│" ] || fail "$locale: talmo's side lines are missing"
+  send Escape
+  expect_status 0
+  pass "talmo with $locale"
+done

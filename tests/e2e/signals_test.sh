@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Every signal that ends either program gives the terminal back first (the
+# same stty settings, cursor shown, no mouse reporting, normal screen) and
+# then ends it by that signal; a file-size limit makes a save fail with the
+# usual message instead of killing the program.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BRENOK="$BUILD_DIR/brenok"
+TALMO="$BUILD_DIR/talmo"
+cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
+orig=$(cksum < "$WORK/ACE.PLT")
+
+stty_g() { stty -g -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
+
+# killed_by NAME SIGNAL WHAT: kills the program and checks what it left.
+killed_by() {
+  local name=$1 sig=$2 what=$3 pid want
+  [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the program had not taken the terminal"
+  [ "$(stty_g)" != "$before" ] || fail "$what: the program had not set its own modes"
+  pid=$(program_pid "$name") || fail "$what: no $name process"
+  kill "-$sig" "$pid"
+  want=$((128 + $(kill -l "$sig")))
+  expect_status "$want"
+  [ "$(stty_g)" = "$before" ] || fail "$what: stty settings changed"
+  [ "$(pane_modes)" = "1 0 0 0" ] || fail "$what: cursor, mouse or screen not given back: $(pane_modes)"
+  [ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "$what: the pilot file changed"
+  pass "$what"
+}
+
+for sig in USR1 USR2 ALRM XCPU VTALRM PROF INT QUIT; do
+  rm -f "$WORK"/TMP* "$WORK"/*.PBK
+  start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
+  before=$(stty_g)
+  wait_for "M I S S I O N"
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU"
+  killed_by brenok "$sig" "brenok, SIG$sig at a menu"
+
+  start_pane 80 25 tmux-256color "sleep 1; '$TALMO' ace"
+  before=$(stty_g)
+  wait_for "TALMO Ver 1.0"
+  send +
+  killed_by talmo "$sig" "talmo, SIG$sig after an edit"
+  [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed by SIG$sig"
+done
+
+# A file-size limit of one block: the pilot file (1706 bytes) cannot be
+# written. talmo says so and ends with status 1; brenok's save reports a
+# write error and brenok goes on.
+rm -f "$WORK"/TMP* "$WORK"/*.PBK
+start_pane 80 25 tmux-256color "sleep 1; ulimit -f 1; '$TALMO' ace"
+before=$(stty_g)
+wait_for "TALMO Ver 1.0"
+send +
+sleep 0.3
+send Escape
+wait_for "Unable to save changes"
+expect_status 1
+[ "$(stty_g)" = "$before" ] || fail "talmo under a file-size limit: stty settings changed"
+[ "$(pane_modes)" = "1 0 0 0" ] || fail "talmo under a file-size limit: terminal not given back"
+[ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "talmo under a file-size limit: the pilot file changed"
+pass "talmo under a file-size limit"
+
+rm -f "$WORK"/TMP*
+start_pane 80 25 tmux-256color "sleep 1; ulimit -f 1; '$BRENOK' ACE.PLT"
+before=$(stty_g)
+wait_for "M I S S I O N"
+send Space
+wait_for "PILOT EDITOR MAIN MENU"
+send 7
+sleep 0.4
+send Enter
+wait_for "Do you really want to do this? (y|n)"
+send y
+sleep 1
+pid=$(program_pid brenok) || fail "brenok ended under a file-size limit"
+screen | grep -q "__EXIT=" && fail "brenok ended under a file-size limit"
+send Escape
+sleep 0.3
+send Escape
+status=$(exit_status)
+[ "$status" -lt 128 ] || fail "brenok was killed under a file-size limit (status $status)"
+[ "$(stty_g)" = "$before" ] || fail "brenok under a file-size limit: stty settings changed"
+[ "$(pane_modes)" = "1 0 0 0" ] || fail "brenok under a file-size limit: terminal not given back"
+[ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "brenok under a file-size limit: the pilot file changed"
+pass "brenok under a file-size limit (status $status)"

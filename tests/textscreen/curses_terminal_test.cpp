@@ -1,0 +1,225 @@
+// The curses terminal on a pseudo-terminal: what it refuses and why, and
+// that closing it (or failing to open it) gives back the terminal modes and
+// the signal handlers that were there before.
+#include "textscreen/curses_terminal.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A pseudo-terminal whose other end a thread reads, as a terminal emulator would.
+struct Pty {
+    int master = -1, slave = -1;
+    std::atomic<bool> stop{false};
+    std::thread reader;
+    Pty(int cols, int rows) {
+        struct winsize ws {};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) std::abort();
+        reader = std::thread([this] {
+            char buf[4096];
+            while (!stop) {
+                struct pollfd p = {master, POLLIN, 0};
+                if (poll(&p, 1, 10) > 0 && read(master, buf, sizeof buf) <= 0) break;
+            }
+        });
+    }
+    ~Pty() {
+        stop = true;
+        reader.join();
+        close(master);
+        close(slave);
+    }
+};
+
+// TERM for as long as it lives (nullptr: unset).
+struct TermVariable {
+    std::optional<std::string> old;
+    explicit TermVariable(const char* value) {
+        if (const char* t = std::getenv("TERM")) old = t;
+        if (value) {
+            setenv("TERM", value, 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+    ~TermVariable() {
+        if (old) {
+            setenv("TERM", old->c_str(), 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+};
+
+void our_handler(int) {}
+
+const int watched_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGTSTP, SIGCONT, SIGWINCH, SIGXFSZ, SIGSEGV};
+
+struct Dispositions {
+    void (*handler[sizeof watched_signals / sizeof watched_signals[0]])(int);
+    static Dispositions now() {
+        Dispositions d{};
+        int i = 0;
+        for (int s : watched_signals) {
+            struct sigaction sa {};
+            sigaction(s, nullptr, &sa);
+            d.handler[i++] = sa.sa_handler;
+        }
+        return d;
+    }
+    bool operator==(const Dispositions& o) const { return std::memcmp(handler, o.handler, sizeof handler) == 0; }
+};
+
+// Handlers of our own on some signals, the defaults back afterwards.
+struct OwnHandlers {
+    OwnHandlers() {
+        signal(SIGUSR1, our_handler);
+        signal(SIGTSTP, our_handler);
+        signal(SIGXFSZ, our_handler);
+    }
+    ~OwnHandlers() {
+        for (int s : {SIGUSR1, SIGTSTP, SIGXFSZ}) signal(s, SIG_DFL);
+    }
+};
+
+bool same_modes(int fd, const struct termios& before) {
+    struct termios now {};
+    tcgetattr(fd, &now);
+    return now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag && now.c_lflag == before.c_lflag &&
+           std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
+}
+
+ts::CursesOptions on(const Pty& pty) {
+    ts::CursesOptions o;
+    o.in_fd = pty.slave;
+    o.out_fd = pty.slave;
+    o.mouse = true;
+    return o;
+}
+
+TEST(CursesTerminal, CloseGivesBackModesAndTheHandlersThatWereThere) {
+    Pty pty(80, 25);
+    TermVariable term("xterm-256color");
+    OwnHandlers own;
+    struct termios before {};
+    tcgetattr(pty.slave, &before);
+    Dispositions handlers = Dispositions::now();
+
+    std::string why;
+    auto t = ts::open_curses_terminal(on(pty), &why);
+    ASSERT_TRUE(t) << why;
+    struct termios raw {};
+    tcgetattr(pty.slave, &raw);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    struct sigaction sa {};
+    sigaction(SIGXFSZ, nullptr, &sa);
+    EXPECT_EQ(sa.sa_handler, SIG_IGN) << "a write past the size limit must fail, not end us";
+    sigaction(SIGUSR1, nullptr, &sa);
+    EXPECT_NE(sa.sa_handler, our_handler);
+
+    t->close(nullptr);
+    EXPECT_TRUE(same_modes(pty.slave, before));
+    EXPECT_TRUE(Dispositions::now() == handlers);
+    t.reset();
+    EXPECT_TRUE(Dispositions::now() == handlers);
+
+    // A second run in the same process does it all again.
+    t = ts::open_curses_terminal(on(pty), &why);
+    ASSERT_TRUE(t) << why;
+    t.reset();
+    EXPECT_TRUE(same_modes(pty.slave, before));
+    EXPECT_TRUE(Dispositions::now() == handlers);
+}
+
+TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        int cols, rows;
+        const char* term;
+        bool full_page;
+        int min_colors;
+        bool stdin_not_a_tty;
+        const char* why;  // nullptr: opens
+        bool by_request;
+    } cases[] = {
+        {"small", 70, 20, "xterm-256color", true, 8, false, "the terminal is 70x20", true},
+        {"one row short", 80, 24, "xterm-256color", true, 8, false, "the terminal is 80x24", true},
+        {"small taken on request", 70, 20, "xterm-256color", false, 8, false, nullptr, false},
+        {"bigger", 132, 50, "xterm-256color", true, 8, false, nullptr, false},
+        {"no colours", 80, 25, "vt100", true, 8, false, "the terminal has no colours", true},
+        {"no colours taken on request", 80, 25, "vt100", true, 0, false, nullptr, false},
+        {"8 colours", 80, 25, "xterm", true, 8, false, nullptr, false},
+        {"8 colours, 16 asked", 80, 25, "xterm", true, 16, false, "the terminal has only 8 colours", true},
+        {"no TERM", 80, 25, nullptr, true, 8, false, "TERM is not set", false},
+        {"empty TERM", 80, 25, "", true, 8, false, "TERM is not set", false},
+        {"input from a file", 80, 25, "xterm-256color", true, 8, true, "standard input is not a terminal", false},
+    };
+    OwnHandlers own;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty pty(c.cols, c.rows);
+        TermVariable term(c.term);
+        struct termios before {};
+        tcgetattr(pty.slave, &before);
+        Dispositions handlers = Dispositions::now();
+        ts::CursesOptions o = on(pty);
+        o.require_full_page = c.full_page;
+        o.min_colors = c.min_colors;
+        int null_fd = -1;
+        if (c.stdin_not_a_tty) o.in_fd = null_fd = open("/dev/null", O_RDONLY);
+        std::string why;
+        bool by_request = !c.by_request;
+        auto t = ts::open_curses_terminal(o, &why, &by_request);
+        if (c.why) {
+            EXPECT_FALSE(t);
+            EXPECT_EQ(why, c.why);
+            EXPECT_EQ(by_request, c.by_request);
+        } else {
+            EXPECT_TRUE(t) << why;
+        }
+        t.reset();
+        EXPECT_TRUE(same_modes(pty.slave, before));
+        EXPECT_TRUE(Dispositions::now() == handlers);
+        if (null_fd >= 0) close(null_fd);
+    }
+}
+
+// curses loses what a start that fails for an unknown type allocated; the
+// leak checker is not to blame us for it.
+TEST(CursesTerminal, UnknownTerminalTypeIsNamed) {
+    Pty pty(80, 25);
+    TermVariable term("nosuchterminal");
+    struct termios before {};
+    tcgetattr(pty.slave, &before);
+    std::string why;
+    bool by_request = true;
+    {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan::ScopedDisabler curses_own_leak;
+#endif
+        EXPECT_FALSE(ts::open_curses_terminal(on(pty), &why, &by_request));
+    }
+    EXPECT_EQ(why, "the terminal type \"nosuchterminal\" is unknown");
+    EXPECT_FALSE(by_request);
+    EXPECT_TRUE(same_modes(pty.slave, before));
+}
+
+}  // namespace
