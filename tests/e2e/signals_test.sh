@@ -54,6 +54,9 @@ wait_for "TALMO Ver 1.0"
 send +
 sleep 0.3
 send Escape
+wait_for "Unable to save changes: File too large. Try again? (y/n)"
+[ "$(ls "$WORK" | tr '\n' ' ')" = "ACE.PLT " ] || fail "talmo under a file-size limit left files: $(ls "$WORK")"
+send n
 wait_for "Unable to save changes"
 expect_status 1
 [ "$(stty_g)" = "$before" ] || fail "talmo under a file-size limit: stty settings changed"
@@ -71,12 +74,15 @@ send 7
 sleep 0.4
 send Enter
 wait_for "Do you really want to do this? (y|n)"
-send y
-sleep 1
+send y Enter
+wait_for "Your edits are kept" 5
 pid=$(program_pid brenok) || fail "brenok ended under a file-size limit"
 screen | grep -q "__EXIT=" && fail "brenok ended under a file-size limit"
+[ "$(ls "$WORK" | grep -v '^TMP1\.\$\$\$$' | tr '\n' ' ')" = "ACE.PLT " ] ||
+  fail "brenok under a file-size limit left files: $(ls "$WORK")"
 send Escape
-sleep 0.3
+wait_for "PILOT EDITOR MAIN MENU"
+sleep 0.4
 send Escape
 status=$(exit_status)
 [ "$status" -lt 128 ] || fail "brenok was killed under a file-size limit (status $status)"
