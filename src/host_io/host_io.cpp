@@ -80,13 +80,18 @@ bool pread_full(int fd, uint8_t* p, size_t n, off_t at, size_t& got) {
     return true;
 }
 
+// Why a name that is not a regular file is refused, as the user is told.
+int not_regular_error(mode_t mode) {
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
 // Opens a regular file for reading. Anything else is refused by its name
 // first, so that opening a pipe cannot block; the open itself does not wait
 // either, in case the name was given to a pipe meanwhile.
 int open_regular(const std::string& path, struct stat& st) {
     if (::stat(path.c_str(), &st) != 0) return -1;
     if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        errno = not_regular_error(st.st_mode);
         return -1;
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -320,7 +325,8 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
     bool exists = ::stat(target.c_str(), &tst) == 0;
     if (!exists && errno != ENOENT) return failed(status::open_failed, errno);
     if (exists) {
-        if (!S_ISREG(tst.st_mode)) return failed(status::open_failed, EISDIR);
+        if (!S_ISREG(tst.st_mode))
+            return failed(status::open_failed, not_regular_error(tst.st_mode));
         // A file its owner made read-only stays so, whoever we are.
         if ((tst.st_mode & 0222) == 0) return failed(status::open_failed, EACCES);
         if (::access(target.c_str(), W_OK) != 0) return failed(status::open_failed, errno);

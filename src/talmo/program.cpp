@@ -44,22 +44,32 @@ std::string backup_host_path(const talmo_state& st) {
     return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
-// Asks on the last line of the window and waits for y or n (Esc: n).
-bool ask_on_last_line(const std::string& question) {
+// Writes `text` over the last line of the window, padded to its width.
+void put_last_line(const std::string& text) {
     console::set_background(colour_back);
     console::set_foreground(colour_text);
     console::move_cursor(1, last_window_row);
-    std::string line = question.substr(0, window_width);
+    std::string line = text.substr(0, window_width);
     screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
     console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, last_window_row);
+}
+
+// Asks on the last line of the window and waits for y or n (Esc: n). The
+// question goes once answered: the screen left behind after a save that then
+// succeeds must not still ask why it failed.
+bool ask_on_last_line(const std::string& question) {
+    put_last_line(question);
     for (;;) {
         int key = console::read_key_byte();
         if (key == 0) {
             console::read_key_byte();  // an extended key's scan code
             continue;
         }
-        if (key == 'y' || key == 'Y') return true;
-        if (key == 'n' || key == 'N' || key == 27) return false;
+        bool yes = key == 'y' || key == 'Y';
+        if (yes || key == 'n' || key == 'N' || key == 27) {
+            put_last_line("");
+            return yes;
+        }
     }
 }
 

@@ -202,6 +202,7 @@ unchanged "talmo, full disk"
 rm -f "$FS/fill"
 send y
 expect_status 0
+! screen | grep -qF "Try again" || fail "talmo, full disk: the screen left behind still asks to try again"
 [ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "talmo, full disk: the edit was not saved"
 cmp -s "$FS/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "talmo, full disk: the backup is not the file as read"
 pass "talmo on a full disk: asks, and saves once there is room"

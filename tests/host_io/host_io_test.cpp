@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "support/scenario.h"
@@ -111,6 +112,12 @@ TEST(Replace, RefusesWhatCannotBeWrittenAndCreatesNothing) {
     EXPECT_EQ(replace_own(dir.file("d"), image), status::open_failed);
     ::mkfifo(dir.file("fifo").c_str(), 0644);
     EXPECT_EQ(replace_own(dir.file("fifo"), image), status::open_failed) << "and it does not block";
+    // The reason the user is shown names what stands there.
+    auto why = [&](const std::string& path) {
+        return host_io::describe(host_io::replace(path, image.data(), image.size(), path, false));
+    };
+    EXPECT_EQ(why(dir.file("d")), std::strerror(EISDIR));
+    EXPECT_NE(why(dir.file("fifo")), std::strerror(EISDIR)) << "a pipe is no directory";
     // No write permission bit for anyone: refused whoever we are, root too.
     dir.write("ro", bytes(100, 3));
     ::chmod(dir.file("ro").c_str(), 0444);

@@ -612,6 +612,13 @@ std::string last_line(const CellScreen& s) {
     return text_at(s, 1, 22, 76);
 }
 
+// Whether a question stood on the last line while the program waited.
+bool was_asked(const Scenario& sc, const std::string& question) {
+    for (const CellScreen& f : sc.term.frames())
+        if (last_line(f) == question) return true;
+    return false;
+}
+
 TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
     std::vector<uint8_t> edited = sample_bytes();
     edited[off::rank] = 4;
@@ -626,7 +633,9 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         auto r = sc.run({"ace"});
         host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(last_line(sc.last()), question);
+        EXPECT_TRUE(was_asked(sc, question));
+        EXPECT_EQ(last_line(sc.last()), std::string(76, ' '))
+            << "a save that went through asks nothing";
         EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes());
         EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
     }
@@ -672,8 +681,10 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
         sc.term.then([&] { sc.dir.write("ACE.PLT", theirs); }).key(key::esc);
         sc.term.key(ch(yes ? 'Y' : 'N'));
         auto r = sc.run({"ace"});
-        EXPECT_EQ(last_line(sc.last()), question);
+        EXPECT_TRUE(was_asked(sc, question));
         if (yes) {
+            EXPECT_EQ(last_line(sc.last()), std::string(76, ' '))
+                << "the question goes once answered";
             std::vector<uint8_t> edited = sample_bytes();
             edited[off::rank] = 4;
             EXPECT_EQ(r.status, 0);
