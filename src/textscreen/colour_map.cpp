@@ -107,8 +107,10 @@ std::string sgr_for(const ColourMode& mode, uint8_t attr) {
         if (mode.colors >= 256) {
             s += ";38;5;" + std::to_string(look.fg) + ";48;5;" + std::to_string(look.bg);
         } else {
-            s += ";" + std::to_string(look.fg >= 8 ? 90 + look.fg - 8 : 30 + look.fg);
-            s += ";" + std::to_string(40 + look.bg);
+            s += ';';
+            s += std::to_string(look.fg >= 8 ? 90 + look.fg - 8 : 30 + look.fg);
+            s += ';';
+            s += std::to_string(40 + look.bg);
         }
     }
     if (look.bold) s += ";1";
