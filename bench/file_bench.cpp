@@ -74,7 +74,8 @@ bool mission_load() {
 }
 bool mission_save() {
     std::vector<uint8_t> bytes = mission::write_mission(g_ctx.mission_image);
-    return host_io::replace(g_ctx.file_path, bytes.data(), bytes.size(), g_ctx.file_path, false).ok();
+    return host_io::replace(g_ctx.file_path, bytes.data(), bytes.size(), g_ctx.file_path, false)
+        .ok();
 }
 bool pilot_load() {
     return brenok::load_pilot(g_ctx)[0] == '\0';

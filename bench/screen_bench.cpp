@@ -3,17 +3,16 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "brenok/shell/menu.h"
 #include "textscreen/curses_terminal.h"
@@ -85,8 +84,10 @@ void BM_PresentFullFrame(benchmark::State& state) {
     ts::CellScreen a, b;
     for (int r = 0; r < ts::screen_rows; ++r) {
         for (int c = 0; c < ts::screen_cols; ++c) {
-            a.at(r, c) = {static_cast<uint8_t>('A' + (r + c) % 26), static_cast<uint8_t>(0x17 + (c % 3))};
-            b.at(r, c) = {static_cast<uint8_t>('a' + (r * c) % 26), static_cast<uint8_t>(0x30 + (r % 5))};
+            a.at(r, c) = {static_cast<uint8_t>('A' + (r + c) % 26),
+                          static_cast<uint8_t>(0x17 + (c % 3))};
+            b.at(r, c) = {static_cast<uint8_t>('a' + (r * c) % 26),
+                          static_cast<uint8_t>(0x30 + (r % 5))};
         }
     }
     ts::PointerCell none;
@@ -97,7 +98,8 @@ void BM_PresentFullFrame(benchmark::State& state) {
         flip = !flip;
         bytes += pty.drain();
     }
-    state.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
     term->close(nullptr);
 }
 BENCHMARK(BM_PresentFullFrame);
@@ -126,7 +128,8 @@ void BM_MenuBarMove(benchmark::State& state) {
         display.present();
         bytes += pty.drain();
     }
-    state.counters["bytes_per_move"] = benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+    state.counters["bytes_per_move"] =
+        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
     wk::wn_close(w);
     wk::wn_close(bg);
     wk::wn_exit();
@@ -147,7 +150,8 @@ void BM_KeyDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(ev);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    state.counters["events"] =
+        benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_KeyDecode);
 

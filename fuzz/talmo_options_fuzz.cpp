@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (value != upper) __builtin_trap();
         talmo::pilot_names n = talmo::names_for_argument(upper);
         if (n.pilot_path.compare(0, upper.size(), upper) != 0) __builtin_trap();
-        if (n.backup_path.size() < 4 || n.backup_path.compare(n.backup_path.size() - 4, 4, ".PBK") != 0)
+        if (n.backup_path.size() < 4 ||
+            n.backup_path.compare(n.backup_path.size() - 4, 4, ".PBK") != 0)
             __builtin_trap();
     }
     return 0;

@@ -61,13 +61,17 @@ pilot::PILOT ace_pilot() {
     set_u8(p, off::tod_hist_limit + 1, 3);
     set_u8(p, off::tod_missions_completed + 0, 12);
     set_u8(p, off::tod_missions_completed + 1, 4);
-    for (int m = 0; m < 12; ++m) set_u32(p, tod_score_offset(0, m), static_cast<uint32_t>(2000 + 50 * m));
-    for (int m = 0; m < 4; ++m) set_u32(p, tod_score_offset(1, m), static_cast<uint32_t>(3000 + 75 * m));
+    for (int m = 0; m < 12; ++m)
+        set_u32(p, tod_score_offset(0, m), static_cast<uint32_t>(2000 + 50 * m));
+    for (int m = 0; m < 4; ++m)
+        set_u32(p, tod_score_offset(1, m), static_cast<uint32_t>(3000 + 75 * m));
     set_u16(p, off::total_space_kills, 187);
     set_u16(p, off::total_surface_victories, 12);
     for (int k = 0; k < vehicle_kinds; ++k) {
-        set_u16(p, off::vehicle_kills + 2 * static_cast<size_t>(k), static_cast<uint16_t>(k * 3 % 17));
-        set_u16(p, off::vehicle_captures + 2 * static_cast<size_t>(k), static_cast<uint16_t>(k % 3));
+        set_u16(p, off::vehicle_kills + 2 * static_cast<size_t>(k),
+                static_cast<uint16_t>(k * 3 % 17));
+        set_u16(p, off::vehicle_captures + 2 * static_cast<size_t>(k),
+                static_cast<uint16_t>(k % 3));
     }
     set_u32(p, off::lasers_fired, 98765);
     set_u32(p, off::laser_craft_hits, 23456);
@@ -233,7 +237,9 @@ std::vector<uint8_t> patrol_mission() {
     return f;
 }
 
-std::vector<uint8_t> bytes_of(const pilot::PILOT& p) { return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end()); }
+std::vector<uint8_t> bytes_of(const pilot::PILOT& p) {
+    return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
+}
 
 }  // namespace
 

@@ -2,18 +2,29 @@
 
 namespace pilot {
 
-uint8_t get_u8(const PILOT& p, size_t o) { return p.bytes[o]; }
-int8_t get_i8(const PILOT& p, size_t o) { return static_cast<int8_t>(p.bytes[o]); }
+uint8_t get_u8(const PILOT& p, size_t o) {
+    return p.bytes[o];
+}
+int8_t get_i8(const PILOT& p, size_t o) {
+    return static_cast<int8_t>(p.bytes[o]);
+}
 uint16_t get_u16(const PILOT& p, size_t o) {
     return static_cast<uint16_t>(p.bytes[o] | (p.bytes[o + 1] << 8));
 }
-int16_t get_i16(const PILOT& p, size_t o) { return static_cast<int16_t>(get_u16(p, o)); }
+int16_t get_i16(const PILOT& p, size_t o) {
+    return static_cast<int16_t>(get_u16(p, o));
+}
 uint32_t get_u32(const PILOT& p, size_t o) {
     return static_cast<uint32_t>(p.bytes[o]) | (static_cast<uint32_t>(p.bytes[o + 1]) << 8) |
-           (static_cast<uint32_t>(p.bytes[o + 2]) << 16) | (static_cast<uint32_t>(p.bytes[o + 3]) << 24);
+           (static_cast<uint32_t>(p.bytes[o + 2]) << 16) |
+           (static_cast<uint32_t>(p.bytes[o + 3]) << 24);
 }
-int32_t get_i32(const PILOT& p, size_t o) { return static_cast<int32_t>(get_u32(p, o)); }
-void set_u8(PILOT& p, size_t o, uint8_t v) { p.bytes[o] = v; }
+int32_t get_i32(const PILOT& p, size_t o) {
+    return static_cast<int32_t>(get_u32(p, o));
+}
+void set_u8(PILOT& p, size_t o, uint8_t v) {
+    p.bytes[o] = v;
+}
 void set_u16(PILOT& p, size_t o, uint16_t v) {
     p.bytes[o] = static_cast<uint8_t>(v);
     p.bytes[o + 1] = static_cast<uint8_t>(v >> 8);
@@ -32,7 +43,9 @@ int tour_missions_in_use(int tour) {
     return tour >= 0 && tour < tours ? counts[tour] : 0;
 }
 
-int editor_tour_missions(int tour) { return tour >= 0 && tour < 3 ? tour_missions_in_use(tour) : 0; }
+int editor_tour_missions(int tour) {
+    return tour >= 0 && tour < 3 ? tour_missions_in_use(tour) : 0;
+}
 
 ReviveChanges revive(PILOT& p) {
     ReviveChanges ch;

@@ -93,7 +93,7 @@ int editor_tour_missions(int tour);
 
 // What a revive changed, for the list the editor shows.
 struct ReviveChanges {
-    int old_duty_status = 0;       // 1 captured, 2 dead; 0 when nothing changed
+    int old_duty_status = 0;        // 1 captured, 2 dead; 0 when nothing changed
     bool tour_reactivated[3] = {};  // tours 1 to 3
     uint16_t craft_lost = 0;        // count cleared, 0 when none
 };

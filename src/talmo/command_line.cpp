@@ -43,7 +43,8 @@ bool matches_negated(const std::string& n, const char* name) {
 int16_t parse_option(std::string& argument, const option_row* table, std::string& value) {
     for (char& c : argument) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     value.clear();
-    if (argument.empty() || (argument[0] != '/' && argument[0] != '-') || is_rooted_path(argument)) {
+    if (argument.empty() || (argument[0] != '/' && argument[0] != '-') ||
+        is_rooted_path(argument)) {
         value = argument;
         return opt_plain;
     }

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "talmo/viewer.h"
 #include "host_io/host_io.h"
+#include "talmo/viewer.h"
 #include "textscreen/curses_terminal.h"
 #include "textscreen/output.h"
 

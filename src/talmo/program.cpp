@@ -51,7 +51,8 @@ void put_last_line(const std::string& text) {
     console::move_cursor(1, last_window_row);
     std::string line = text.substr(0, window_width);
     screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
-    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, last_window_row);
+    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1,
+                         last_window_row);
 }
 
 // Asks on the last line of the window and waits for y or n (Esc: n). The
@@ -81,7 +82,8 @@ host_io::outcome write_both(const talmo_state& st) {
     // written, is the whole copy that lets a full disk take the pilot file
     // in place.
     pilot::Head backup = pilot::store_record(st.backup, st.layout);
-    host_io::outcome r = host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
+    host_io::outcome r =
+        host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
     if (!r.ok()) return r;
     pilot::Head working = pilot::store_record(st.working, st.layout);
     return host_io::replace(st.host_pilot, working.data(), working.size, st.host_pilot, true);
@@ -97,13 +99,15 @@ bool save_if_changed(const talmo_state& st) {
     // twice over and no copy of it as read would be left.
     if (backup == st.host_pilot || host_io::same_file(backup, st.host_pilot)) return false;
     if (host_io::changed_since(st.host_pilot, st.loaded) &&
-        !ask_on_last_line("The file was changed by another program since it was read. Save? (y/n) ")) {
+        !ask_on_last_line(
+            "The file was changed by another program since it was read. Save? (y/n) ")) {
         return false;
     }
     for (;;) {
         host_io::outcome r = write_both(st);
         if (r.ok()) return true;
-        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) + ". Try again? (y/n) ")) {
+        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) +
+                              ". Try again? (y/n) ")) {
             return false;
         }
     }
@@ -129,7 +133,8 @@ const talmo_state& last_run_state() {
     return run_state;
 }
 
-int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal, display_refusal* refusal) {
+int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal,
+                      display_refusal* refusal) {
     terminal = open_terminal ? open_terminal(false, refusal) : nullptr;
     return terminal != nullptr ? 3 : 0;
 }

@@ -46,7 +46,8 @@ int screen_printf(const char* format, ...) {
 
 namespace {
 
-[[noreturn]] void fatal_error_v(const char* note, const char* format, va_list ap) __attribute__((format(printf, 2, 0)));
+[[noreturn]] void fatal_error_v(const char* note, const char* format, va_list ap)
+    __attribute__((format(printf, 2, 0)));
 void fatal_error_v(const char* note, const char* format, va_list ap) {
     screen_printf("FATAL ERROR:  ");
     char buf[format_limit];

@@ -13,14 +13,14 @@
 namespace talmo {
 
 struct talmo_state {
-    pilot::PILOT working;     // what the screens show and change
-    pilot::PILOT backup;      // the file as read; written as the backup
+    pilot::PILOT working;                       // what the screens show and change
+    pilot::PILOT backup;                        // the file as read; written as the backup
     pilot::Layout layout = pilot::Layout::dos;  // how the file holds the record
-    std::string pilot_path;   // as shown in the frame: "ACE.PLT"
-    std::string backup_path;  // "ACE.PBK"
-    std::string pilot_name;   // "ACE"
-    std::string host_pilot;   // the file actually opened here
-    host_io::file_start loaded;  // its first bytes and stamp as read
+    std::string pilot_path;                     // as shown in the frame: "ACE.PLT"
+    std::string backup_path;                    // "ACE.PBK"
+    std::string pilot_name;                     // "ACE"
+    std::string host_pilot;                     // the file actually opened here
+    host_io::file_start loaded;                 // its first bytes and stamp as read
     int16_t changed = 0;
     int16_t assume = 0;
     // Where each screen was left; all persist for the run.
@@ -44,7 +44,8 @@ void screen_puts(const char* text);
 int screen_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same, with one more line after the message (nullptr: none).
-[[noreturn]] void fatal_error_noted(const char* note, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void fatal_error_noted(const char* note, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // The summary screen.
 void draw_summary(talmo_state& st);
@@ -81,7 +82,8 @@ using terminal_opener = std::function<ts::Terminal*(bool assume, display_refusal
 
 // Opens the terminal for a full 80x25 colour page: 3 when there is one, 0
 // when not (and why in *refusal).
-int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal, display_refusal* refusal);
+int16_t check_display(const terminal_opener& open_terminal, ts::Terminal*& terminal,
+                      display_refusal* refusal);
 
 // The whole program: returns (or exits with) its status.
 int talmo_main(int argc, const char* const* argv, const terminal_opener& open_terminal);

@@ -10,13 +10,15 @@ void CellScreen::fill(uint8_t ch, uint8_t attr) {
 
 std::string CellScreen::row_text(int row, int col, int width) const {
     std::string s;
-    for (int c = col; c < col + width && c < screen_cols; ++c) s += static_cast<char>(cells[row][c].ch);
+    for (int c = col; c < col + width && c < screen_cols; ++c)
+        s += static_cast<char>(cells[row][c].ch);
     return s;
 }
 
 std::string CellScreen::row_attrs(int row, int col, int width) const {
     std::string s;
-    for (int c = col; c < col + width && c < screen_cols; ++c) s += static_cast<char>(cells[row][c].attr);
+    for (int c = col; c < col + width && c < screen_cols; ++c)
+        s += static_cast<char>(cells[row][c].attr);
     return s;
 }
 
@@ -29,6 +31,8 @@ std::string CellScreen::to_utf8() const {
     return out;
 }
 
-void PrintTo(const CellScreen& screen, std::ostream* os) { *os << "\n" << screen.to_utf8(); }
+void PrintTo(const CellScreen& screen, std::ostream* os) {
+    *os << "\n" << screen.to_utf8();
+}
 
 }  // namespace ts

@@ -7,7 +7,8 @@ namespace {
 // With 256 colours we take the palette entries closest to the PC's own RGB
 // values, so that the screen looks the same whatever the terminal's theme
 // does to its first 16 colours.
-constexpr int palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int palette_256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
 
 // The terminal colours of the pair for this foreground and background.
 void pair_colours(const ColourMode& mode, int fg, int bg, int& f, int& b) {
@@ -46,7 +47,9 @@ int pc_to_ansi(int pc) {
     return low | (pc & 8);
 }
 
-int pc_to_256(int pc) { return palette_256[pc & 15]; }
+int pc_to_256(int pc) {
+    return palette_256[pc & 15];
+}
 
 int pair_for(const ColourMode& mode, uint8_t attr) {
     int fg = attr & 0x0F, bg = (attr >> 4) & 7;

@@ -137,7 +137,8 @@ void on_cont(int) {
     // SIGTSTP held back: the suspend handler is running, or about to, below
     // us. A continue taken first here was sent after that suspend.
     sigset_t mask;
-    if (sigprocmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGTSTP)) g_continued_in_suspend = 1;
+    if (sigprocmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, SIGTSTP))
+        g_continued_in_suspend = 1;
     g_resumed = 1;
     wake();
 }
@@ -203,18 +204,25 @@ void take_signal(int sig, void (*fn)(int), int flags = 0) {
 
 void give_back_signals(bool leaving) {
     if (!leaving) return;
-    for (int i = g_saved_count - 1; i >= 0; --i) sigaction(g_saved_handlers[i].sig, &g_saved_handlers[i].old, nullptr);
+    for (int i = g_saved_count - 1; i >= 0; --i)
+        sigaction(g_saved_handlers[i].sig, &g_saved_handlers[i].old, nullptr);
     g_saved_count = 0;
 }
 
-void restore_shell_modes(bool) { tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios); }
+void restore_shell_modes(bool) {
+    tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
+}
 
-void write_restore_seq(bool) { write_all(g_out_fd, g_restore_seq, g_restore_len); }
+void write_restore_seq(bool) {
+    write_all(g_out_fd, g_restore_seq, g_restore_len);
+}
 
 const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
 
-void mouse_off(bool) { write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1); }
+void mouse_off(bool) {
+    write_all(g_out_fd, mouse_off_seq, sizeof mouse_off_seq - 1);
+}
 
 void append_cap(std::string& out, const char* name, const char* fallback) {
     const char* s = tigetstr(const_cast<char*>(name));
@@ -249,12 +257,13 @@ bool choose_utf8_locale() {
 // A name from the environment, fit to be printed.
 std::string printable(const char* text) {
     std::string s;
-    for (const char* p = text; p && *p && s.size() < 40; ++p) s += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    for (const char* p = text; p && *p && s.size() < 40; ++p)
+        s += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
     return s;
 }
 
 class CursesTerminal : public Terminal {
-public:
+  public:
     ~CursesTerminal() override { close(nullptr); }
 
     bool open(const CursesOptions& options, std::string* why);
@@ -271,7 +280,7 @@ public:
     bool has_mouse() const override { return mouse_; }
     void close(const CellScreen* leave_visible) override;
 
-private:
+  private:
     // The steps of open, each pushing its own undo.
     bool check_terminal(const CursesOptions& options, std::string* why);
     static void take_signals();
@@ -308,7 +317,9 @@ private:
     bool refused_by_request_ = false;
 };
 
-void shutdown_hook(void* data) { static_cast<CursesTerminal*>(data)->close(nullptr); }
+void shutdown_hook(void* data) {
+    static_cast<CursesTerminal*>(data)->close(nullptr);
+}
 
 bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* why) {
     g_in_fd = options.in_fd;
@@ -373,7 +384,9 @@ bool CursesTerminal::start_curses(std::string* why) {
     scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
     push_undo(end_curses, nullptr, this);
     if (scr_ == nullptr) {
-        if (why) *why = format("the terminal type \"%s\" is unknown", printable(std::getenv("TERM")).c_str());
+        if (why)
+            *why = format("the terminal type \"%s\" is unknown",
+                          printable(std::getenv("TERM")).c_str());
         return false;
     }
     set_term(scr_);
@@ -502,7 +515,8 @@ void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
         }
         char mb[MB_LEN_MAX];
         std::mbstate_t state{};
-        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1)) wch[0] = static_cast<wchar_t>(g.ascii);
+        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1))
+            wch[0] = static_cast<wchar_t>(g.ascii);
     }
     cchar_t cc;
     setcchar(&cc, wch, a, pair, nullptr);
@@ -521,7 +535,8 @@ void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointe
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             Cell cell = screen.at(r, c);
-            if (pointer.shown && pointer.row == r && pointer.col == c) cell = Cell{pointer.ch, pointer.attr};
+            if (pointer.shown && pointer.row == r && pointer.col == c)
+                cell = Cell{pointer.ch, pointer.attr};
             if (all_dirty_ || !(drawn_.at(r, c) == cell)) {
                 draw_cell(r, c, cell);
                 drawn_.at(r, c) = cell;
@@ -614,7 +629,8 @@ bool CursesTerminal::wait_event(InputEvent& ev, int timeout_ms) {
             }
         }
         if (decoder_.next(ev, now)) return true;
-        if (timeout_ms >= 0 && now - start >= timeout_ms && decoder_.ms_until_timeout(now) != 0) return false;
+        if (timeout_ms >= 0 && now - start >= timeout_ms && decoder_.ms_until_timeout(now) != 0)
+            return false;
         if (timeout_ms == 0) return false;
     }
 }
@@ -678,7 +694,8 @@ void CursesTerminal::close(const CellScreen* leave_visible) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why, bool* by_request) {
+std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why,
+                                               bool* by_request) {
     auto t = std::make_unique<CursesTerminal>();
     if (by_request) *by_request = false;
     if (!t->open(options, why)) {

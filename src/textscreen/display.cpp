@@ -4,13 +4,19 @@
 
 namespace ts {
 
-Display::Display(Terminal& terminal) : terminal_(terminal) { screen_.fill(' ', 0x07); }
+Display::Display(Terminal& terminal) : terminal_(terminal) {
+    screen_.fill(' ', 0x07);
+}
 
-void Display::present() { terminal_.present(screen_, pointer_); }
+void Display::present() {
+    terminal_.present(screen_, pointer_);
+}
 
 void Display::take(const InputEvent& ev) {
     switch (ev.type) {
-        case InputEvent::Type::key: keys_.push_back(ev.key); break;
+        case InputEvent::Type::key:
+            keys_.push_back(ev.key);
+            break;
         case InputEvent::Type::mouse_move:
             pointer_.row = ev.row;
             pointer_.col = ev.col;
@@ -97,7 +103,9 @@ void Display::set_pointer_shape(uint8_t ch, uint8_t attr) {
     pointer_.attr = attr;
 }
 
-void Display::show_pointer(bool shown) { pointer_.shown = shown && mouse_present(); }
+void Display::show_pointer(bool shown) {
+    pointer_.shown = shown && mouse_present();
+}
 
 void Display::move_pointer(int row, int col) {
     pointer_.row = row;

@@ -20,7 +20,7 @@ struct MouseButtons {
 };
 
 class Display {
-public:
+  public:
     explicit Display(Terminal& terminal);
 
     CellScreen& screen() { return screen_; }
@@ -58,7 +58,7 @@ public:
     void confine_pointer(int row, int col, int width, int height);
     void reset_mouse();
 
-private:
+  private:
     void take(const InputEvent& ev);
     // Takes every event that is already there; waits up to timeout_ms for the
     // first one. Returns whether any event came.

@@ -15,44 +15,76 @@ constexpr size_t max_sequence = 40;
 uint16_t tilde_key(int n) {
     switch (n) {
         case 1:
-        case 7: return key::home;
-        case 2: return key::insert;
-        case 3: return key::del;
+        case 7:
+            return key::home;
+        case 2:
+            return key::insert;
+        case 3:
+            return key::del;
         case 4:
-        case 8: return key::end;
-        case 5: return key::page_up;
-        case 6: return key::page_down;
-        case 11: return bios_code_for_function_key(1);
-        case 12: return bios_code_for_function_key(2);
-        case 13: return bios_code_for_function_key(3);
-        case 14: return bios_code_for_function_key(4);
-        case 15: return bios_code_for_function_key(5);
-        case 17: return bios_code_for_function_key(6);
-        case 18: return bios_code_for_function_key(7);
-        case 19: return bios_code_for_function_key(8);
-        case 20: return bios_code_for_function_key(9);
-        case 21: return bios_code_for_function_key(10);
-        case 23: return bios_code_for_function_key(11);
-        case 24: return bios_code_for_function_key(12);
-        default: return 0;
+        case 8:
+            return key::end;
+        case 5:
+            return key::page_up;
+        case 6:
+            return key::page_down;
+        case 11:
+            return bios_code_for_function_key(1);
+        case 12:
+            return bios_code_for_function_key(2);
+        case 13:
+            return bios_code_for_function_key(3);
+        case 14:
+            return bios_code_for_function_key(4);
+        case 15:
+            return bios_code_for_function_key(5);
+        case 17:
+            return bios_code_for_function_key(6);
+        case 18:
+            return bios_code_for_function_key(7);
+        case 19:
+            return bios_code_for_function_key(8);
+        case 20:
+            return bios_code_for_function_key(9);
+        case 21:
+            return bios_code_for_function_key(10);
+        case 23:
+            return bios_code_for_function_key(11);
+        case 24:
+            return bios_code_for_function_key(12);
+        default:
+            return 0;
     }
 }
 
 uint16_t letter_key(uint8_t final) {
     switch (final) {
-        case 'A': return key::up;
-        case 'B': return key::down;
-        case 'C': return key::right;
-        case 'D': return key::left;
-        case 'H': return key::home;
-        case 'F': return key::end;
-        case 'E': return 0x4C00;  // keypad 5
-        case 'P': return bios_code_for_function_key(1);
-        case 'Q': return bios_code_for_function_key(2);
-        case 'R': return bios_code_for_function_key(3);
-        case 'S': return bios_code_for_function_key(4);
-        case 'Z': return 0x0F00;  // Shift-Tab
-        default: return 0;
+        case 'A':
+            return key::up;
+        case 'B':
+            return key::down;
+        case 'C':
+            return key::right;
+        case 'D':
+            return key::left;
+        case 'H':
+            return key::home;
+        case 'F':
+            return key::end;
+        case 'E':
+            return 0x4C00;  // keypad 5
+        case 'P':
+            return bios_code_for_function_key(1);
+        case 'Q':
+            return bios_code_for_function_key(2);
+        case 'R':
+            return bios_code_for_function_key(3);
+        case 'S':
+            return bios_code_for_function_key(4);
+        case 'Z':
+            return 0x0F00;  // Shift-Tab
+        default:
+            return 0;
     }
 }
 
@@ -265,7 +297,8 @@ bool KeyDecoder::next(InputEvent& ev, int64_t now_ms) {
                 ev = InputEvent::of_key(key::esc);
                 return true;
             }
-            if (pending_[0] == 0x1B && pending_.size() >= 2 && pending_[1] != '[' && pending_[1] != 'O') {
+            if (pending_[0] == 0x1B && pending_.size() >= 2 && pending_[1] != '[' &&
+                pending_[1] != 'O') {
                 pending_.pop_front();
                 ev = InputEvent::of_key(key::esc);
                 return true;

@@ -14,7 +14,7 @@
 namespace ts {
 
 class KeyDecoder {
-public:
+  public:
     // How long a lone Esc waits for the rest of a sequence.
     static constexpr int esc_delay_ms = 25;
 
@@ -31,7 +31,7 @@ public:
     // is held back.
     int ms_until_timeout(int64_t now_ms) const;
 
-private:
+  private:
     enum class Parse { complete, incomplete, invalid };
     Parse parse(InputEvent& ev, size_t& used, bool& has_event) const;
     Parse parse_csi(InputEvent& ev, size_t& used, bool& has_event) const;

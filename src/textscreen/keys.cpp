@@ -27,12 +27,18 @@ constexpr uint8_t printable_scan[95] = {
 uint16_t bios_code_for_char(uint8_t ch) {
     switch (ch) {
         case 0x08:
-        case 0x7F: return key::backspace;
-        case 0x09: return key::tab;
-        case 0x0D: return key::enter;
-        case 0x0A: return 0x1C0A;  // Ctrl-Enter
-        case 0x1B: return key::esc;
-        default: break;
+        case 0x7F:
+            return key::backspace;
+        case 0x09:
+            return key::tab;
+        case 0x0D:
+            return key::enter;
+        case 0x0A:
+            return 0x1C0A;  // Ctrl-Enter
+        case 0x1B:
+            return key::esc;
+        default:
+            break;
     }
     if (ch >= 0x01 && ch <= 0x1A) {
         // Ctrl and a letter: the letter's scan code with the control character.

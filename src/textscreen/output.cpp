@@ -55,7 +55,9 @@ std::string format(const char* fmt, ...) {
     return s;
 }
 
-void capture_output(std::string* sink) { g_sink = sink; }
+void capture_output(std::string* sink) {
+    g_sink = sink;
+}
 
 void err_write(std::string_view text) {
     if (g_err_sink) {
@@ -67,7 +69,9 @@ void err_write(std::string_view text) {
     std::fflush(stderr);
 }
 
-void capture_errors(std::string* sink) { g_err_sink = sink; }
+void capture_errors(std::string* sink) {
+    g_err_sink = sink;
+}
 
 void set_shutdown_hook(ShutdownHook hook, void* data) {
     g_hook = hook;
@@ -80,14 +84,18 @@ void run_shutdown_hook() {
     if (hook) hook(g_hook_data);
 }
 
-void set_fatal_signal_cleanup(FatalSignalCleanup cleanup) { g_fatal_cleanup.store(cleanup); }
+void set_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
+    g_fatal_cleanup.store(cleanup);
+}
 
 void run_fatal_signal_cleanup() {
     FatalSignalCleanup cleanup = g_fatal_cleanup.exchange(nullptr);
     if (cleanup) cleanup();
 }
 
-void exit_by_exception(bool on) { g_throw = on; }
+void exit_by_exception(bool on) {
+    g_throw = on;
+}
 
 void program_exit(int status) {
     run_shutdown_hook();

@@ -20,7 +20,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 class ScriptedTerminal : public Terminal {
-public:
+  public:
     explicit ScriptedTerminal(bool mouse = false) : mouse_(mouse) {}
 
     // Script building. Each event becomes available `after_ms` after the
@@ -59,7 +59,7 @@ public:
     bool has_mouse() const override { return mouse_; }
     void close(const CellScreen* leave_visible) override;
 
-private:
+  private:
     struct Scripted {
         InputEvent ev;
         int after_ms;

@@ -21,7 +21,7 @@ struct PointerCell {
 };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // Shows this frame; only what changed since the last one needs sending.

@@ -25,9 +25,13 @@ Window g_windows[max_windows];
 ts::Display* g_display = nullptr;
 ts::CellScreen g_saved_page;
 
-ts::CellScreen& page() { return g_display->screen(); }
+ts::CellScreen& page() {
+    return g_display->screen();
+}
 
-bool valid(const Window* w) { return w != nullptr && w->used && g_display != nullptr; }
+bool valid(const Window* w) {
+    return w != nullptr && w->used && g_display != nullptr;
+}
 
 void put_cell(Window* w, int r, int c, uint8_t ch, uint8_t attr) {
     if (r < 0 || r >= w->height || c < 0 || c >= w->width) return;
@@ -69,7 +73,9 @@ void tty_char(Window* w, unsigned char ch) {
             }
             w->cur_col = 0;
             return;
-        case '\r': w->cur_col = 0; return;
+        case '\r':
+            w->cur_col = 0;
+            return;
         case '\t': {
             // Stops every 8 screen columns, counted from the frame's left edge.
             int screen_col = w->col + w->cur_col;
@@ -80,7 +86,9 @@ void tty_char(Window* w, unsigned char ch) {
             if (w->cur_col > 0) --w->cur_col;
             put_cell(w, w->cur_row, w->cur_col, ' ', w->attr);
             return;
-        case 7: g_display->bell(); return;
+        case 7:
+            g_display->bell();
+            return;
         default:
             put_cell(w, w->cur_row, w->cur_col, ch, w->attr);
             ++w->cur_col;
@@ -89,7 +97,8 @@ void tty_char(Window* w, unsigned char ch) {
 }
 
 void tty_text(Window* w, const char* s) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) tty_char(w, *p);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
+        tty_char(w, *p);
 }
 
 }  // namespace
@@ -109,8 +118,12 @@ void wn_exit() {
     g_display = nullptr;
 }
 
-bool wn_started() { return g_display != nullptr; }
-ts::Display& wn_display() { return *g_display; }
+bool wn_started() {
+    return g_display != nullptr;
+}
+ts::Display& wn_display() {
+    return *g_display;
+}
 
 Window* wn_open(int, int row, int col, int width, int height, int attr, int battr) {
     if (g_display == nullptr) return nullptr;
@@ -237,10 +250,19 @@ char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid
         if (c < 0x20) continue;
         bool accepted = false;
         switch (mode) {
-            case gets_numeric: accepted = (c >= '0' && c <= '9') || c == '-' || c == '+'; break;
-            case gets_letters: accepted = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); break;
-            case gets_listed: accepted = valid_chars != nullptr && std::strchr(valid_chars, static_cast<int>(c)) != nullptr; break;
-            default: accepted = true; break;
+            case gets_numeric:
+                accepted = (c >= '0' && c <= '9') || c == '-' || c == '+';
+                break;
+            case gets_letters:
+                accepted = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                break;
+            case gets_listed:
+                accepted = valid_chars != nullptr &&
+                           std::strchr(valid_chars, static_cast<int>(c)) != nullptr;
+                break;
+            default:
+                accepted = true;
+                break;
         }
         if (!accepted) {
             tty_char(w, 7);

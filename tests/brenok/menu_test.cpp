@@ -15,19 +15,20 @@ using brenok::menu_table;
 
 // A menu of the usual shape: a title, numbered items, quit and a help line.
 const menu_item items[] = {
-    {0, 1, "A MENU", 0},        {2, 2, "1)  One", 1},          {3, 2, "2)  Two", 2},
-    {4, 2, "3)  Three", 3},     {5, 2, "4)  Four", 4},         {7, 10, " <Esc>-QUIT ", 99},
+    {0, 1, "A MENU", 0},        {2, 2, "1)  One", 1},  {3, 2, "2)  Two", 2},
+    {4, 2, "3)  Three", 3},     {5, 2, "4)  Four", 4}, {7, 10, " <Esc>-QUIT ", 99},
     {8, 0, "<help line>", 100}, brenok::menu_end,
 };
 // Items that begin with a blank, as in the vehicle type menu.
 const menu_item blank_items[] = {
-    {0, 0, "TYPES", 0}, {1, 0, " 1)  X", 1}, {2, 0, " 2)  Y", 2}, {3, 0, " <Esc>-QUIT ", 99}, brenok::menu_end,
+    {0, 0, "TYPES", 0},         {1, 0, " 1)  X", 1}, {2, 0, " 2)  Y", 2},
+    {3, 0, " <Esc>-QUIT ", 99}, brenok::menu_end,
 };
 
 constexpr int R = 5, C = 10, W = 40, H = 10, A = 0x30;
 
 class Menu : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(wk::wn_init(display)); }
     void TearDown() override { wk::wn_exit(); }
 
@@ -35,7 +36,9 @@ protected:
         return brenok::menu_select(0, R, C, W, H, A, A, t, 1, mouse);
     }
     // The attribute under an item's first character in the last frame shown.
-    int attr_of(const menu_item& it) { return term.last_frame().at(R + 1 + it.row, C + 1 + it.col).attr; }
+    int attr_of(const menu_item& it) {
+        return term.last_frame().at(R + 1 + it.row, C + 1 + it.col).attr;
+    }
 
     ts::ScriptedTerminal term{true};
     ts::Display display{term};
@@ -47,8 +50,9 @@ struct MenuCase {
     int16_t result;
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MenuKeys : public Menu, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -61,23 +65,26 @@ TEST_P(MenuKeys, Choose) {
     EXPECT_EQ(t.window, nullptr);
 }
 
-uint16_t k(char c) { return ts::bios_code_for_char(static_cast<uint8_t>(c)); }
+uint16_t k(char c) {
+    return ts::bios_code_for_char(static_cast<uint8_t>(c));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuKeys,
-    ::testing::Values(MenuCase{"enter takes the first item", {key::enter}, 1},
-                      MenuCase{"esc", {key::esc}, 99},
-                      MenuCase{"down", {key::down, key::enter}, 2},
-                      MenuCase{"right is down", {key::right, key::right, key::enter}, 3},
-                      MenuCase{"up from first wraps to quit", {key::up, key::enter}, 99},
-                      MenuCase{"left is up", {key::down, key::left, key::enter}, 1},
-                      MenuCase{"del moves up", {key::down, key::down, key::del, key::enter}, 2},
-                      MenuCase{"down from quit wraps to first", {key::up, key::down, key::enter}, 1},
-                      MenuCase{"digit moves the bar only", {k('4'), key::enter}, 4},
-                      MenuCase{"letter that begins nothing", {k('z'), key::enter}, 1},
-                      MenuCase{"space moves on, then to a text beginning with a blank", {key::space, key::enter}, 99},
-                      MenuCase{"backspace key does not move", {key::backspace, key::enter}, 1},
-                      MenuCase{"title and help are not chosen", {k('A'), k('<'), key::enter}, 1}),
+    ::testing::Values(
+        MenuCase{"enter takes the first item", {key::enter}, 1}, MenuCase{"esc", {key::esc}, 99},
+        MenuCase{"down", {key::down, key::enter}, 2},
+        MenuCase{"right is down", {key::right, key::right, key::enter}, 3},
+        MenuCase{"up from first wraps to quit", {key::up, key::enter}, 99},
+        MenuCase{"left is up", {key::down, key::left, key::enter}, 1},
+        MenuCase{"del moves up", {key::down, key::down, key::del, key::enter}, 2},
+        MenuCase{"down from quit wraps to first", {key::up, key::down, key::enter}, 1},
+        MenuCase{"digit moves the bar only", {k('4'), key::enter}, 4},
+        MenuCase{"letter that begins nothing", {k('z'), key::enter}, 1},
+        MenuCase{
+            "space moves on, then to a text beginning with a blank", {key::space, key::enter}, 99},
+        MenuCase{"backspace key does not move", {key::backspace, key::enter}, 1},
+        MenuCase{"title and help are not chosen", {k('A'), k('<'), key::enter}, 1}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {
@@ -186,7 +193,8 @@ TEST_F(Menu, ClickOutsideTheItemsDoesNothing) {
 TEST_F(Menu, ClickBesideTheWindowChoosesNothing) {
     wk::Mouse* mouse = wk::mo_reset();
     // An item at the interior's left edge, and a click left of the frame on its row.
-    const menu_item edge_items[] = {{0, 5, "EDGE", 0}, {1, 0, "1) first", 1}, {2, 0, " <Esc>-QUIT ", 99}, brenok::menu_end};
+    const menu_item edge_items[] = {
+        {0, 5, "EDGE", 0}, {1, 0, "1) first", 1}, {2, 0, " <Esc>-QUIT ", 99}, brenok::menu_end};
     menu_table t{nullptr, 0, -1, 1, 2, edge_items};
     term.mouse_click(R + 1 + 1, C - 3, 250);
     term.key(key::esc, 500);

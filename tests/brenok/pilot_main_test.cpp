@@ -27,7 +27,9 @@ bool shown(const ScriptedTerminal& term, int row, const std::string& text) {
     return false;
 }
 
-std::vector<uint8_t> image_bytes(const PILOT& p) { return {p.bytes.begin(), p.bytes.end()}; }
+std::vector<uint8_t> image_bytes(const PILOT& p) {
+    return {p.bytes.begin(), p.bytes.end()};
+}
 
 // Patterned bytes, so that a stray change shows.
 PILOT patterned() {
@@ -69,10 +71,12 @@ TEST(PilotMain, MenuScreen) {
     EXPECT_EQ(menu->at(6, 13).ch, 0xC9);
     EXPECT_EQ(menu->at(19, 65).ch, 0xBC);
     EXPECT_EQ(menu->row_text(7, 14, 51), support::fit("             PILOT EDITOR MAIN MENU", 51));
-    EXPECT_EQ(menu->row_text(9, 14, 51), support::fit(" 1)  REVIVE a Killed/Captured Pilot - Keep SCORES", 51));
+    EXPECT_EQ(menu->row_text(9, 14, 51),
+              support::fit(" 1)  REVIVE a Killed/Captured Pilot - Keep SCORES", 51));
     EXPECT_EQ(menu->row_text(15, 14, 51), support::fit(" 7)  SAVE the Edited Pilot Data", 51));
     EXPECT_EQ(menu->row_text(17, 14, 51), support::fit("                    <Esc>-QUIT ", 51));
-    EXPECT_EQ(menu->row_text(18, 14, 51), support::fit("         <Arrows (or Number)+Enter>-SELECT", 51));
+    EXPECT_EQ(menu->row_text(18, 14, 51),
+              support::fit("         <Arrows (or Number)+Enter>-SELECT", 51));
     // The bar on item 1, the rest in black on cyan.
     EXPECT_EQ(menu->row_attrs(9, 15, 49), std::string(49, '\x03'));
     EXPECT_EQ(menu->row_attrs(10, 15, 49), std::string(49, '\x30'));
@@ -88,7 +92,11 @@ struct ReviveCase {
 
 TEST(PilotMain, ReviveCases) {
     const ReviveCase cases[] = {
-        {"nothing to do", 0, {1, 3, 0, 2}, 0, {"        Your pilot is currently on active duty, no reincarnation needed!"}},
+        {"nothing to do",
+         0,
+         {1, 3, 0, 2},
+         0,
+         {"        Your pilot is currently on active duty, no reincarnation needed!"}},
         {"dead, tours 1 and 3, 7 craft",
          2,
          {2, 1, 2, 0},
@@ -97,10 +105,16 @@ TEST(PilotMain, ReviveCases) {
           "        Tour Of Duty 1 was INCOMPLETE, now ACTIVE again.",
           "        Tour Of Duty 3 was INCOMPLETE, now ACTIVE again.",
           "        You have lost 7 spacecraft, now you've lost NONE."}},
-        {"captured", 1, {0, 0, 0, 0}, 65535,
+        {"captured",
+         1,
+         {0, 0, 0, 0},
+         65535,
          {"        Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.",
           "        You have lost 65535 spacecraft, now you've lost NONE."}},
-        {"odd status left alone", 7, {3, 3, 3, 3}, 0,
+        {"odd status left alone",
+         7,
+         {3, 3, 3, 3},
+         0,
          {"        Your pilot is currently on active duty, no reincarnation needed!"}},
     };
     for (const auto& c : cases) {
@@ -111,17 +125,20 @@ TEST(PilotMain, ReviveCases) {
         set_u16(p, off::total_craft_lost, c.lost);
         dir.write("P.PLT", image_bytes(p));
         ScriptedTerminal term;
-        term.keys(choose_revive).key(key::f1);                                  // any key, extended too
-        term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter);      // save
+        term.keys(choose_revive).key(key::f1);                             // any key, extended too
+        term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter);  // save
         term.key(key::esc);
         auto r = run(term, {dir.file("P.PLT")});
         EXPECT_EQ(r.status, 0) << c.name;
         std::vector<std::string> rows = revive_rows(term);
         ASSERT_EQ(rows.size(), 11u) << c.name;
-        EXPECT_EQ(rows[0], support::fit("                      SUMMARY OF REVIVED PILOT FILE FIXES", 78));
+        EXPECT_EQ(rows[0],
+                  support::fit("                      SUMMARY OF REVIVED PILOT FILE FIXES", 78));
         size_t i = 3;
         for (const auto& l : c.lines) EXPECT_EQ(rows[i++], support::fit(l, 78)) << c.name;
-        EXPECT_EQ(rows[i + 2], support::fit("                            Press any key to go on", 78)) << c.name;
+        EXPECT_EQ(rows[i + 2],
+                  support::fit("                            Press any key to go on", 78))
+            << c.name;
         PILOT want = p;
         revive(want);
         std::vector<uint8_t> saved = dir.read("P.PLT");
@@ -139,8 +156,9 @@ struct SaveCase {
 };
 
 TEST(PilotMain, SaveAsksFirst) {
-    const SaveCase cases[] = {{"yes", true}, {"y", true}, {"Y", true}, {"yy", true}, {"n", false},
-                              {"no", false}, {"x", false}, {"", false}, {"ny", false}, {"1y", true}};
+    const SaveCase cases[] = {{"yes", true}, {"y", true},   {"Y", true},  {"yy", true},
+                              {"n", false},  {"no", false}, {"x", false}, {"", false},
+                              {"ny", false}, {"1y", true}};
     for (const auto& c : cases) {
         TempDir dir;
         PILOT p = patterned();
@@ -153,7 +171,8 @@ TEST(PilotMain, SaveAsksFirst) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         // Letters only: a digit rings the bell and is dropped.
-        EXPECT_EQ(dir.read("ACE.PLT")[off::duty_status], c.saved ? 0 : 2) << "reply '" << c.reply << "'";
+        EXPECT_EQ(dir.read("ACE.PLT")[off::duty_status], c.saved ? 0 : 2)
+            << "reply '" << c.reply << "'";
         EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p)) << "the backup holds the file as loaded";
     }
 }
@@ -172,8 +191,10 @@ TEST(PilotMain, SaveScreen) {
     EXPECT_EQ(s->at(8, 8).ch, 0xC9);
     EXPECT_EQ(s->row_text(9, 9, 63), std::string(63, ' '));
     EXPECT_EQ(s->row_text(10, 9, 63), support::fit("  You are about to OVERWRITE ACE.PLT !!", 63));
-    EXPECT_EQ(s->row_text(11, 9, 63), support::fit("  A copy of your ORIGINAL file has been saved in TMP1.$$$", 63));
-    EXPECT_EQ(s->row_text(14, 9, 63), support::fit("           Do you really want to do this? (y|n)    n", 63));
+    EXPECT_EQ(s->row_text(11, 9, 63),
+              support::fit("  A copy of your ORIGINAL file has been saved in TMP1.$$$", 63));
+    EXPECT_EQ(s->row_text(14, 9, 63),
+              support::fit("           Do you really want to do this? (y|n)    n", 63));
     EXPECT_EQ(s->at(10, 9).attr, 0x20);
 }
 
@@ -213,7 +234,13 @@ TEST(PilotMain, LongerFileKeepsItsTail) {
     dir.write("ACE.PLT", bytes);
     ::chmod(dir.file("ACE.PLT").c_str(), 0640);
     ScriptedTerminal term;
-    term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y").key(key::enter).key(key::esc);
+    term.keys(choose_revive)
+        .key(key::space)
+        .key('7' | 0x0800)
+        .key(key::enter)
+        .type("y")
+        .key(key::enter)
+        .key(key::esc);
     run(term, {dir.file("ACE.PLT")});
     std::vector<uint8_t> saved = dir.read("ACE.PLT");
     ASSERT_EQ(saved.size(), 1800u);
@@ -222,7 +249,8 @@ TEST(PilotMain, LongerFileKeepsItsTail) {
     struct stat st {};
     ::stat(dir.file("ACE.PLT").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"})) << "no temporary file left";
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ACE.PLT", "TMP1.$$$"}))
+        << "no temporary file left";
 }
 
 struct LoadErrorCase {
@@ -279,7 +307,8 @@ TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
     };
     const Case cases[] = {
         {"removed", [](const std::string& p) { ::unlink(p.c_str()); }},
-        {"replaced by a directory", [](const std::string& p) {
+        {"replaced by a directory",
+         [](const std::string& p) {
              ::unlink(p.c_str());
              ::mkdir(p.c_str(), 0755);
          }},
@@ -336,7 +365,11 @@ TEST(PilotMain, AFailedSaveKeepsTheEditsForTheNextOne) {
         ScriptedTerminal term;
         term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
         term.then([&] { full = std::make_unique<support::FileSizeLimit>(1000); }).key(key::enter);
-        term.key(key::space).then([&] { full.reset(); }).key('7' | 0x0800).key(key::enter).type("y");
+        term.key(key::space)
+            .then([&] { full.reset(); })
+            .key('7' | 0x0800)
+            .key(key::enter)
+            .type("y");
         term.key(key::enter).key(key::esc);
         auto r = run(term, {dir.file("ACE.PLT")});
         full.reset();
@@ -360,7 +393,8 @@ TEST(PilotMain, AFullDiskWritesOverTheFileOnlyWithAWholeBackup) {
         ScriptedTerminal term;
         term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
         // Every write fails; with a backup only the one beside the file.
-        term.then([&] { host_io::testing::fail_writes(ENOSPC, backup ? 1 : 1000); }).key(key::enter);
+        term.then([&] { host_io::testing::fail_writes(ENOSPC, backup ? 1 : 1000); })
+            .key(key::enter);
         if (!backup) term.key(key::space);
         term.key(key::esc);
         auto r = run(term, {dir.file("ACE.PLT")});
@@ -394,13 +428,15 @@ TEST(PilotMain, SaveWindowSaysSoWhenNoBackupCouldBeMade) {
     EXPECT_FALSE(dir.exists("TMP1.$$$"));
     bool warned = false;
     for (auto& f : term.frames()) {
-        if (f.row_text(11, 9, 63) == support::fit("  NO copy of your ORIGINAL file could be saved in TMP1.$$$", 63)) {
+        if (f.row_text(11, 9, 63) ==
+            support::fit("  NO copy of your ORIGINAL file could be saved in TMP1.$$$", 63)) {
             warned = true;
         }
         EXPECT_EQ(f.row_text(11, 9, 63).find("has been saved"), std::string::npos);
     }
     EXPECT_TRUE(warned);
-    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p)) << "nothing to revive was chosen; the save wrote the same bytes";
+    EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(p))
+        << "nothing to revive was chosen; the save wrote the same bytes";
 }
 
 TEST(PilotMain, AHugeFileIsCopiedAndSavedInFixedMemory) {
@@ -447,7 +483,8 @@ TEST(PilotMain, AFileChangedSinceLoadingIsWrittenOnlyAfterYes) {
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(shown(term, 10, "  You are about to OVERWRITE ACE.PLT !!"));
         EXPECT_TRUE(shown(term, 12, "  ACE.PLT was CHANGED by another program since loading !!"));
-        EXPECT_TRUE(shown(term, 14, "           Do you really want to do this? (y|n)    " + std::string(reply)));
+        EXPECT_TRUE(shown(
+            term, 14, "           Do you really want to do this? (y|n)    " + std::string(reply)));
         EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(reply[0] == 'y' ? revived : theirs));
     }
     // Unchanged, or saved by ourselves: no such line.
@@ -459,7 +496,8 @@ TEST(PilotMain, AFileChangedSinceLoadingIsWrittenOnlyAfterYes) {
     term.key(key::esc);
     auto r = run(term, {dir.file("ACE.PLT")});
     EXPECT_EQ(r.status, 0);
-    for (const auto& f : term.frames()) EXPECT_EQ(f.row_text(12, 9, 63).find("CHANGED"), std::string::npos);
+    for (const auto& f : term.frames())
+        EXPECT_EQ(f.row_text(12, 9, 63).find("CHANGED"), std::string::npos);
 }
 
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {
@@ -480,9 +518,13 @@ TEST(PilotMain, ReadOnlyFileIsNotWritten) {
         auto attempt = [&] {
             ScriptedTerminal term;
             term.keys(choose_revive).key(key::space).key('7' | 0x0800).key(key::enter).type("y");
-            term.then([&] { ::chmod(path.c_str(), 0444); }).key(key::enter).key(key::space).key(key::esc);
+            term.then([&] { ::chmod(path.c_str(), 0444); })
+                .key(key::enter)
+                .key(key::space)
+                .key(key::esc);
             auto r = run(term, {path});
-            return r.out == "\n\nERR -- Your File Could Not Be Found/Opened!\n\n" ? r.status : 100 + r.status;
+            return r.out == "\n\nERR -- Your File Could Not Be Found/Opened!\n\n" ? r.status
+                                                                                  : 100 + r.status;
         };
         ::chmod(dir.path().c_str(), 0777);  // the backup copy goes in
         int status = ordinary ? support::as_ordinary_user(attempt) : attempt();

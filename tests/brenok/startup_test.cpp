@@ -1,9 +1,10 @@
+#include "brenok/shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "brenok/shell/file_names.h"
-#include "brenok/shell/startup.h"
-#include "textscreen/display.h"
 #include "brenok_run.h"
+#include "textscreen/display.h"
 #include "textscreen/keys.h"
 
 namespace {
@@ -45,14 +46,17 @@ TEST(Startup, HelpSwitchesAndNoArgument) {
 }
 
 TEST(Startup, NotHelpSwitches) {
-    for (const char* a : {"HELP", "/?", "-help", "Help", "--help"}) EXPECT_FALSE(brenok::is_help_switch(a)) << a;
+    for (const char* a : {"HELP", "/?", "-help", "Help", "--help"})
+        EXPECT_FALSE(brenok::is_help_switch(a)) << a;
 }
 
 TEST(Startup, NoScreenMeansTheTwoLines) {
     ScriptedTerminal term;
     auto r = run(term, {"ace.plt"}, false);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "\nERR - Unable to INIT the WINDOWING SYSTEM.\n\tThis routine needs an 80x25 color text screen.\n");
+    EXPECT_EQ(r.out,
+              "\nERR - Unable to INIT the WINDOWING SYSTEM.\n\tThis routine needs an 80x25 color "
+              "text screen.\n");
     EXPECT_EQ(r.err, "brenok: the terminal is 70x20\n");
 }
 
@@ -64,9 +68,9 @@ struct DispatchCase {
 };
 
 TEST(Startup, ChoosesTheEditorByExtension) {
-    const DispatchCase cases[] = {{"ace.plt", false}, {"ACE.PLT", false}, {"Ace.Plt", true}, {"ace", true},
-                                  {"HELP", true},     {"/?", true},       {"ace.pl", true},  {"ace.PLTX", false},
-                                  {"dir.plt/ace", true}};
+    const DispatchCase cases[] = {{"ace.plt", false}, {"ACE.PLT", false},  {"Ace.Plt", true},
+                                  {"ace", true},      {"HELP", true},      {"/?", true},
+                                  {"ace.pl", true},   {"ace.PLTX", false}, {"dir.plt/ace", true}};
     for (const auto& c : cases) {
         TempDir dir;
         ScriptedTerminal term;
@@ -84,7 +88,8 @@ TEST(Startup, ChoosesTheEditorByExtension) {
             EXPECT_EQ(r.out, "") << c.name;
             EXPECT_EQ(r.status, 0);
         }
-        EXPECT_EQ(dir.names(), std::vector<std::string>{}) << "no backup for a file that did not load";
+        EXPECT_EQ(dir.names(), std::vector<std::string>{})
+            << "no backup for a file that did not load";
     }
 }
 
@@ -108,13 +113,16 @@ TEST(Startup, FileTypeMenuScreenAndChoices) {
         EXPECT_EQ(menu->row_text(9, 24, 33), support::fit("  Cannot determine the filetype ", 33));
         EXPECT_EQ(menu->row_text(10, 24, 33), support::fit(" from your filename.  Select the", 33));
         EXPECT_EQ(menu->row_text(11, 24, 33), support::fit("  file type for your data file. ", 33));
-        EXPECT_EQ(menu->row_text(13, 24, 33), ' ' + std::string(" MISSION FILE ") + "    " + " PILOT FILE " + "  ");
-        EXPECT_EQ(menu->row_text(15, 24, 33), support::fit(std::string(9, ' ') + " <Esc>-QUIT ", 33));
+        EXPECT_EQ(menu->row_text(13, 24, 33),
+                  ' ' + std::string(" MISSION FILE ") + "    " + " PILOT FILE " + "  ");
+        EXPECT_EQ(menu->row_text(15, 24, 33),
+                  support::fit(std::string(9, ' ') + " <Esc>-QUIT ", 33));
         EXPECT_EQ(menu->row_text(16, 24, 33), "     <Arrows+Enter>-SELECT       ");
         EXPECT_EQ(menu->at(13, 25).attr, 0x30) << "the bar starts on MISSION FILE";
         EXPECT_EQ(menu->at(13, 43).attr, 0x03);
     }
-    for (auto keys : {std::vector<uint16_t>{key::space, key::esc}, {key::space, key::up, key::enter}}) {
+    for (auto keys :
+         {std::vector<uint16_t>{key::space, key::esc}, {key::space, key::up, key::enter}}) {
         TempDir d2;
         d2.write("x.dat", pilot);
         ScriptedTerminal term;

@@ -64,8 +64,8 @@ TEST(PilotRules, ReviveTouchesOnlyItsFields) {
     EXPECT_TRUE(ch.tour_reactivated[2]);
     EXPECT_EQ(ch.craft_lost, 7);
     for (size_t i = 0; i < pilot_size; ++i) {
-        if (i == off::duty_status || i == off::tod_status || i == off::tod_status + 2 || i == off::total_craft_lost ||
-            i == off::total_craft_lost + 1)
+        if (i == off::duty_status || i == off::tod_status || i == off::tod_status + 2 ||
+            i == off::total_craft_lost || i == off::total_craft_lost + 1)
             continue;
         EXPECT_EQ(p.bytes[i], before.bytes[i]) << "byte " << i;
     }

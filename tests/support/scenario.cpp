@@ -34,18 +34,21 @@ TempDir::~TempDir() {
         std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
 void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> TempDir::read(const std::string& name) const {
     std::ifstream f(file(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f),
+                                std::istreambuf_iterator<char>());
 }
 
 std::vector<uint8_t> example_file(const std::string& name) {
@@ -61,7 +64,8 @@ bool TempDir::exists(const std::string& name) const {
 
 std::vector<std::string> TempDir::names() const {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(path_))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -114,7 +118,8 @@ int in_child(const std::function<int()>& fn) {
 int as_ordinary_user(const std::function<int()>& fn) {
     if (::geteuid() != 0) return fn();
     return in_child([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 255;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 255;
         return fn();
     });
 }
@@ -133,7 +138,8 @@ int with_memory_limit(unsigned long extra, const std::function<int()>& fn) {
         std::fclose(f);
         if (n != 1) return 77;
         struct rlimit lim {};
-        lim.rlim_cur = lim.rlim_max = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + extra;
+        lim.rlim_cur = lim.rlim_max =
+            pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + extra;
         if (::setrlimit(RLIMIT_AS, &lim) != 0) return 77;
         return fn();
     });

@@ -13,7 +13,7 @@
 namespace support {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -26,7 +26,7 @@ public:
     bool exists(const std::string& name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -49,13 +49,13 @@ inline std::string row(const ts::CellScreen& s, int r, int col = 0, int width = 
 // While it lives, files this process writes cannot grow past `bytes`: a write
 // beyond fails as it would on a full disk.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(unsigned long bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     unsigned long saved_cur_ = 0;
     void (*old_handler_)(int) = nullptr;
 };

@@ -91,12 +91,12 @@ TEST_F(EditField, NextTourAndMissionKeepTheMissionInTheTour) {
     } cases[] = {
         {7, 2, 13, -1, 1, 11},  // shown 3/14, "-": tour 2, its last mission 12
         {7, 0, 4, +10, 7, 4},   // "*" on tour 1 gives tour 8
-        {7, 7, 19, +1, 7, 19},  {7, 0, 0, -10, 0, 0},    {7, 3, 19, -1, 2, 13},
-        {7, 9, 3, -1, 7, 3},                            // a stored tour beyond 8 comes back
+        {7, 7, 19, +1, 7, 19},  {7, 0, 0, -10, 0, 0},
+        {7, 3, 19, -1, 2, 13},  {7, 9, 3, -1, 7, 3},    // a stored tour beyond 8 comes back
         {7, -3, 24, +1, 0, 11}, {8, 0, 4, +10, 0, 11},  // tour 1 at mission 5: "*" gives 12
         {8, 0, 2, -10, 0, 0},                           // "/" on mission 3 gives 1
-        {8, 2, 12, +1, 2, 13},  {8, 2, 13, +1, 2, 13},   {8, 5, 0, -1, 5, 0},
-        {8, 1, 20, -1, 1, 11},                            // beyond the tour: its last mission
+        {8, 2, 12, +1, 2, 13},  {8, 2, 13, +1, 2, 13},
+        {8, 5, 0, -1, 5, 0},    {8, 1, 20, -1, 1, 11},    // beyond the tour: its last mission
         {8, 0, -5, +1, 0, 0},   {8, 12, 30, +1, 12, 19},  // a tour outside the table counts as the
                                                           // last
     };

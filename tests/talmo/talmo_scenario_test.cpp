@@ -90,14 +90,15 @@ struct Scenario {
         for (auto& a : args) argv.push_back(a.c_str());
         in_directory here(dir.path());
         return support::run_captured([&] {
-            return talmo::talmo_main(static_cast<int>(argv.size()), argv.data(),
-                                     [&](bool assume, talmo::display_refusal* refusal) -> ts::Terminal* {
-                                         ++opens;
-                                         asked_assume = assume;
-                                         if (display_ok || assume) return &term;
-                                         *refusal = this->refusal;
-                                         return nullptr;
-                                     });
+            return talmo::talmo_main(
+                static_cast<int>(argv.size()), argv.data(),
+                [&](bool assume, talmo::display_refusal* refusal) -> ts::Terminal* {
+                    ++opens;
+                    asked_assume = assume;
+                    if (display_ok || assume) return &term;
+                    *refusal = this->refusal;
+                    return nullptr;
+                });
         });
     }
     const CellScreen& last() const {
@@ -397,7 +398,9 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"dir"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ACE.PBK"}, 1, "Only Imperial spies give a non-existant name\n"},
-        {{"fifo"}, 1, "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
+        {{"fifo"},
+         1,
+         "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
@@ -431,7 +434,9 @@ TEST(TalmoStartup, DisplayRefusedUnlessAssumed) {
     sn.refusal = {"standard output is not a terminal", false};
     auto rn = sn.run({"ace"});
     EXPECT_EQ(rn.status, 3);
-    EXPECT_EQ(rn.out, "FATAL ERROR:  Incompatible video display system\nStandard output is not a terminal.\n");
+    EXPECT_EQ(
+        rn.out,
+        "FATAL ERROR:  Incompatible video display system\nStandard output is not a terminal.\n");
 
     for (const char* assume : {"/assume", "-a", "/NOASSUME", "/assume=no", "/"}) {
         SCOPED_TRACE(assume);
@@ -622,7 +627,8 @@ bool was_asked(const Scenario& sc, const std::string& question) {
 TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
     std::vector<uint8_t> edited = sample_bytes();
     edited[off::rank] = 4;
-    const std::string question = support::fit("Unable to save changes: No space left on device. Try again? (y/n)", 76);
+    const std::string question =
+        support::fit("Unable to save changes: No space left on device. Try again? (y/n)", 76);
     // Answered y, with room made meanwhile: both files are written.
     {
         Scenario sc;
@@ -689,7 +695,8 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
             edited[off::rank] = 4;
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
-            EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes()) << "the backup holds the file as read";
+            EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes())
+                << "the backup holds the file as read";
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "Unable to save changes");
@@ -713,7 +720,8 @@ TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
         sc.term.keys({ch('+'), key::esc, ch('n')});
         auto attempt = [&] {
             support::RunResult r = sc.run({"ace"});
-            bool asked = last_line(sc.last()).rfind("Unable to save changes: Permission denied. Try again?", 0) == 0;
+            bool asked = last_line(sc.last()).rfind(
+                             "Unable to save changes: Permission denied. Try again?", 0) == 0;
             return r.out == "Unable to save changes" && asked ? r.status : 100 + r.status;
         };
         int status = ordinary ? as_ordinary_user(attempt) : attempt();

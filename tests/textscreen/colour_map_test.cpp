@@ -20,9 +20,9 @@ TEST(ColourMap, ModeFromWhatTheTerminalReports) {
         int colors, pairs;
         ColourMode want;
     } cases[] = {
-        {false, 0, 0, mono},          {true, 2, 2, mono},        {true, 8, 64, eight},
-        {true, 8, 256, eight_wide},   {true, 16, 256, sixteen},  {true, 16, 64, eight},
-        {true, 88, 7744, sixteen},    {true, 256, 65536, full},  {true, 256, 64, eight},
+        {false, 0, 0, mono},           {true, 2, 2, mono},       {true, 8, 64, eight},
+        {true, 8, 256, eight_wide},    {true, 16, 256, sixteen}, {true, 16, 64, eight},
+        {true, 88, 7744, sixteen},     {true, 256, 65536, full}, {true, 256, 64, eight},
         {true, 16777216, 65536, full},
     };
     for (const Case& c : cases) {
@@ -34,7 +34,8 @@ TEST(ColourMap, ModeFromWhatTheTerminalReports) {
 TEST(ColourMap, PcOrderToTerminalOrder) {
     // PC: black blue green cyan red magenta brown grey, then the bright ones.
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    const int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    const int palette[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                             240, 63, 83, 87, 203, 207, 227, 231};
     for (int pc = 0; pc < 16; ++pc) {
         EXPECT_EQ(ts::pc_to_ansi(pc), ansi[pc]) << pc;
         EXPECT_EQ(ts::pc_to_256(pc), palette[pc]) << pc;
@@ -47,8 +48,11 @@ TEST(ColourMap, PairTables) {
         ColourMode mode;
         size_t pairs;
         int highest;
-    } cases[] = {{"mono", mono, 0, 0}, {"eight", eight, 63, 63}, {"eight_wide", eight_wide, 128, 128},
-                 {"sixteen", sixteen, 128, 128}, {"full", full, 128, 128}};
+    } cases[] = {{"mono", mono, 0, 0},
+                 {"eight", eight, 63, 63},
+                 {"eight_wide", eight_wide, 128, 128},
+                 {"sixteen", sixteen, 128, 128},
+                 {"full", full, 128, 128}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto table = ts::pair_table(c.mode);
@@ -89,7 +93,10 @@ TEST(ColourMap, HowCellsLook) {
         {"sixteen: black on black", sixteen, 0x00, {1, 0, 0, false, false, false}},
         {"eight: yellow is bold brown", eight, 0x0E, {6, 3, 0, true, false, false}},
         {"eight: black on black in pair 56", eight, 0x00, {56, 0, 0, false, false, false}},
-        {"eight: black on grey is grey on black reversed", eight, 0x70, {7, 7, 0, false, true, false}},
+        {"eight: black on grey is grey on black reversed",
+         eight,
+         0x70,
+         {7, 7, 0, false, true, false}},
         {"eight: dark grey on grey", eight, 0x78, {7, 7, 0, true, true, false}},
         {"eight: red on cyan", eight, 0x34, {4 + 8 * 3, 1, 6, false, false, false}},
         {"eight_wide: bright as bold", eight_wide, 0x1A, {1 + 10 + 16, 2, 4, true, false, false}},

@@ -10,10 +10,11 @@ TEST(Cp437, PcGlyphsForControlBytesAndBoxes) {
     struct Case {
         uint8_t byte;
         char32_t cp;
-    } cases[] = {{0x00, U' '}, {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1D, U'\u2194'}, {0x1F, U'\u25BC'},
-                 {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0xB3, U'\u2502'}, {0xBA, U'\u2551'},
-                 {0xBB, U'\u2557'}, {0xBC, U'\u255D'}, {0xC4, U'\u2500'}, {0xC8, U'\u255A'}, {0xC9, U'\u2554'},
-                 {0xCD, U'\u2550'}, {0xDA, U'\u250C'}, {0xD9, U'\u2518'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
+    } cases[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1D, U'\u2194'},
+                 {0x1F, U'\u25BC'}, {0x41, U'A'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+                 {0xB3, U'\u2502'}, {0xBA, U'\u2551'}, {0xBB, U'\u2557'}, {0xBC, U'\u255D'},
+                 {0xC4, U'\u2500'}, {0xC8, U'\u255A'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'},
+                 {0xDA, U'\u250C'}, {0xD9, U'\u2518'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
                  {0xFF, U'\u00A0'}};
     for (auto c : cases) EXPECT_EQ(ts::cp437_to_unicode[c.byte], c.cp) << "byte " << int(c.byte);
 }

@@ -3,8 +3,8 @@
 // the signal handlers that were there before.
 #include "textscreen/curses_terminal.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -71,7 +71,8 @@ struct TermVariable {
 
 void our_handler(int) {}
 
-const int watched_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGTSTP, SIGCONT, SIGWINCH, SIGXFSZ, SIGSEGV};
+const int watched_signals[] = {SIGINT,  SIGTERM, SIGHUP,   SIGUSR1, SIGALRM,
+                               SIGTSTP, SIGCONT, SIGWINCH, SIGXFSZ, SIGSEGV};
 
 struct Dispositions {
     void (*handler[sizeof watched_signals / sizeof watched_signals[0]])(int);
@@ -85,7 +86,9 @@ struct Dispositions {
         }
         return d;
     }
-    bool operator==(const Dispositions& o) const { return std::memcmp(handler, o.handler, sizeof handler) == 0; }
+    bool operator==(const Dispositions& o) const {
+        return std::memcmp(handler, o.handler, sizeof handler) == 0;
+    }
 };
 
 // Handlers of our own on some signals, the defaults back afterwards.
@@ -103,7 +106,8 @@ struct OwnHandlers {
 bool same_modes(int fd, const struct termios& before) {
     struct termios now {};
     tcgetattr(fd, &now);
-    return now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag && now.c_lflag == before.c_lflag &&
+    return now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
+           now.c_lflag == before.c_lflag &&
            std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
 }
 
@@ -167,10 +171,12 @@ TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
         {"no colours", 80, 25, "vt100", true, 8, false, "the terminal has no colours", true},
         {"no colours taken on request", 80, 25, "vt100", true, 0, false, nullptr, false},
         {"8 colours", 80, 25, "xterm", true, 8, false, nullptr, false},
-        {"8 colours, 16 asked", 80, 25, "xterm", true, 16, false, "the terminal has only 8 colours", true},
+        {"8 colours, 16 asked", 80, 25, "xterm", true, 16, false, "the terminal has only 8 colours",
+         true},
         {"no TERM", 80, 25, nullptr, true, 8, false, "TERM is not set", false},
         {"empty TERM", 80, 25, "", true, 8, false, "TERM is not set", false},
-        {"input from a file", 80, 25, "xterm-256color", true, 8, true, "standard input is not a terminal", false},
+        {"input from a file", 80, 25, "xterm-256color", true, 8, true,
+         "standard input is not a terminal", false},
     };
     OwnHandlers own;
     for (const Case& c : cases) {

@@ -36,8 +36,9 @@ struct KeyCase {
     std::vector<uint16_t> keys;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeyDecoding : public ::testing::TestWithParam<KeyCase> {};
 
@@ -49,26 +50,38 @@ TEST_P(KeyDecoding, GivesPcCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyDecoding,
     ::testing::Values(
-        KeyCase{"letter", "a", {0x1E61}}, KeyCase{"capital", "A", {0x1E41}}, KeyCase{"digit", "4", {0x0534}},
-        KeyCase{"digit zero", "0", {0x0B30}}, KeyCase{"plus", "+", {0x0D2B}}, KeyCase{"minus", "-", {0x0C2D}},
-        KeyCase{"star", "*", {0x092A}}, KeyCase{"slash", "/", {0x352F}}, KeyCase{"less", "<", {0x333C}},
-        KeyCase{"equals", "=", {0x0D3D}}, KeyCase{"enter", "\r", {key::enter}},
-        KeyCase{"backspace as DEL byte", "\x7f", {key::backspace}}, KeyCase{"ctrl-h", "\x08", {key::backspace}},
-        KeyCase{"ctrl-x", "\x18", {0x2D18}}, KeyCase{"ctrl-c", "\x03", {0x2E03}}, KeyCase{"ctrl-u", "\x15", {0x1615}},
-        KeyCase{"space", " ", {key::space}}, KeyCase{"up", "\x1b[A", {key::up}}, KeyCase{"down ss3", "\x1bOB", {key::down}},
-        KeyCase{"left", "\x1b[D", {key::left}}, KeyCase{"right", "\x1b[C", {key::right}},
-        KeyCase{"shift-up", "\x1b[1;2A", {key::up}}, KeyCase{"del", "\x1b[3~", {key::del}},
-        KeyCase{"home", "\x1b[H", {key::home}}, KeyCase{"home tilde", "\x1b[1~", {key::home}},
+        KeyCase{"letter", "a", {0x1E61}}, KeyCase{"capital", "A", {0x1E41}},
+        KeyCase{"digit", "4", {0x0534}}, KeyCase{"digit zero", "0", {0x0B30}},
+        KeyCase{"plus", "+", {0x0D2B}}, KeyCase{"minus", "-", {0x0C2D}},
+        KeyCase{"star", "*", {0x092A}}, KeyCase{"slash", "/", {0x352F}},
+        KeyCase{"less", "<", {0x333C}}, KeyCase{"equals", "=", {0x0D3D}},
+        KeyCase{"enter", "\r", {key::enter}},
+        KeyCase{"backspace as DEL byte", "\x7f", {key::backspace}},
+        KeyCase{"ctrl-h", "\x08", {key::backspace}}, KeyCase{"ctrl-x", "\x18", {0x2D18}},
+        KeyCase{"ctrl-c", "\x03", {0x2E03}}, KeyCase{"ctrl-u", "\x15", {0x1615}},
+        KeyCase{"space", " ", {key::space}}, KeyCase{"up", "\x1b[A", {key::up}},
+        KeyCase{"down ss3", "\x1bOB", {key::down}}, KeyCase{"left", "\x1b[D", {key::left}},
+        KeyCase{"right", "\x1b[C", {key::right}}, KeyCase{"shift-up", "\x1b[1;2A", {key::up}},
+        KeyCase{"del", "\x1b[3~", {key::del}}, KeyCase{"home", "\x1b[H", {key::home}},
+        KeyCase{"home tilde", "\x1b[1~", {key::home}},
         KeyCase{"page down", "\x1b[6~", {key::page_down}}, KeyCase{"f1", "\x1bOP", {0x3B00}},
         KeyCase{"f10", "\x1b[21~", {key::f10}}, KeyCase{"linux console f1", "\x1b[[A", {0x3B00}},
-        KeyCase{"linux console f5", "\x1b[[E", {0x3F00}}, KeyCase{"linux console unknown", "\x1b[[Zq", {0x1071}}, KeyCase{"f12", "\x1b[24~", {key::f12}},
-        KeyCase{"lone esc after the delay", "\x1b", {key::esc}}, KeyCase{"esc esc", "\x1b\x1b", {key::esc, key::esc}},
+        KeyCase{"linux console f5", "\x1b[[E", {0x3F00}},
+        KeyCase{"linux console unknown", "\x1b[[Zq", {0x1071}},
+        KeyCase{"f12", "\x1b[24~", {key::f12}},
+        KeyCase{"lone esc after the delay", "\x1b", {key::esc}},
+        KeyCase{"esc esc", "\x1b\x1b", {key::esc, key::esc}},
         KeyCase{"esc then letter", "\x1bx", {key::esc, 0x2D78}},
-        KeyCase{"unknown csi dropped", "\x1b[99~", {}}, KeyCase{"private csi dropped", "\x1b[?1;2c", {}},
+        KeyCase{"unknown csi dropped", "\x1b[99~", {}},
+        KeyCase{"private csi dropped", "\x1b[?1;2c", {}},
         KeyCase{"unknown csi then key", "\x1b[5;5;5Xq", {0x1071}},
         KeyCase{"cut sequence dropped after delay", "\x1b[1;", {}},
-        KeyCase{"latin small e acute in cp437", "\xc3\xa9", {0x0082}}, KeyCase{"char outside cp437", "\xe2\x82\xac", {}},
-        KeyCase{"stray continuation byte", "\x80" "a", {0x1E61}},
+        KeyCase{"latin small e acute in cp437", "\xc3\xa9", {0x0082}},
+        KeyCase{"char outside cp437", "\xe2\x82\xac", {}},
+        KeyCase{"stray continuation byte",
+                "\x80"
+                "a",
+                {0x1E61}},
         KeyCase{"bracketed paste marker dropped", "\x1b[200~x\x1b[201~", {0x2D78}}),
     [](const auto& info) {
         std::string n = info.param.name;

@@ -12,7 +12,7 @@ using support::row;
 namespace key = ts::key;
 
 class WindowKit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(wk::wn_init(display)); }
     void TearDown() override { wk::wn_exit(); }
     const ts::CellScreen& page() { return display.screen(); }
@@ -113,8 +113,9 @@ struct GetsCase {
     int bells;
 };
 
-void PrintTo(const GetsCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const GetsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Gets : public WindowKit, public ::testing::WithParamInterface<GetsCase> {};
 
@@ -130,7 +131,9 @@ TEST_P(Gets, Reads) {
     EXPECT_EQ(term.events_left(), 0u) << c.name;
 }
 
-uint16_t k(char c) { return ts::bios_code_for_char(static_cast<uint8_t>(c)); }
+uint16_t k(char c) {
+    return ts::bios_code_for_char(static_cast<uint8_t>(c));
+}
 
 // The keys of `text`, then the other keys given.
 std::vector<uint16_t> typed(const std::string& text, const std::vector<uint16_t>& more,
@@ -148,41 +151,112 @@ INSTANTIATE_TEST_SUITE_P(
         GetsCase{"digits", {k('1'), k('2'), key::enter}, 10, 2, nullptr, "12", "12", 0},
         GetsCase{"esc keeps the text", {k('1'), k('2'), key::esc}, 10, 2, nullptr, "12", "12", 0},
         GetsCase{"esc on empty", {key::esc}, 10, 2, nullptr, "", "", 0},
-        GetsCase{"signs accepted", {k('1'), k('-'), k('2'), k('+'), key::enter}, 10, 2, nullptr, "1-2+", "1-2+", 0},
-        GetsCase{"letter rejected in numbers", {k('a'), k('5'), key::enter}, 10, 2, nullptr, "5", "5", 1},
-        GetsCase{"letters mode", {k('y'), k('3'), k('E'), key::enter}, 10, 4, nullptr, "yE", "yE", 1},
-        GetsCase{"listed mode", {k('a'), k('g'), k('F'), k('0'), key::enter}, 10, 6, "0123456789abcdef", "a0", "a0", 2},
-        GetsCase{"backspace", {k('1'), k('2'), key::backspace, k('3'), key::enter}, 10, 2, nullptr, "13", "13", 0},
-        GetsCase{"del erases too", {k('1'), k('2'), key::del, key::enter}, 10, 2, nullptr, "1", "1", 0},
-        GetsCase{"backspace on empty", {key::backspace, k('4'), key::enter}, 10, 2, nullptr, "4", "4", 0},
-        GetsCase{"ctrl-x erases all", {k('1'), k('2'), 0x2D18, k('7'), key::enter}, 10, 2, nullptr, "7", "7", 0},
+        GetsCase{"signs accepted",
+                 {k('1'), k('-'), k('2'), k('+'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "1-2+",
+                 "1-2+",
+                 0},
+        GetsCase{"letter rejected in numbers",
+                 {k('a'), k('5'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "5",
+                 "5",
+                 1},
+        GetsCase{
+            "letters mode", {k('y'), k('3'), k('E'), key::enter}, 10, 4, nullptr, "yE", "yE", 1},
+        GetsCase{"listed mode",
+                 {k('a'), k('g'), k('F'), k('0'), key::enter},
+                 10,
+                 6,
+                 "0123456789abcdef",
+                 "a0",
+                 "a0",
+                 2},
+        GetsCase{"backspace",
+                 {k('1'), k('2'), key::backspace, k('3'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "13",
+                 "13",
+                 0},
+        GetsCase{
+            "del erases too", {k('1'), k('2'), key::del, key::enter}, 10, 2, nullptr, "1", "1", 0},
+        GetsCase{"backspace on empty",
+                 {key::backspace, k('4'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "4",
+                 "4",
+                 0},
+        GetsCase{"ctrl-x erases all",
+                 {k('1'), k('2'), 0x2D18, k('7'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "7",
+                 "7",
+                 0},
         GetsCase{"ctrl-u erases all", {k('1'), 0x1615, key::enter}, 10, 2, nullptr, "", "", 0},
-        GetsCase{"ctrl-c erases all", {k('9'), k('9'), 0x2E03, key::enter}, 10, 2, nullptr, "", "", 0},
-        GetsCase{"arrows ignored", {key::up, k('1'), key::left, key::enter}, 10, 2, nullptr, "1", "1", 0},
-        GetsCase{"other control ignored", {0x1E01, k('1'), key::tab, key::enter}, 10, 2, nullptr, "1", "1", 0},
+        GetsCase{
+            "ctrl-c erases all", {k('9'), k('9'), 0x2E03, key::enter}, 10, 2, nullptr, "", "", 0},
+        GetsCase{"arrows ignored",
+                 {key::up, k('1'), key::left, key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "1",
+                 "1",
+                 0},
+        GetsCase{"other control ignored",
+                 {0x1E01, k('1'), key::tab, key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "1",
+                 "1",
+                 0},
         GetsCase{"capacity less one",
-                 {k('1'), k('2'), k('3'), k('4'), k('5'), k('6'), k('7'), k('8'), k('9'), k('0'), k('1'), key::enter},
-                 10, 2, nullptr, "123456789", "123456789", 0},
+                 {k('1'), k('2'), k('3'), k('4'), k('5'), k('6'), k('7'), k('8'), k('9'), k('0'),
+                  k('1'), key::enter},
+                 10,
+                 2,
+                 nullptr,
+                 "123456789",
+                 "123456789",
+                 0},
         // Twelve columns: the 13th and 14th characters are stored unseen.
         // What is erased is what is stored; a cell is blanked only for a
         // character that was shown.
-        GetsCase{"past the right edge", typed("12345678901234", {key::enter}), 20, 2, nullptr, "12345678901234",
-                 "123456789012", 0},
-        GetsCase{"ctrl-x empties unseen characters too", typed("1234567890123", {0x2D18, key::enter}), 20, 2,
-                 nullptr, "", "", 0},
-        GetsCase{"ctrl-u empties unseen characters too", typed("12345678901234", {0x1615, k('5'), key::enter}), 20,
-                 2, nullptr, "5", "5", 0},
-        GetsCase{"ctrl-c empties unseen characters too", typed("1234567890123", {0x2E03, key::enter}), 20, 2,
-                 nullptr, "", "", 0},
-        GetsCase{"backspace takes an unseen character first", typed("12345678901234", {key::backspace, key::enter}),
-                 20, 2, nullptr, "1234567890123", "123456789012", 0},
-        GetsCase{"backspace past the unseen ones blanks cells",
-                 typed("1234567890123", {key::backspace, key::backspace, key::del, k('9'), key::enter}), 20, 2,
-                 nullptr, "12345678909", "12345678909", 0},
-        GetsCase{"backspace everything then type", typed("1234567890123", std::vector<uint16_t>(13, key::backspace),
-                 {k('7'), key::enter}), 20, 2, nullptr, "7", "7", 0},
-        GetsCase{"more backspaces than characters", typed("12", std::vector<uint16_t>(5, key::backspace),
-                 {k('3'), key::enter}), 20, 2, nullptr, "3", "3", 0}),
+        GetsCase{"past the right edge", typed("12345678901234", {key::enter}), 20, 2, nullptr,
+                 "12345678901234", "123456789012", 0},
+        GetsCase{"ctrl-x empties unseen characters too",
+                 typed("1234567890123", {0x2D18, key::enter}), 20, 2, nullptr, "", "", 0},
+        GetsCase{"ctrl-u empties unseen characters too",
+                 typed("12345678901234", {0x1615, k('5'), key::enter}), 20, 2, nullptr, "5", "5",
+                 0},
+        GetsCase{"ctrl-c empties unseen characters too",
+                 typed("1234567890123", {0x2E03, key::enter}), 20, 2, nullptr, "", "", 0},
+        GetsCase{"backspace takes an unseen character first",
+                 typed("12345678901234", {key::backspace, key::enter}), 20, 2, nullptr,
+                 "1234567890123", "123456789012", 0},
+        GetsCase{
+            "backspace past the unseen ones blanks cells",
+            typed("1234567890123", {key::backspace, key::backspace, key::del, k('9'), key::enter}),
+            20, 2, nullptr, "12345678909", "12345678909", 0},
+        GetsCase{
+            "backspace everything then type",
+            typed("1234567890123", std::vector<uint16_t>(13, key::backspace), {k('7'), key::enter}),
+            20, 2, nullptr, "7", "7", 0},
+        GetsCase{"more backspaces than characters",
+                 typed("12", std::vector<uint16_t>(5, key::backspace), {k('3'), key::enter}), 20, 2,
+                 nullptr, "3", "3", 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n) {

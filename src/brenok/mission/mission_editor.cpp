@@ -140,8 +140,9 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 
 const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
-    return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16, "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n",
-                            bytes.data(), bytes.size(), mouse);
+    return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16,
+                            "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n", bytes.data(), bytes.size(),
+                            mouse);
 }
 
 }  // namespace brenok

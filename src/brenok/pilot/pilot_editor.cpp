@@ -24,9 +24,17 @@ constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
 constexpr auto main_help = padded<42>(9, "<Arrows (or Number)+Enter>-SELECT");
 
 const menu_item pilot_main_items[] = {
-    {0, 0, main_title.s, 0},  {2, 1, main_1.s, 1},  {3, 1, main_2.s, 2},    {4, 1, main_3.s, 3},
-    {5, 1, main_4.s, 4},      {6, 1, main_5.s, 5},  {7, 1, main_6.s, 6},    {8, 1, main_7.s, 7},
-    {10, 19, main_quit.s, 99}, {11, 0, main_help.s, 0}, menu_end,
+    {0, 0, main_title.s, 0},
+    {2, 1, main_1.s, 1},
+    {3, 1, main_2.s, 2},
+    {4, 1, main_3.s, 3},
+    {5, 1, main_4.s, 4},
+    {6, 1, main_5.s, 5},
+    {7, 1, main_6.s, 6},
+    {8, 1, main_7.s, 7},
+    {10, 19, main_quit.s, 99},
+    {11, 0, main_help.s, 0},
+    menu_end,
 };
 
 menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
@@ -53,20 +61,36 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // Our own copy, never a shell command built from the names.
     ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
     for (;;) {
-        int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25], PILOT_ED_MAIN_MENU, 1,
-                                mouse);
+        int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25],
+                                PILOT_ED_MAIN_MENU, 1, mouse);
         switch (v) {
-            case 1: revive_pilot(ctx, mouse); break;
-            case 2: edit_general_data(ctx, mouse); break;
-            case 3: edit_proving_ground(ctx, mouse); break;
-            case 4: edit_historical_combat(ctx, mouse); break;
-            case 5: edit_tour_of_duty(ctx, mouse); break;
-            case 6: edit_awards(ctx, mouse); break;
+            case 1:
+                revive_pilot(ctx, mouse);
+                break;
+            case 2:
+                edit_general_data(ctx, mouse);
+                break;
+            case 3:
+                edit_proving_ground(ctx, mouse);
+                break;
+            case 4:
+                edit_historical_combat(ctx, mouse);
+                break;
+            case 5:
+                edit_tour_of_duty(ctx, mouse);
+                break;
+            case 6:
+                edit_awards(ctx, mouse);
+                break;
             // A failed save has shown why and kept the edits; it is
             // reported again at the end unless a later save succeeded.
-            case 7: save_pilot(ctx, mouse); break;
-            case menu_quit: return ctx.save_error;
-            default: break;
+            case 7:
+                save_pilot(ctx, mouse);
+                break;
+            case menu_quit:
+                return ctx.save_error;
+            default:
+                break;
         }
     }
 }
@@ -84,10 +108,12 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
         wk::wn_printf(w, "\tYour pilot is currently on active duty, no reincarnation needed!\n");
     }
     for (int t = 0; t < 3; ++t) {
-        if (ch.tour_reactivated[t]) wk::wn_printf(w, "\tTour Of Duty %d was INCOMPLETE, now ACTIVE again.\n", t + 1);
+        if (ch.tour_reactivated[t])
+            wk::wn_printf(w, "\tTour Of Duty %d was INCOMPLETE, now ACTIVE again.\n", t + 1);
     }
     if (ch.craft_lost != 0) {
-        wk::wn_printf(w, "\tYou have lost %u spacecraft, now you've lost NONE.\n", static_cast<unsigned>(ch.craft_lost));
+        wk::wn_printf(w, "\tYou have lost %u spacecraft, now you've lost NONE.\n",
+                      static_cast<unsigned>(ch.craft_lost));
     }
     wk::wn_printf(w, "\n\n                            Press any key to go on");
     press_any_key(mouse);
@@ -98,7 +124,8 @@ const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // byte after it, a second record included.
     pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
     return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
-                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size, mouse);
+                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size,
+                            mouse);
 }
 
 }  // namespace brenok

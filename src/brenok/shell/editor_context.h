@@ -24,10 +24,10 @@ struct editor_context {
     std::string dir;          // up to and including the last '\' or '/'
     char base_name[9] = {};
     char ext[5] = {};
-    char temp_name[20] = {};  // TMP<n>.$$$
-    std::string backup_path;  // drive + dir + temp_name
-    bool backup_made = false;  // whether the copy at backup_path exists
-    host_io::file_start loaded;  // the file's first bytes and stamp as loaded
+    char temp_name[20] = {};      // TMP<n>.$$$
+    std::string backup_path;      // drive + dir + temp_name
+    bool backup_made = false;     // whether the copy at backup_path exists
+    host_io::file_start loaded;   // the file's first bytes and stamp as loaded
     const char* save_error = "";  // the last save's failure, until one succeeds
 
     wk::Window* PTR_LOGOWIN = nullptr;
@@ -67,8 +67,8 @@ void fill_colour_entries(editor_context& ctx);
 // Opens a window in the colours of entry `entry`. An empty handle ends the
 // program: `failure_line` (a printf format taking the handle) is printed and
 // the program exits with status 0.
-wk::Window* open_window(const editor_context& ctx, int row, int col, int width, int height, int entry,
-                        const char* failure_line);
+wk::Window* open_window(const editor_context& ctx, int row, int col, int width, int height,
+                        int entry, const char* failure_line);
 
 // Prints a window's failure line and ends the program with status 0.
 [[noreturn]] void window_failure(const char* failure_line);

@@ -17,8 +17,8 @@ int item_count_to_end(const menu_item* items) {
 
 }  // namespace
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr, menu_table& table,
-                    int close_after, wk::Mouse* mouse) {
+int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
+                    menu_table& table, int close_after, wk::Mouse* mouse) {
     const int hi = highlight_attr(attr);
     if (table.open == 0) {
         table.last_choice = -1;

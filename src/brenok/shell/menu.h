@@ -33,10 +33,12 @@ inline constexpr int16_t menu_quit = 99;
 
 // The selection bar's attribute: foreground and background swapped, blink
 // and intensity kept.
-constexpr int highlight_attr(int a) { return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70); }
+constexpr int highlight_attr(int a) {
+    return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70);
+}
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr, menu_table& table,
-                    int close_after, wk::Mouse* mouse);
+int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
+                    menu_table& table, int close_after, wk::Mouse* mouse);
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up
 // to `Width` characters. A text that does not fit fails to compile.

@@ -9,8 +9,9 @@
 
 namespace brenok {
 
-const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, const char* failure_line,
-                             const uint8_t* image, size_t size, wk::Mouse* mouse) {
+const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
+                             const char* failure_line, const uint8_t* image, size_t size,
+                             wk::Mouse* mouse) {
     // Another program (the game after a mission, a second editor) may have
     // written the file since we read it; saving now would undo that.
     bool changed = host_io::changed_since(ctx.file_path, ctx.loaded);
@@ -39,7 +40,8 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, 
         wk::wn_display().present();
         // Laid over the file's start: its own tail stays, and a failed write
         // leaves the file as it was.
-        host_io::outcome r = host_io::replace(ctx.file_path, image, size, ctx.file_path, ctx.backup_made);
+        host_io::outcome r =
+            host_io::replace(ctx.file_path, image, size, ctx.file_path, ctx.backup_made);
         if (r.ok()) {
             ctx.save_error = "";
             // What is on disk now is ours: the next save compares with it.

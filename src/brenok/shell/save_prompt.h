@@ -14,7 +14,8 @@ namespace brenok {
 // Returns "" when saved or declined, else ERR_OPEN or ERR_WRITE, which the
 // same window has shown until a key was pressed. ctx.save_error keeps the
 // failure until a later save succeeds.
-const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry, const char* failure_line,
-                             const uint8_t* image, size_t size, wk::Mouse* mouse);
+const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
+                             const char* failure_line, const uint8_t* image, size_t size,
+                             wk::Mouse* mouse);
 
 }  // namespace brenok

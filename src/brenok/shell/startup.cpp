@@ -61,7 +61,9 @@ const char* const logo_art[5] = {
     "XX   XX          WW   WW     IIIIII   NN   NN    G G G  ",
 };
 
-void art_line(wk::Window* w, int row) { wk::wn_puts(w, row, 11, logo_art[row - 3]); }
+void art_line(wk::Window* w, int row) {
+    wk::wn_puts(w, row, 11, logo_art[row - 3]);
+}
 
 editor_context g_ctx;  // one per run, never freed
 
@@ -124,12 +126,14 @@ void show_logo(editor_context& ctx, wk::Mouse* mouse) {
         wk::wn_color(w, ctx.window_attrs[0], ctx.border_attrs[0]);
         for (int row : {5, 4, 6, 3, 7}) art_line(w, row);
         wk::delay_ms(1000);
-        for (int row : {5, 4, 6, 3, 7}) wk::wn_puts(w, row, 11, "                                                        ");
+        for (int row : {5, 4, 6, 3, 7})
+            wk::wn_puts(w, row, 11, "                                                        ");
         wk::delay_ms(100);
     }
 }
 
-int brenok_main(int argc, const char* const* argv, const editor_set& editors, const terminal_opener& open_terminal) {
+int brenok_main(int argc, const char* const* argv, const editor_set& editors,
+                const terminal_opener& open_terminal) {
     if (argc < 2 || is_help_switch(argv[1])) {
         show_help();
         return 0;
@@ -172,7 +176,8 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors, co
     } else if (std::strcmp(ctx.ext, ".plt") == 0 || std::strcmp(ctx.ext, ".PLT") == 0) {
         editor = editors.edit_pilot;
     } else {
-        int16_t v = menu_select(0, 7, 23, 33, 9, ctx.window_attrs[2], ctx.border_attrs[2], FILE_TYPE_MENU, 1, mouse);
+        int16_t v = menu_select(0, 7, 23, 33, 9, ctx.window_attrs[2], ctx.border_attrs[2],
+                                FILE_TYPE_MENU, 1, mouse);
         if (v == 1) editor = editors.edit_mission;
         if (v == 2) editor = editors.edit_pilot;
     }

@@ -24,7 +24,8 @@ struct editor_set {
 using terminal_opener = std::function<ts::Terminal*(std::string* why)>;
 
 // Runs brenok; returns the exit status.
-int brenok_main(int argc, const char* const* argv, const editor_set& editors, const terminal_opener& open_terminal);
+int brenok_main(int argc, const char* const* argv, const editor_set& editors,
+                const terminal_opener& open_terminal);
 
 void show_logo(editor_context& ctx, wk::Mouse* mouse);
 

@@ -18,6 +18,8 @@ uint16_t press_any_key_code(wk::Mouse* mouse) {
     }
 }
 
-void press_any_key(wk::Mouse* mouse) { press_any_key_code(mouse); }
+void press_any_key(wk::Mouse* mouse) {
+    press_any_key_code(mouse);
+}
 
 }  // namespace brenok

@@ -171,7 +171,9 @@ TEST(MissionSave, FullDiskAtTheSaveKeepsTheFile) {
     term.key(key::space);
     edit_count_of_record_2(term);
     choose(term, '5');
-    term.type("y").then([&] { full = std::make_unique<support::FileSizeLimit>(300); }).key(key::enter);
+    term.type("y")
+        .then([&] { full = std::make_unique<support::FileSizeLimit>(300); })
+        .key(key::enter);
     term.key(key::space).key(key::esc);  // the error shown, the main menu back: quit
     auto r = fixture::run_on(dir, "M.XWI", term);
     full.reset();
