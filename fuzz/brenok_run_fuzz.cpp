@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<const char*> argv{"brenok", path.c_str()};
     support::RunResult r = support::run_captured([&] {
         return brenok::brenok_main(static_cast<int>(argv.size()), argv.data(), editors,
-                                   [&]() -> ts::Terminal* { return term.open(); });
+                                   [&](std::string*) -> ts::Terminal* { return term.open(); });
     });
     look_at_file();
 

@@ -48,8 +48,9 @@ support::RunResult run_talmo(fuzz_run::FuzzTerminal& term, const std::vector<std
     std::vector<const char*> argv{"talmo"};
     for (const auto& a : args) argv.push_back(a.c_str());
     return support::run_captured([&] {
-        return talmo::talmo_main(static_cast<int>(argv.size()), argv.data(),
-                                 [&](bool) -> ts::Terminal* { return term.open(); });
+        return talmo::talmo_main(
+            static_cast<int>(argv.size()), argv.data(),
+            [&](bool, talmo::display_refusal*) -> ts::Terminal* { return term.open(); });
     });
 }
 
