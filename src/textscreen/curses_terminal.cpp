@@ -396,8 +396,10 @@ bool CursesTerminal::start_curses(std::string* why) {
 void CursesTerminal::end_curses(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
     if (t->scr_) {
-        // Not started or already left: endwin does nothing then.
-        endwin();
+        // A second endwin is not harmless: it clears the bottom row and
+        // leaves the alternate screen again, which puts the cursor back where
+        // it was at start, over the page left visible.
+        if (!isendwin()) endwin();
         delscreen(t->scr_);
     }
     t->scr_ = nullptr;

@@ -37,6 +37,10 @@ for TERMNAME in tmux-256color xterm-256color; do
   [ "${got:0:16}${got:20}" = "${want:0:16}${want:20}" ] || fail "other bytes changed"
   # The last screen stays, the terminal's modes come back.
   screen | grep -q "Exp Points    42000" || fail "last screen not left visible"
+  # The cursor is left below the page, which stays whole: the shell's next
+  # line goes under it and not over its top border.
+  screen | grep -q "PILOTS/ACE.PLT ─*┘$" || fail "bottom border not left visible"
+  screen | sed -n 1p | grep -q "__EXIT" && fail "cursor left at the top of the page"
   cmp -s "$WORK/modes.before" "$WORK/modes.after" || fail "terminal modes differ after the run"
   pass "$TERMNAME: frame, edit, save"
 done
