@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "textscreen/cp437.h"
 #include "textscreen/keys.h"
 #include "textscreen/output.h"
 
@@ -110,8 +111,13 @@ void set_background(int colour) {
 
 void write_char(uint8_t ch) {
     if (!g.display) {
+        if (ch == '\r') return;
+        // A control byte (from a typed argument, say) shows as its PC
+        // picture, as on the PC's own console: sent as it is, an Esc could
+        // start a command to the user's terminal.
+        bool control = (ch < 0x20 && ch != '\n' && ch != '\t') || ch == 0x7F;
         char c = static_cast<char>(ch);
-        if (ch != '\r') ts::out_write(std::string_view(&c, 1));
+        ts::out_write(control ? ts::cp437_to_utf8(std::string(1, c)) : std::string(1, c));
         return;
     }
     switch (ch) {

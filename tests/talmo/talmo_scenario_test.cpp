@@ -393,6 +393,8 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"/x", "ace"}, 3, "FATAL ERROR:  Invalid input supplied:  /X\n"},
         {{"ace", "/no"}, 3, "FATAL ERROR:  Invalid input supplied:  /NO\n"},
         {{"ace", "-Quiet", "/x"}, 3, "FATAL ERROR:  Invalid input supplied:  -QUIET\n"},
+        // Control bytes of an argument never reach the terminal as they are.
+        {{"/x\x1b]0;T\x07"}, 3, "FATAL ERROR:  Invalid input supplied:  /X\u2190]0;T\u2022\n"},
         {{"/h", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
