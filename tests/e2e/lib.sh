@@ -104,8 +104,10 @@ program_pid() {
   return 1
 }
 
-# Terminal modes a program must leave as it found them.
+# Terminal modes a program must leave as it found them: readable, and in
+# stty's own form to compare.
 tty_modes() { stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
+stty_g() { stty -g -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
 
 # What the pane's terminal has switched on: cursor shown, mouse reporting
 # (any kind), SGR mouse, alternate screen. "1 0 0 0" is a terminal given back.
@@ -114,3 +116,21 @@ pane_modes() {
 }
 
 pass() { echo "PASS: $*"; }
+
+# kill_and_check NAME SIGNAL WHAT: kills the program with SIGNAL and checks
+# what it left: the modes in $before (tty_modes, taken before it started)
+# back, cursor, mouse and screen given back, the status of a death by that
+# signal, and $WORK/ACE.PLT still with the checksum $orig.
+kill_and_check() {
+  local name=$1 sig=$2 what=$3 pid after
+  [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the program had not taken the terminal"
+  [ "$(tty_modes)" != "$before" ] || fail "$what: the program had not set its own modes"
+  pid=$(program_pid "$name") || fail "$what: no $name process"
+  kill "-$sig" "$pid"
+  expect_status $((128 + $(kill -l "$sig")))
+  after=$(tty_modes)
+  [ "$before" = "$after" ] || fail "$what: terminal modes changed: $(diff <(echo "$before") <(echo "$after"))"
+  [ "$(pane_modes)" = "1 0 0 0" ] || fail "$what: cursor, mouse or screen not given back: $(pane_modes)"
+  [ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "$what: the pilot file changed"
+  pass "$what"
+}

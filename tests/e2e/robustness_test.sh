@@ -10,21 +10,6 @@ TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
-# kill_and_check NAME SIGNAL WHAT: the modes sampled before the program
-# started must come back after it is killed.
-kill_and_check() {
-  local name=$1 sig=$2 what=$3 pid after
-  [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the program had not taken the terminal"
-  pid=$(program_pid "$name") || fail "$what: no $name process"
-  kill "-$sig" "$pid"
-  exit_status >/dev/null
-  after=$(tty_modes)
-  [ "$before" = "$after" ] || fail "$what: terminal modes changed: $(diff <(echo "$before") <(echo "$after"))"
-  [ "$(pane_modes)" = "1 0 0 0" ] || fail "$what: cursor, mouse or screen not given back: $(pane_modes)"
-  [ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "$what: the pilot file changed"
-  pass "$what"
-}
-
 for sig in HUP TERM; do
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
   start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"

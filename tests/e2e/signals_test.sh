@@ -10,37 +10,20 @@ TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
-stty_g() { stty -g -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
-
-# killed_by NAME SIGNAL WHAT: kills the program and checks what it left.
-killed_by() {
-  local name=$1 sig=$2 what=$3 pid want
-  [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the program had not taken the terminal"
-  [ "$(stty_g)" != "$before" ] || fail "$what: the program had not set its own modes"
-  pid=$(program_pid "$name") || fail "$what: no $name process"
-  kill "-$sig" "$pid"
-  want=$((128 + $(kill -l "$sig")))
-  expect_status "$want"
-  [ "$(stty_g)" = "$before" ] || fail "$what: stty settings changed"
-  [ "$(pane_modes)" = "1 0 0 0" ] || fail "$what: cursor, mouse or screen not given back: $(pane_modes)"
-  [ "$(cksum < "$WORK/ACE.PLT")" = "$orig" ] || fail "$what: the pilot file changed"
-  pass "$what"
-}
-
 for sig in USR1 USR2 ALRM XCPU VTALRM PROF INT QUIT; do
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
   start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
-  before=$(stty_g)
+  before=$(tty_modes)
   wait_for "M I S S I O N"
   send Space
   wait_for "PILOT EDITOR MAIN MENU"
-  killed_by brenok "$sig" "brenok, SIG$sig at a menu"
+  kill_and_check brenok "$sig" "brenok, SIG$sig at a menu"
 
   start_pane 80 25 tmux-256color "sleep 1; '$TALMO' ace"
-  before=$(stty_g)
+  before=$(tty_modes)
   wait_for "TALMO Ver 1.0"
   send +
-  killed_by talmo "$sig" "talmo, SIG$sig after an edit"
+  kill_and_check talmo "$sig" "talmo, SIG$sig after an edit"
   [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed by SIG$sig"
 done
 

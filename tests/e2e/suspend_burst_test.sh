@@ -10,8 +10,6 @@ e2e_init "$@"
 BRENOK="$BUILD_DIR/brenok"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
-stty_g() { stty -g -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
-
 burst() {
   local how=$1 what=$2 pid modes whole st i
   rm -f "$WORK"/TMP*
