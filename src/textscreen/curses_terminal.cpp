@@ -682,7 +682,10 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
         }
     }
     out += "\033[0m";
-    out += format("\033[%d;1H", rows);
+    // The cursor goes where the next line of output starts, below the page:
+    // on a terminal of the page's height that scrolls it up one row, as the
+    // PC did, and the shell's prompt never lands on its last row.
+    out += format("\033[%d;1H\r\n", rows);
     write_all(g_out_fd, out.data(), out.size());
 }
 

@@ -50,11 +50,16 @@ TEST(FileLookup, WhatStandsUnderANameThatIsNoFile) {
     struct Case {
         const char* name;
         const char* kind;
-    } cases[] = {{"file", ""},         {"link", ""},
-                 {"missing", ""},      {"dir", "a directory"},
-                 {"fifo", "a pipe"},   {"device", "a device"},
-                 {"loop", "a link loop"}, {"dangling", "a link to nothing"}};
-    for (const Case& c : cases) EXPECT_EQ(host_io::kind_of_non_file(dir.file(c.name)), c.kind) << c.name;
+    } cases[] = {{"file", ""},
+                 {"link", ""},
+                 {"missing", ""},
+                 {"dir", "a directory"},
+                 {"fifo", "a pipe"},
+                 {"device", "a device"},
+                 {"loop", "a link loop"},
+                 {"dangling", "a link to nothing"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(host_io::kind_of_non_file(dir.file(c.name)), c.kind) << c.name;
 }
 
 }  // namespace
