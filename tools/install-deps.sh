@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, where it is missing (Debian, Ubuntu).
+# Installs what is missing (Debian, Ubuntu), with sudo when not root.
+#
+#   tools/install-deps.sh          what the README's Quick start needs: the
+#                                  build, the tests and the terminal tests
+#   tools/install-deps.sh --all    and what the fuzzers, the format check and
+#                                  the micro-benchmarks need (.ci/run uses it)
 set -euo pipefail
-missing=()
+
+packages=(
+  cmake ninja-build g++ libncurses-dev
+  libgtest-dev libgmock-dev
+  tmux procps
+)
+all_packages=(
+  clang libclang-rt-dev
+  clang-format
+  libbenchmark-dev
+)
+
+case "${1:-}" in
+  "") ;;
+  --all) packages+=("${all_packages[@]}") ;;
+  *)
+    echo "usage: tools/install-deps.sh [--all]" >&2
+    exit 2
+    ;;
+esac
+
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format; do
+missing=()
+for pkg in "${packages[@]}"; do
   have_pkg "$pkg" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -109,6 +109,24 @@ void set_background(int colour) {
     g.bg = colour & 7;
 }
 
+namespace {
+
+// One cell at the cursor, wrapping at the right edge when the next comes.
+void put_glyph(uint8_t ch) {
+    if (g.wrap_owed) {
+        g.col = 1;
+        line_feed();
+    }
+    cell_at(g.col, g.row) = ts::Cell{ch, current_attr()};
+    if (g.col < width()) {
+        ++g.col;
+    } else {
+        g.wrap_owed = true;
+    }
+}
+
+}  // namespace
+
 void write_char(uint8_t ch) {
     if (!g.display) {
         if (ch == '\r') return;
@@ -138,20 +156,19 @@ void write_char(uint8_t ch) {
         default:
             break;
     }
-    if (g.wrap_owed) {
-        g.col = 1;
-        line_feed();
-    }
-    cell_at(g.col, g.row) = ts::Cell{ch, current_attr()};
-    if (g.col < width()) {
-        ++g.col;
-    } else {
-        g.wrap_owed = true;
-    }
+    put_glyph(ch);
 }
 
 void write_text(std::string_view text) {
     for (char c : text) write_char(static_cast<uint8_t>(c));
+}
+
+void write_cells(std::string_view cells) {
+    if (!g.display) {
+        ts::out_write(ts::cp437_to_utf8(std::string(cells)));
+        return;
+    }
+    for (char c : cells) put_glyph(static_cast<uint8_t>(c));
 }
 
 void store_char(int col, int row, uint8_t ch) {

@@ -46,6 +46,9 @@ uint8_t current_attr();
 // last column without scrolling.
 void write_char(uint8_t ch);
 void write_text(std::string_view text);
+// Writes code page bytes (a name as ts::name_as_drawn gives it) each as its
+// glyph, control bytes included: nothing in a name moves the cursor.
+void write_cells(std::string_view cells);
 
 // Stores a character byte straight into the page (screen coordinates),
 // leaving its attribute and the cursor alone: the one cell that output

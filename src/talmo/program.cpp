@@ -1,13 +1,20 @@
 // Start-up, the frame, the main loop and the save.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
+#include "host_io/file_lookup.h"
 #include "talmo/command_line.h"
-#include "talmo/host_files.h"
 #include "talmo/viewer.h"
+#include "textscreen/cp437.h"
 #include "textscreen/display.h"
 #include "textscreen/output.h"
 
@@ -28,10 +35,12 @@ std::string repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
 }
 
-// A long path shows its end, where the file's own name is.
+// The path as the PC showed it; a long one shows its end, where the file's
+// own name is.
 std::string shown_path(const std::string& path) {
-    if (path.size() <= shown_path_width) return path;
-    return "..." + path.substr(path.size() - (shown_path_width - 3));
+    std::string drawn = ts::name_as_drawn(path);
+    if (drawn.size() <= shown_path_width) return drawn;
+    return "..." + drawn.substr(drawn.size() - (shown_path_width - 3));
 }
 
 // Detaches the console from a display that is about to go away.
@@ -39,9 +48,23 @@ struct console_guard {
     ~console_guard() { console::attach(nullptr); }
 };
 
+// The line under the refusal of a name that exists: what it is instead of a
+// pilot file, or why it could not be read. Empty for a name that does not exist.
+std::string refusal_of_name(const talmo_state& st) {
+    std::string name = ts::cp437_to_utf8(ts::name_as_drawn(st.pilot_path));
+    std::string kind = host_io::kind_of_non_file(st.host_pilot);
+    if (!kind.empty()) return name + " is " + kind + ".";
+    struct stat there {};
+    if (::lstat(st.host_pilot.c_str(), &there) != 0) return {};
+    int fd = ::open(st.host_pilot.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return name + " cannot be read (" + std::strerror(errno) + ").";
+    ::close(fd);
+    return name + " cannot be read.";
+}
+
 std::string backup_host_path(const talmo_state& st) {
     path_parts p = split_path(st.pilot_path);
-    return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
+    return host_io::find_host_path(host_io::host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
 // Writes `text` over the last line of the window, padded to its width.
@@ -168,7 +191,9 @@ void draw_frame(const talmo_state& st) {
     // Written through the window, the last cell of the page would scroll it.
     console::store_char(80, 25, 0xD9);
     console::move_cursor(10, 25);
-    screen_printf(" %s ", shown_path(st.pilot_path).c_str());
+    screen_puts(" ");
+    console::write_cells(shown_path(st.pilot_path));
+    screen_puts(" ");
     console::set_window(3, 3, 78, 24);
 }
 
@@ -207,9 +232,11 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
         // Asking for help is not a failure, though there is no more to say.
         return asked_help ? 0 : 1;
     }
-    st.host_pilot = find_host_path(st.pilot_path);
+    st.host_pilot = host_io::find_host_path(st.pilot_path);
     if (!read_pilot(st)) {
         ts::out_write("Only Imperial spies give a non-existant name\n");
+        std::string why = refusal_of_name(st);
+        if (!why.empty()) ts::out_write(why + "\n");
         return 1;
     }
 

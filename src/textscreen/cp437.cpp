@@ -60,6 +60,66 @@ std::string cp437_to_utf8(const std::string& bytes) {
     return out;
 }
 
+namespace {
+
+// The code point of the UTF-8 character at text[i] and its length in bytes;
+// length 0 for a byte that starts no well-formed character (overlong forms
+// and surrogates included).
+char32_t decode_utf8(std::string_view text, size_t i, size_t& length) {
+    length = 0;
+    auto b = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    unsigned char lead = b(0);
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    size_t n = 0;
+    char32_t cp = 0, lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2, cp = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, cp = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4, cp = lead & 0x07, lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(k) & 0x3F);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    length = n;
+    return cp;
+}
+
+}  // namespace
+
+std::string name_as_drawn(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        size_t length = 0;
+        char32_t cp = decode_utf8(name, i, length);
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        if (cp == 0) {
+            out += '?';
+        } else if (cp < 0x20 || cp == 0x7F) {
+            out += static_cast<char>(cp);  // its PC picture
+        } else {
+            int byte = unicode_to_cp437(cp);
+            out += byte > 0 ? static_cast<char>(byte) : '?';
+        }
+    }
+    return out;
+}
+
 LineGlyph cp437_line_glyph(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return {0, static_cast<char>(byte)};
     // The box pieces by the lines they join, single and double alike.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ts {
 
@@ -19,6 +20,14 @@ void append_utf8(std::string& out, char32_t cp);
 
 // UTF-8 text of a run of code page bytes.
 std::string cp437_to_utf8(const std::string& bytes);
+
+// A name (a file's, as this machine spells it) as the PC showed it: one code
+// page byte per character. A UTF-8 character the code page has becomes its
+// byte (o with diaeresis: 0x94); any other character, and every byte that is
+// not part of a UTF-8 character, becomes '?'. A control character stays the
+// byte whose PC picture it is (a line feed shows as 0x0A's), so the result
+// is drawn cell by cell, never obeyed as text.
+std::string name_as_drawn(std::string_view name);
 
 // How a glyph is drawn where the terminal cannot show Unicode: the letter of
 // the terminal's line-drawing set that stands for it (0: none), and a plain

@@ -49,6 +49,11 @@ int g_out_fd = 1;
 struct termios g_shell_termios;
 char g_restore_seq[512];
 size_t g_restore_len = 0;
+// Our own modes, for a suspend that did not stop us to put back at once.
+struct termios g_program_termios;
+volatile sig_atomic_t g_program_modes_saved = 0;
+char g_reenter_seq[512];
+volatile sig_atomic_t g_reenter_len = 0;
 
 void write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -143,6 +148,13 @@ void on_cont(int) {
     wake();
 }
 
+// Our modes again, from a handler: the terminal's settings and the screen
+// modes (alternate screen, hidden cursor, mouse).
+void reenter_in_signal() {
+    if (g_program_modes_saved) tcsetattr(g_in_fd, TCSANOW, &g_program_termios);
+    write_all(g_out_fd, g_reenter_seq, static_cast<size_t>(g_reenter_len));
+}
+
 void on_tstp(int) {
     int saved = errno;
     sig_atomic_t continues = g_continues;
@@ -159,7 +171,14 @@ void on_tstp(int) {
     // more that stopped us just now) has already ended it: stopping now
     // would leave us stopped for good. It may even have been handled before
     // this handler began (on_cont).
-    if (g_continues == continues && !g_continued_in_suspend) raise(SIGTSTP);
+    if (g_continues == continues && !g_continued_in_suspend) {
+        raise(SIGTSTP);
+        // Where no one can continue us (no job control: a program started
+        // straight in a terminal window, over ssh) the system throws the
+        // stop away. Until the program next looks at its flags, Ctrl-C
+        // would be a signal that ends it: our modes go back at once.
+        if (g_continues == continues && !g_continued_in_suspend) reenter_in_signal();
+    }
     g_continued_in_suspend = 0;
     // Here again after SIGCONT, or at once where no one could continue us.
     struct sigaction again {};
@@ -288,6 +307,7 @@ class CursesTerminal : public Terminal {
     bool start_curses(std::string* why);
     bool choose_colours(const CursesOptions& options, std::string* why);
     void enter_program_modes();
+    void publish_enter_seq();
     void start_mouse();
 
     static void end_curses(void* self);
@@ -447,6 +467,8 @@ void CursesTerminal::enter_program_modes() {
         t.c_cc[VTIME] = 0;
         tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
+        g_program_termios = t;
+        g_program_modes_saved = 1;
     }
     bkgdset(' ' | (colours_.monochrome ? 0 : COLOR_PAIR(pair_for(colours_, 0x00))));
     erase();
@@ -461,11 +483,21 @@ void CursesTerminal::enter_program_modes() {
     enter_seq_.clear();
     append_cap(enter_seq_, "smcup", nullptr);
     append_cap(enter_seq_, "civis", "\033[?25l");
+    publish_enter_seq();
     push_undo(leave_program_modes, write_restore_seq, this);
+}
+
+void CursesTerminal::publish_enter_seq() {
+    g_reenter_len = 0;  // a handler meanwhile writes nothing of it
+    size_t n = std::min(enter_seq_.size(), sizeof g_reenter_seq);
+    std::memcpy(g_reenter_seq, enter_seq_.data(), n);
+    g_reenter_len = static_cast<sig_atomic_t>(n);
 }
 
 void CursesTerminal::leave_program_modes(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
+    g_reenter_len = 0;
+    g_program_modes_saved = 0;
     curs_set(1);
     endwin();
     if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
@@ -475,6 +507,7 @@ void CursesTerminal::leave_program_modes(void* self) {
 void CursesTerminal::start_mouse() {
     mouse_ = true;
     enter_seq_ += mouse_on_seq;
+    publish_enter_seq();
     write_all(g_out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
     push_undo(nullptr, mouse_off, nullptr);
 }
@@ -682,7 +715,10 @@ void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
         }
     }
     out += "\033[0m";
-    out += format("\033[%d;1H", rows);
+    // The cursor goes where the next line of output starts, below the page:
+    // on a terminal of the page's height that scrolls it up one row, as the
+    // PC did, and the shell's prompt never lands on its last row.
+    out += format("\033[%d;1H\r\n", rows);
     write_all(g_out_fd, out.data(), out.size());
 }
 

@@ -187,6 +187,16 @@ void wn_putsa(Window* w, int row, int col, const char* text, int attr) {
     write_text(w, row, col, text, static_cast<uint8_t>(attr));
 }
 
+void wn_print_name(Window* w, const char* before, std::string_view name, const char* after) {
+    if (!valid(w)) return;
+    tty_text(w, before);
+    for (char ch : name) {
+        put_cell(w, w->cur_row, w->cur_col, static_cast<unsigned char>(ch), w->attr);
+        ++w->cur_col;
+    }
+    tty_text(w, after);
+}
+
 int wn_printf(Window* w, const char* fmt, ...) {
     char buf[256];
     va_list ap;

@@ -198,6 +198,57 @@ TEST(PilotMain, SaveScreen) {
     EXPECT_EQ(s->at(10, 9).attr, 0x20);
 }
 
+// A name in another case opens the file that differs only in case, and the
+// backup goes beside that file; the names shown are those the PC showed.
+TEST(PilotMain, NamesInAnyCaseAndShownAsThePcShowedThem) {
+    struct Case {
+        const char* what;
+        const char* dir_on_disk;  // "" for none
+        const char* file_on_disk;
+        const char* argument;  // below the temporary directory
+        std::string overwrite_line;
+    } cases[] = {
+        {"lower case for upper", "", "ACE.PLT", "ace.plt", "ace.plt"},
+        {"directory in another case", "Pilots", "ACE.PLT", "pilots/ace.plt", "ace.plt"},
+        {"backslash between directories", "Pilots", "Ace.plt", "PILOTS\\ACE.PLT", "ACE.PLT"},
+        {"UTF-8 letter", "", "pil\xC3\xB6t.plt", "pil\xC3\xB6t.plt", "pil\x94t.plt"},
+        {"control byte drawn, not obeyed", "", "new\nline.plt", "NEW\nLINE.PLT", "NEW\nLINE.PLT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string where = dir.path() + "/";
+        if (*c.dir_on_disk) {
+            where += std::string(c.dir_on_disk) + "/";
+            ::mkdir(where.c_str(), 0755);
+        }
+        PILOT p = patterned();
+        set_u8(p, off::duty_status, 2);
+        {
+            FILE* f = std::fopen((where + c.file_on_disk).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(p.bytes.data(), 1, p.bytes.size(), f);
+            std::fclose(f);
+        }
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space);
+        term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter).key(key::esc);
+        auto r = run(term, {dir.path() + "/" + c.argument});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(shown(term, 10, "  You are about to OVERWRITE " + c.overwrite_line + " !!"));
+        FILE* f = std::fopen((where + c.file_on_disk).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        uint8_t b[off::duty_status + 1] = {};
+        EXPECT_EQ(std::fread(b, 1, sizeof b, f), sizeof b);
+        std::fclose(f);
+        EXPECT_EQ(b[off::duty_status], 0) << "the file found was saved";
+        struct stat st {};
+        EXPECT_EQ(::stat((where + "TMP1.$$$").c_str(), &st), 0) << "backup beside the file";
+        EXPECT_EQ(st.st_size, 1706);
+    }
+}
+
 TEST(PilotMain, SavingTwiceAndQuittingUnsaved) {
     TempDir dir;
     PILOT p = patterned();

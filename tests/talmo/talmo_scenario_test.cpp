@@ -398,11 +398,20 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"/h", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
-        {{"dir"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ACE.PBK"}, 1, "Only Imperial spies give a non-existant name\n"},
-        {{"fifo"},
+        // Names that exist but are no pilot file say what they are.
+        {{"dir"}, 1, "Only Imperial spies give a non-existant name\nDIR.PLT is a directory.\n"},
+        {{"fifo"},  // and no wait for a writer
          1,
-         "Only Imperial spies give a non-existant name\n"},  // and no wait for a writer
+         "Only Imperial spies give a non-existant name\nFIFO.PLT is a pipe.\n"},
+        {{"null"}, 1, "Only Imperial spies give a non-existant name\nNULL.PLT is a device.\n"},
+        {{"loop"}, 1, "Only Imperial spies give a non-existant name\nLOOP.PLT is a link loop.\n"},
+        {{"gone"},
+         1,
+         "Only Imperial spies give a non-existant name\nGONE.PLT is a link to nothing.\n"},
+        {{"d\x1b[2J"},
+         1,
+         "Only Imperial spies give a non-existant name\nD\u2190[2J.PLT is a directory.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);
@@ -410,6 +419,10 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         sc.dir.write("ACE.PLT", sample_bytes());
         std::filesystem::create_directory(sc.dir.file("DIR.PLT"));
         ::mkfifo(sc.dir.file("FIFO.PLT").c_str(), 0644);
+        ::symlink("/dev/null", sc.dir.file("NULL.PLT").c_str());
+        ::symlink("LOOP.PLT", sc.dir.file("LOOP.PLT").c_str());
+        ::symlink("nowhere", sc.dir.file("GONE.PLT").c_str());
+        std::filesystem::create_directory(sc.dir.file("d\x1b[2J.plt"));
         auto r = sc.run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
@@ -476,6 +489,35 @@ TEST(TalmoStartup, TheLastNameCountsAndCaseDoesNot) {
     const CellScreen& s = sc.last();
     EXPECT_EQ(text_at(s, 15, 1, 4), "ACE ");
     EXPECT_EQ(s.row_text(24, 9, 18), " PILOTS\\ACE.PLT \xC4\xC4");
+}
+
+// Names are shown as the PC showed them: UTF-8 as code page characters, a
+// control byte as its picture; the frame stays whole.
+TEST(TalmoStartup, NamesShownAsThePcShowedThem) {
+    struct Case {
+        const char* what;
+        std::string file, argument, border, name;
+    } cases[] = {
+        {"UTF-8 letter", "pil\xC3\xB6t.plt", "pil\xC3\xB6t", " PIL\x94T.PLT ", "PIL\x94T  "},
+        {"not in the code page", "\xE2\x82\xAC.plt", "\xE2\x82\xAC", " ?.PLT ", "?   "},
+        {"line feed", "new\nline.plt", "new\nline", " NEW\nLINE.PLT ", "NEW\nLINE  "},
+        {"escape", "x\x1b[2J.plt", "x\x1b[2J", " X\x1b[2J.PLT ", "X\x1b[2J  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario sc;
+        sc.dir.write(c.file, sample_bytes());
+        sc.term.keys({ch('+'), key::esc});
+        auto r = sc.run({c.argument});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(sc.dir.read(c.file), sample_bytes()) << "the file named was saved";
+        const CellScreen& s = sc.last();
+        EXPECT_EQ(s.row_text(24, 9, static_cast<int>(c.border.size()) + 1), c.border + "\xC4");
+        EXPECT_EQ(text_at(s, 15, 1, static_cast<int>(c.name.size())), c.name);
+        EXPECT_EQ(s.row_text(0, 0, 1), "\xDA") << "the frame did not scroll";
+        EXPECT_EQ(text_at(s, 1, 2, 10), "Exp Points");
+        EXPECT_EQ(s.row_text(24, 79), "\xD9");
+    }
 }
 
 TEST(TalmoStartup, APathFromTheRootIsANameNotAnOption) {

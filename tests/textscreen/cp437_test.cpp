@@ -29,6 +29,33 @@ TEST(Cp437, Utf8OfBytes) {
     EXPECT_EQ(ts::cp437_to_utf8(std::string("a\0b", 3)), "a b");
 }
 
+TEST(Cp437, NamesAsThePcShowedThem) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string drawn;
+    } cases[] = {
+        {"plain", "ACE.PLT", "ACE.PLT"},
+        {"letter of the code page", "pil\xC3\xB6t.plt", "pil\x94t.plt"},
+        {"box piece and picture", "\xE2\x95\x94\xE2\x98\xBA", "\xC9\x01"},
+        {"not in the code page",
+         "\xE2\x82\xAC"
+         "5.plt",
+         "?5.plt"},
+        {"outside the plane", "\xF0\x9F\x9A\x80.plt", "?.plt"},
+        {"control bytes as their pictures", "new\nline\x1B[2J\x7F", "new\nline\x1B[2J\x7F"},
+        {"a byte that is no UTF-8", "pil\xF6t", "pil?t"},
+        {"cut short at the end", "ab\xC3", "ab?"},
+        {"overlong slash",
+         "a\xC0\xAF"
+         "b",
+         "a??b"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+        {"continuation alone", "\x80x", "?x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ts::name_as_drawn(c.name), c.drawn) << c.what;
+}
+
 TEST(CellScreen, ComparesWholeAndByRow) {
     ts::CellScreen a, b;
     a.fill(' ', 0x17);

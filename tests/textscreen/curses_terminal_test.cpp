@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "support/scenario.h"
+
 namespace {
 
 // A pseudo-terminal whose other end a thread reads, as a terminal emulator would.
@@ -206,6 +208,30 @@ TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
         EXPECT_TRUE(Dispositions::now() == handlers);
         if (null_fd >= 0) close(null_fd);
     }
+}
+
+// Where no one could continue us (a process group with no job control over
+// it, as for a program started straight in a terminal window) the system
+// throws a suspend away. Our modes must be back the moment the suspend
+// handler returns, before the program looks at anything: a Ctrl-C typed
+// then would be a signal that ends it.
+TEST(CursesTerminal, ASuspendThatDoesNotStopPutsTheModesBackAtOnce) {
+    int r = support::in_child([] {
+        if (::setsid() < 0) return 77;  // our group, with no one to continue it
+        Pty pty(80, 25);
+        TermVariable term("xterm-256color");
+        std::string why;
+        auto t = ts::open_curses_terminal(on(pty), &why);
+        if (!t) return 2;
+        struct termios ours {};
+        tcgetattr(pty.slave, &ours);
+        if (ours.c_cc[VINTR] != _POSIX_VDISABLE) return 3;
+        raise(SIGTSTP);
+        bool back = same_modes(pty.slave, ours);
+        t->close(nullptr);
+        return back ? 0 : 1;
+    });
+    EXPECT_EQ(r, 0) << "1: the shell's modes were still set after the suspend";
 }
 
 // curses loses what a start that fails for an unknown type allocated; the

@@ -58,7 +58,7 @@ void show_summary_pages(editor_context& ctx, wk::Mouse* mouse, const summary_pag
     for (int n = 1; n <= p.count; ++n) {
         wk::wn_color(w, attr, battr);
         wk::wn_printf(w, "                      SUMMARY OF MISSION %s RECORDS\n\n\n", p.kind);
-        wk::wn_printf(w, "Summary of File:            %s\n", ctx.file_name);
+        wk::wn_print_name(w, "Summary of File:            ", ctx.file_name, "\n");
         wk::wn_printf(w, "Backup File:                %s\n", ctx.temp_name);
         wk::wn_printf(w, "%s%d\n\n\n", p.count_label, p.count);
         p.print_record(w, n);

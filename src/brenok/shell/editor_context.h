@@ -18,14 +18,14 @@ inline constexpr int colour_entries = 40;
 struct editor_context {
     // Shown names are cut to their fields; the paths the files are read and
     // written through are kept whole, whatever their length.
-    char file_name[20] = {};  // base_name + ext
-    std::string file_path;    // the argument as typed
+    char file_name[20] = {};  // base_name + ext, as shown
+    std::string file_path;    // the file the argument names here (any case)
     std::string drive;        // "C:" or empty
     std::string dir;          // up to and including the last '\' or '/'
-    char base_name[9] = {};
+    char base_name[9] = {};   // code page characters (ts::name_as_drawn)
     char ext[5] = {};
     char temp_name[20] = {};      // TMP<n>.$$$
-    std::string backup_path;      // drive + dir + temp_name
+    std::string backup_path;      // temp_name in the directory of file_path
     bool backup_made = false;     // whether the copy at backup_path exists
     host_io::file_start loaded;   // the file's first bytes and stamp as loaded
     const char* save_error = "";  // the last save's failure, until one succeeds

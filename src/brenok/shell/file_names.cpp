@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host_io/file_lookup.h"
+#include "textscreen/cp437.h"
+
 namespace brenok {
 
 namespace {
@@ -56,15 +59,20 @@ std::string draw_temp_name(const std::string& directory) {
 
 void fill_file_names(editor_context& ctx, const std::string& argument) {
     split_name s = split_dos_path(argument);
-    ctx.file_path = argument;
+    // As on the PC, a name in another case ("ace.plt" for ACE.PLT) opens the
+    // file: the exact name when it exists, else the one that differs only in case.
+    ctx.file_path = host_io::find_host_path(argument);
     ctx.drive = s.drive;
     ctx.dir = s.dir;
-    copy_cut(ctx.base_name, sizeof ctx.base_name, s.base);
-    copy_cut(ctx.ext, sizeof ctx.ext, s.ext);
+    // The names on the screen are those the PC showed: one code page
+    // character for each character of the name.
+    copy_cut(ctx.base_name, sizeof ctx.base_name, ts::name_as_drawn(s.base));
+    copy_cut(ctx.ext, sizeof ctx.ext, ts::name_as_drawn(s.ext));
     std::string shown = std::string(ctx.base_name) + ctx.ext;
     copy_cut(ctx.file_name, sizeof ctx.file_name, shown);
-    // The backup lies in the directory of the file itself, whatever the length of its path.
-    std::string where = s.drive + s.dir;
+    // The backup lies in the directory of the file that is opened, whatever
+    // the length of its path.
+    std::string where = host_io::host_directory(ctx.file_path);
     std::string temp = draw_temp_name(where);
     copy_cut(ctx.temp_name, sizeof ctx.temp_name, temp);
     ctx.backup_path = where + temp;

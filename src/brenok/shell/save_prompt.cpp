@@ -17,7 +17,7 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
     bool changed = host_io::changed_since(ctx.file_path, ctx.loaded);
     scoped_window w(ctx, slot, 8, 8, 63, 7, entry, failure_line);
     wk::wn_printf(w, "\n");
-    wk::wn_printf(w, "  You are about to OVERWRITE %s !!\n", ctx.file_name);
+    wk::wn_print_name(w, "  You are about to OVERWRITE ", ctx.file_name, " !!\n");
     // Never claim a copy that could not be made: the user is about to
     // overwrite what may be the only one.
     if (ctx.backup_made) {
@@ -26,7 +26,8 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
         wk::wn_printf(w, "  NO copy of your ORIGINAL file could be saved in %s\n", ctx.temp_name);
     }
     if (changed) {
-        wk::wn_printf(w, "  %s was CHANGED by another program since loading !!\n", ctx.file_name);
+        wk::wn_print_name(w, "  ", ctx.file_name,
+                          " was CHANGED by another program since loading !!\n");
         wk::wn_printf(w, "\n           Do you really want to do this? (y|n)    ");
     } else {
         wk::wn_printf(w, "\n\n           Do you really want to do this? (y|n)    ");

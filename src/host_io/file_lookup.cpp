@@ -1,11 +1,12 @@
-#include "talmo/host_files.h"
+#include "host_io/file_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 
-namespace talmo {
+namespace host_io {
 
 namespace {
 
@@ -46,8 +47,10 @@ bool find_in_directory(const std::string& dir, const std::string& part, std::str
 
 }  // namespace
 
-std::string find_host_path(const std::string& dos_name) {
-    std::string name = dos_name;
+std::string find_host_path(const std::string& name_as_given) {
+    // A name that exists as typed is the file meant, a "\" in it included.
+    if (!name_as_given.empty() && exists(name_as_given)) return name_as_given;
+    std::string name = name_as_given;
     for (char& c : name) {
         if (c == '\\') c = '/';
     }
@@ -88,4 +91,19 @@ std::string host_directory(const std::string& host_path) {
     return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
 }
 
-}  // namespace talmo
+std::string kind_of_non_file(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ELOOP) return "a link loop";
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return "a link to nothing";
+        return {};
+    }
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return {};
+}
+
+}  // namespace host_io

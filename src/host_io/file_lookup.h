@@ -1,0 +1,26 @@
+#pragma once
+// Names as the PC took them: DOS names are the same in any case and take "\"
+// as well as "/" between directories, while the names of this machine are
+// told apart by case.
+
+#include <string>
+
+namespace host_io {
+
+// The path of the existing file or directory that `name` means here. The
+// name itself when it exists as given; otherwise each part is matched
+// whatever its case (an exact match first, then the smallest name that
+// differs only in case), with "\" and "/" both separating directories. When
+// some part does not exist in any case, the name with "/" separators.
+std::string find_host_path(const std::string& name);
+
+// The directory part of a host path, with its trailing "/", or "" for the
+// current directory.
+std::string host_directory(const std::string& host_path);
+
+// What stands under a name that is not a file to read, in words: "a
+// directory", "a pipe", "a device", "a socket", "a link loop", "a link to
+// nothing"; empty for a regular file and for a name that does not exist.
+std::string kind_of_non_file(const std::string& path);
+
+}  // namespace host_io
