@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -29,6 +30,7 @@
 
 #include "textscreen/colour_map.h"
 #include "textscreen/cp437.h"
+#include "textscreen/frame_writer.h"
 #include "textscreen/key_decoder.h"
 #include "textscreen/output.h"
 
@@ -243,7 +245,7 @@ bool locale_is_utf8() {
 
 // The glyphs are sent as UTF-8. Where the user's locale is another one, a
 // UTF-8 locale of the system serves for our own output; without one the
-// terminal's line-drawing set stands in (draw_cell).
+// terminal's line-drawing set stands in (glyph_table).
 bool choose_utf8_locale() {
     std::setlocale(LC_ALL, "");
     if (locale_is_utf8()) return true;
@@ -296,7 +298,8 @@ class CursesTerminal : public Terminal {
     void handle_signals();
     void handle_resize();
     void repaint_all();
-    void draw_cell(int row, int col, const Cell& cell);
+    void start_frames();
+    GlyphTable glyph_table() const;
     void write_frame_as_text(const CellScreen& screen);
 
     SCREEN* scr_ = nullptr;
@@ -309,12 +312,15 @@ class CursesTerminal : public Terminal {
     KeyDecoder decoder_;
     CellScreen last_screen_;
     PointerCell last_pointer_;
-    CellScreen drawn_;
-    bool all_dirty_ = true;
     bool have_frame_ = false;
+    // Our own output: curses sets the terminal up, the frames are written
+    // from the terminal's strings (frame_writer.h).
+    FrameWriter writer_;
+    std::string frame_bytes_;
     std::string enter_seq_;
     const CellScreen* leave_visible_ = nullptr;
     bool refused_by_request_ = false;
+    bool wrap_off_ = false;
 };
 
 void shutdown_hook(void* data) {
@@ -448,19 +454,18 @@ void CursesTerminal::enter_program_modes() {
         tcsetattr(g_in_fd, TCSANOW, &t);
         def_prog_mode();
     }
-    bkgdset(' ' | (colours_.monochrome ? 0 : COLOR_PAIR(pair_for(colours_, 0x00))));
-    erase();
+    enter_seq_.clear();
+    append_cap(enter_seq_, "smcup", nullptr);
+    append_cap(enter_seq_, "civis", "\033[?25l");
+    start_frames();
 
     std::string restore;
+    if (wrap_off_) append_cap(restore, "smam", nullptr);
     append_cap(restore, "sgr0", "\033[0m");
     append_cap(restore, "cnorm", "\033[?25h");
     append_cap(restore, "rmcup", nullptr);
     g_restore_len = std::min(restore.size(), sizeof g_restore_seq);
     std::memcpy(g_restore_seq, restore.data(), g_restore_len);
-
-    enter_seq_.clear();
-    append_cap(enter_seq_, "smcup", nullptr);
-    append_cap(enter_seq_, "civis", "\033[?25l");
     push_undo(leave_program_modes, write_restore_seq, this);
 }
 
@@ -494,35 +499,75 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     set_shutdown_hook(shutdown_hook, this);
     push_undo([](void*) { set_shutdown_hook(nullptr, nullptr); }, nullptr, nullptr);
     // The first frame presented clears the page and draws it whole.
-    all_dirty_ = true;
+    writer_.forget();
     return true;
 }
 
-void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
-    CellLook look = cell_look(colours_, cell.attr);
-    attr_t a = A_NORMAL;
-    if (look.blink) a |= A_BLINK;
-    if (look.bold) a |= A_BOLD;
-    if (look.reverse) a |= A_REVERSE;
-    auto pair = static_cast<short>(look.pair);
-    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
-    if (!utf8_ && wch[0] >= 0x7F) {
-        // Outside UTF-8: the terminal's line drawing (curses puts ASCII in
-        // where the terminal has none), the locale's own character, or an
-        // ASCII stand-in.
-        LineGlyph g = cp437_line_glyph(cell.ch);
-        if (g.acs != 0) {
-            mvaddch(row, col, NCURSES_ACS(g.acs) | a | COLOR_PAIR(pair));
-            return;
+std::string cap_string(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return s;
+}
+
+GlyphTable CursesTerminal::glyph_table() const {
+    GlyphTable table = utf8_glyphs();
+    if (utf8_) return table;
+    // Outside UTF-8: the terminal's line drawing (with curses' ASCII where
+    // the terminal has none), the locale's own character, or an ASCII
+    // stand-in.
+    for (int ch = 0; ch < 256; ++ch) {
+        Glyph& g = table[static_cast<size_t>(ch)];
+        auto cp = static_cast<wchar_t>(cp437_to_unicode[ch]);
+        if (cp < 0x7F) continue;
+        LineGlyph line = cp437_line_glyph(static_cast<uint8_t>(ch));
+        g = Glyph{};
+        g.bytes[0] = line.ascii;
+        if (line.acs != 0) {
+            chtype mapped = NCURSES_ACS(line.acs);
+            g.bytes[0] = static_cast<char>(mapped & A_CHARTEXT);
+            g.line_set = (mapped & A_ALTCHARSET) != 0;
+            continue;
         }
         char mb[MB_LEN_MAX];
         std::mbstate_t state{};
-        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1))
-            wch[0] = static_cast<wchar_t>(g.ascii);
+        size_t n = std::wcrtomb(mb, cp, &state);
+        if (n != static_cast<size_t>(-1) && n <= sizeof g.bytes) {
+            std::copy_n(mb, n, g.bytes);
+            g.size = static_cast<uint8_t>(n);
+        }
     }
-    cchar_t cc;
-    setcchar(&cc, wch, a, pair, nullptr);
-    mvadd_wch(row, col, &cc);
+    return table;
+}
+
+void CursesTerminal::start_frames() {
+    TerminalStrings t;
+    const std::pair<std::string*, const char*> caps[] = {
+        {&t.cup, "cup"},     {&t.home, "home"},   {&t.hpa, "hpa"},     {&t.vpa, "vpa"},
+        {&t.cuf, "cuf"},     {&t.cub, "cub"},     {&t.cuu, "cuu"},     {&t.cud, "cud"},
+        {&t.cuf1, "cuf1"},   {&t.cub1, "cub1"},   {&t.cuu1, "cuu1"},   {&t.cud1, "cud1"},
+        {&t.cr, "cr"},       {&t.clear, "clear"}, {&t.sgr0, "sgr0"},   {&t.bold, "bold"},
+        {&t.blink, "blink"}, {&t.rev, "rev"},     {&t.smacs, "smacs"}, {&t.rmacs, "rmacs"}};
+    for (const auto& [field, name] : caps) *field = cap_string(name);
+    if (!colours_.monochrome) {
+        t.setaf = cap_string("setaf");
+        t.setab = cap_string("setab");
+    }
+    t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
+    t.wrap_waits = tigetflag(const_cast<char*>("xenl")) > 0;
+    // A terminal that would scroll at the bottom-right cell is kept from
+    // wrapping at all while we run, where it can be.
+    wrap_off_ = t.auto_margin && !t.wrap_waits && !cap_string("rmam").empty();
+    if (wrap_off_) {
+        t.auto_margin = false;
+        std::string off = cap_string("rmam");
+        enter_seq_ += off;
+        write_all(g_out_fd, off.data(), off.size());
+    }
+    struct termios tio {};
+    t.newline_returns =
+        tcgetattr(g_out_fd, &tio) != 0 || ((tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR));
+    writer_ = FrameWriter(t, colours_, glyph_table());
+    frame_bytes_.reserve(8192);
 }
 
 void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointer) {
@@ -533,36 +578,14 @@ void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointe
     have_frame_ = true;
     int rows = std::min(LINES, screen_rows);
     int cols = std::min(COLS, screen_cols);
-    bool changed = false;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            Cell cell = screen.at(r, c);
-            if (pointer.shown && pointer.row == r && pointer.col == c)
-                cell = Cell{pointer.ch, pointer.attr};
-            if (all_dirty_ || !(drawn_.at(r, c) == cell)) {
-                draw_cell(r, c, cell);
-                drawn_.at(r, c) = cell;
-                changed = true;
-            }
-        }
-    }
-    all_dirty_ = false;
-    if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    frame_bytes_.clear();
+    writer_.write(screen, pointer, rows, cols, LINES, COLS, frame_bytes_);
+    write_all(g_out_fd, frame_bytes_.data(), frame_bytes_.size());
 }
 
 void CursesTerminal::repaint_all() {
-    all_dirty_ = true;
-    erase();
-    clearok(curscr, TRUE);
-    if (have_frame_) {
-        present(last_screen_, last_pointer_);
-    } else {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    writer_.forget();
+    if (have_frame_) present(last_screen_, last_pointer_);
 }
 
 void CursesTerminal::handle_resize() {

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Every screen looks the same, cell for cell and colour for colour, on the
 # terminal types people use: the panes are compared with captures kept in
-# screens/ (capture-pane -e). To take new captures after a change that is
-# meant to show, run with XW_RECORD_SCREENS=1 and read the diff.
+# screens/ (capture-pane -e), cell by cell as they look (visible_cells.pl:
+# a blank's foreground does not show). To take new captures after a change
+# that is meant to show, run with XW_RECORD_SCREENS=1 and read the diff.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 BRENOK="$BUILD_DIR/brenok"
 TALMO="$BUILD_DIR/talmo"
 KEPT="$SOURCE_DIR/tests/e2e/screens"
+VISIBLE="$SOURCE_DIR/tests/e2e/visible_cells.pl"
 
 # settled: the pane's capture once two in a row agree.
 settled() {
@@ -98,8 +100,10 @@ for term in xterm-256color tmux-256color screen linux; do
     pass "$term: screens recorded"
     continue
   fi
-  if ! cmp -s "$WORK/got" "$KEPT/$term.txt"; then
-    diff <(cat -v "$KEPT/$term.txt") <(cat -v "$WORK/got") | head -40
+  perl "$VISIBLE" <"$KEPT/$term.txt" >"$WORK/kept.cells"
+  perl "$VISIBLE" <"$WORK/got" >"$WORK/got.cells"
+  if ! cmp -s "$WORK/kept.cells" "$WORK/got.cells"; then
+    diff "$WORK/kept.cells" "$WORK/got.cells" | head -40
     fail "$term: the screens differ from the kept captures"
   fi
   pass "$term: every screen as kept"
