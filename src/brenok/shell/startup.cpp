@@ -65,7 +65,10 @@ void art_line(wk::Window* w, int row) {
     wk::wn_puts(w, row, 11, logo_art[row - 3]);
 }
 
-editor_context g_ctx;  // one per run, never freed
+// Set up before the program starts, with no code run: the pages of the
+// record a run does not use (the mission image in a pilot run) are never
+// touched and take no memory.
+constinit editor_context g_ctx;  // one per run, never freed
 
 // No screen to work on: the two lines, then the cause on standard error, so
 // that the user sees it also with standard output redirected.
