@@ -149,8 +149,7 @@ void FrameWriter::set_look(const Look& to, std::string& out) {
         if (reset) {
             out += s_.sgr0;
             from = Look{};
-            if (!s_.rmacs.empty() && s_.sgr0.find(s_.rmacs) != std::string::npos)
-                line_set_ = false;
+            if (!s_.rmacs.empty() && s_.sgr0.find(s_.rmacs) != std::string::npos) line_set_ = false;
         }
         if (to.bold && !from.bold) out += s_.bold;
         if (to.blink && !from.blink) out += s_.blink;

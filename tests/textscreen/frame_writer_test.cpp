@@ -32,7 +32,9 @@ struct MiniTerm {
     int scrolled = 0;
 
     MiniTerm(int rows_, int cols_, bool waits)
-        : rows(rows_), cols(cols_), wrap_waits(waits),
+        : rows(rows_),
+          cols(cols_),
+          wrap_waits(waits),
           grid(static_cast<size_t>(rows_), std::vector<Cell>(static_cast<size_t>(cols_))) {}
 
     void sgr(const std::vector<int>& p) {
@@ -129,17 +131,30 @@ struct MiniTerm {
                         r = (p.size() > 0 && given ? std::max(1, p[0]) : 1) - 1;
                         c = (p.size() > 1 ? std::max(1, p[1]) : 1) - 1;
                         break;
-                    case 'A': r = std::max(0, r - n); break;
-                    case 'B': r = std::min(rows - 1, r + n); break;
-                    case 'C': c = std::min(cols - 1, c + n); break;
-                    case 'D': c = std::max(0, c - n); break;
-                    case 'G': c = n - 1; break;
-                    case 'd': r = n - 1; break;
+                    case 'A':
+                        r = std::max(0, r - n);
+                        break;
+                    case 'B':
+                        r = std::min(rows - 1, r + n);
+                        break;
+                    case 'C':
+                        c = std::min(cols - 1, c + n);
+                        break;
+                    case 'D':
+                        c = std::max(0, c - n);
+                        break;
+                    case 'G':
+                        c = n - 1;
+                        break;
+                    case 'd':
+                        r = n - 1;
+                        break;
                     case 'J':
                         for (auto& row : grid)
                             for (Cell& cell : row) cell = Cell{};
                         break;
-                    default: ADD_FAILURE() << "unknown sequence ending in " << f;
+                    default:
+                        ADD_FAILURE() << "unknown sequence ending in " << f;
                 }
                 i = j + 1;
             } else if (b == '\r') {
@@ -203,8 +218,7 @@ void expect_shows(const MiniTerm& term, const CellScreen& screen, const ColourMo
             const Cell& want = screen.at(r, c);
             const Glyph& g = glyphs[want.ch];
             CellLook look = cell_look(mode, want.attr);
-            const MiniTerm::Cell& got =
-                term.grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            const MiniTerm::Cell& got = term.grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
             ASSERT_EQ(got.glyph, std::string(g.bytes, g.size)) << what << " at " << r << "," << c;
             ASSERT_EQ(got.line_set, g.line_set) << what << " at " << r << "," << c;
             ASSERT_EQ(got.fg, look.fg) << what << " at " << r << "," << c;
