@@ -49,6 +49,9 @@ int g_wake_pipe[2] = {-1, -1};
 int g_in_fd = 0;
 int g_out_fd = 1;
 struct termios g_shell_termios;
+// Our own modes, to put back after a suspend.
+struct termios g_program_termios;
+bool g_have_program_termios = false;
 char g_restore_seq[512];
 size_t g_restore_len = 0;
 
@@ -215,6 +218,10 @@ void restore_shell_modes(bool) {
     tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
 }
 
+void restore_program_modes() {
+    if (g_have_program_termios) tcsetattr(g_in_fd, TCSADRAIN, &g_program_termios);
+}
+
 void write_restore_seq(bool) {
     write_all(g_out_fd, g_restore_seq, g_restore_len);
 }
@@ -230,6 +237,21 @@ void append_cap(std::string& out, const char* name, const char* fallback) {
     const char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) s = fallback;
     if (s) out += s;
+}
+
+std::string cap_string(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return s;
+}
+
+// A terminal string with its two parameters filled in; empty when the
+// terminal has none.
+std::string tiparm_string(const char* name, int a, int b) {
+    std::string cap = cap_string(name);
+    if (cap.empty()) return cap;
+    const char* s = tiparm(cap.c_str(), a, b);
+    return s ? s : "";
 }
 
 int64_t monotonic_ms() {
@@ -302,9 +324,9 @@ class CursesTerminal : public Terminal {
     GlyphTable glyph_table() const;
     void write_frame_as_text(const CellScreen& screen);
 
-    SCREEN* scr_ = nullptr;
-    FILE* out_file_ = nullptr;
-    FILE* in_file_ = nullptr;
+    TERMINAL* term_ = nullptr;
+    // The terminal's size as the driver last told it.
+    int rows_ = screen_rows, cols_ = screen_cols;
     bool closed_ = true;
     bool mouse_ = false;
     bool utf8_ = true;
@@ -347,6 +369,8 @@ bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* w
         if (why) *why = "the terminal's size is unknown";
         return false;
     }
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col > 0 ? ws.ws_col : screen_cols;
     if (options.require_full_page && (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
         if (why) *why = format("the terminal is %dx%d", ws.ws_col, ws.ws_row);
         refused_by_request_ = true;
@@ -385,39 +409,34 @@ void CursesTerminal::save_shell_modes() {
 
 bool CursesTerminal::start_curses(std::string* why) {
     utf8_ = choose_utf8_locale();
-    out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
-    in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
-    scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
+    // The terminal's description is all we take from curses: its windows
+    // would only hold a second copy of the cells the frame writer keeps.
+    int err = 0;
+    bool found = setupterm(nullptr, g_out_fd, &err) == OK;
+    term_ = cur_term;
     push_undo(end_curses, nullptr, this);
-    if (scr_ == nullptr) {
+    if (!found) {
         if (why)
             *why = format("the terminal type \"%s\" is unknown",
                           printable(std::getenv("TERM")).c_str());
         return false;
     }
-    set_term(scr_);
     return true;
 }
 
 void CursesTerminal::end_curses(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
-    if (t->scr_) {
-        // A second endwin is not harmless: it clears the bottom row and
-        // leaves the alternate screen again, which puts the cursor back where
-        // it was at start, over the page left visible.
-        if (!isendwin()) endwin();
-        delscreen(t->scr_);
-    }
-    t->scr_ = nullptr;
-    if (t->out_file_ && t->out_file_ != stdout) fclose(t->out_file_);
-    if (t->in_file_ && t->in_file_ != stdin) fclose(t->in_file_);
-    t->out_file_ = t->in_file_ = nullptr;
+    if (t->term_) del_curterm(t->term_);
+    t->term_ = nullptr;
 }
 
 bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* why) {
-    bool coloured = has_colors() && start_color() == OK;
-    colours_ = choose_colour_mode(coloured, coloured ? COLORS : 0, coloured ? COLOR_PAIRS : 0);
-    int found = colours_.monochrome ? 0 : COLORS;
+    int colors = tigetnum(const_cast<char*>("colors"));
+    int pairs = tigetnum(const_cast<char*>("pairs"));
+    bool coloured =
+        colors > 0 && pairs > 0 && !cap_string("setaf").empty() && !cap_string("setab").empty();
+    colours_ = choose_colour_mode(coloured, coloured ? colors : 0, coloured ? pairs : 0);
+    int found = colours_.monochrome ? 0 : colors;
     if (found < options.min_colors) {
         if (why) {
             *why = found == 0 ? std::string("the terminal has no colours")
@@ -426,20 +445,10 @@ bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* w
         refused_by_request_ = true;
         return false;
     }
-    for (const PairColours& p : pair_table(colours_)) {
-        init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
-    }
     return true;
 }
 
 void CursesTerminal::enter_program_modes() {
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    typeahead(-1);
-    leaveok(stdscr, TRUE);
-    curs_set(0);
     // Keys are read as raw bytes: Ctrl-C is an editing key of the prompts, so
     // it must not raise SIGINT; Ctrl-Z still suspends.
     struct termios t {};
@@ -447,16 +456,20 @@ void CursesTerminal::enter_program_modes() {
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
         t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ECHO | ICANON);
         t.c_lflag |= ISIG;
+        // A newline the frames send moves straight down.
+        t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
         t.c_cc[VINTR] = _POSIX_VDISABLE;
         t.c_cc[VQUIT] = _POSIX_VDISABLE;
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
         tcsetattr(g_in_fd, TCSANOW, &t);
-        def_prog_mode();
+        g_program_termios = t;
+        g_have_program_termios = true;
     }
     enter_seq_.clear();
     append_cap(enter_seq_, "smcup", nullptr);
     append_cap(enter_seq_, "civis", "\033[?25l");
+    write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
     start_frames();
 
     std::string restore;
@@ -471,8 +484,11 @@ void CursesTerminal::enter_program_modes() {
 
 void CursesTerminal::leave_program_modes(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
-    curs_set(1);
-    endwin();
+    // The cursor to the bottom line first, where a terminal without an
+    // alternate screen lets the shell go on.
+    std::string out = tiparm_string("cup", t->rows_ - 1, 0);
+    out.append(g_restore_seq, g_restore_len);
+    write_all(g_out_fd, out.data(), out.size());
     if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
     g_restore_len = 0;
 }
@@ -503,18 +519,14 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     return true;
 }
 
-std::string cap_string(const char* name) {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-    return s;
-}
-
 GlyphTable CursesTerminal::glyph_table() const {
     GlyphTable table = utf8_glyphs();
     if (utf8_) return table;
-    // Outside UTF-8: the terminal's line drawing (with curses' ASCII where
-    // the terminal has none), the locale's own character, or an ASCII
-    // stand-in.
+    // Outside UTF-8: the terminal's line drawing where it has the glyph
+    // (acsc pairs the VT100 letter with the terminal's own), the locale's
+    // own character, or an ASCII stand-in.
+    std::string acsc = cap_string("acsc");
+    bool line_set = !cap_string("smacs").empty() && !cap_string("rmacs").empty();
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = table[static_cast<size_t>(ch)];
         auto cp = static_cast<wchar_t>(cp437_to_unicode[ch]);
@@ -523,9 +535,13 @@ GlyphTable CursesTerminal::glyph_table() const {
         g = Glyph{};
         g.bytes[0] = line.ascii;
         if (line.acs != 0) {
-            chtype mapped = NCURSES_ACS(line.acs);
-            g.bytes[0] = static_cast<char>(mapped & A_CHARTEXT);
-            g.line_set = (mapped & A_ALTCHARSET) != 0;
+            for (size_t i = 0; line_set && i + 1 < acsc.size(); i += 2) {
+                if (acsc[i] == line.acs) {
+                    g.bytes[0] = acsc[i + 1];
+                    g.line_set = true;
+                    break;
+                }
+            }
             continue;
         }
         char mb[MB_LEN_MAX];
@@ -566,7 +582,14 @@ void CursesTerminal::start_frames() {
     struct termios tio {};
     t.newline_returns =
         tcgetattr(g_out_fd, &tio) != 0 || ((tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR));
-    writer_ = FrameWriter(t, colours_, glyph_table());
+    GlyphTable glyphs = glyph_table();
+    if (!utf8_) {
+        // Some terminals want the line-drawing set made ready once.
+        std::string ready = cap_string("enacs");
+        enter_seq_ += ready;
+        write_all(g_out_fd, ready.data(), ready.size());
+    }
+    writer_ = FrameWriter(t, colours_, glyphs);
     frame_bytes_.reserve(8192);
 }
 
@@ -576,10 +599,10 @@ void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointe
     last_screen_ = screen;
     last_pointer_ = pointer;
     have_frame_ = true;
-    int rows = std::min(LINES, screen_rows);
-    int cols = std::min(COLS, screen_cols);
+    int rows = std::min(rows_, screen_rows);
+    int cols = std::min(cols_, screen_cols);
     frame_bytes_.clear();
-    writer_.write(screen, pointer, rows, cols, LINES, COLS, frame_bytes_);
+    writer_.write(screen, pointer, rows, cols, rows_, cols_, frame_bytes_);
     write_all(g_out_fd, frame_bytes_.data(), frame_bytes_.size());
 }
 
@@ -591,7 +614,8 @@ void CursesTerminal::repaint_all() {
 void CursesTerminal::handle_resize() {
     struct winsize ws {};
     if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        resizeterm(ws.ws_row, ws.ws_col);
+        rows_ = ws.ws_row;
+        cols_ = ws.ws_col;
     }
     repaint_all();
 }
@@ -610,7 +634,7 @@ void CursesTerminal::handle_signals() {
     if (g_resumed) {
         // Cleared first: a suspend while we redraw asks for one more.
         g_resumed = 0;
-        reset_prog_mode();
+        restore_program_modes();
         write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
         handle_resize();
     }
