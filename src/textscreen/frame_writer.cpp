@@ -90,8 +90,9 @@ FrameWriter::FrameWriter(const TerminalStrings& strings, const ColourMode& mode,
                          const GlyphTable& glyphs)
     : s_(strings), glyphs_(glyphs) {
     // The strings without parameters, filled once.
-    for (std::string* cap : {&s_.home, &s_.cuf1, &s_.cub1, &s_.cuu1, &s_.cud1, &s_.cr, &s_.clear,
-                             &s_.sgr0, &s_.bold, &s_.blink, &s_.rev, &s_.smacs, &s_.rmacs})
+    for (std::string* cap :
+         {&s_.home, &s_.cuf1, &s_.cub1, &s_.cuu1, &s_.cud1, &s_.cr, &s_.clear, &s_.sgr0, &s_.bold,
+          &s_.blink, &s_.rev, &s_.smacs, &s_.rmacs, &s_.ich1, &s_.smir, &s_.rmir})
         *cap = fill(*cap);
     for (int a = 0; a < 256; ++a) {
         CellLook c = cell_look(mode, static_cast<uint8_t>(a));
@@ -250,6 +251,30 @@ void FrameWriter::put_cell(const Cell& cell, std::string& out) {
     }
 }
 
+bool FrameWriter::put_last_cell(const CellScreen& target, int row, int col, std::string& out) {
+    bool inserts = !s_.ich1.empty() || !s_.ich.empty() || (!s_.smir.empty() && !s_.rmir.empty());
+    // Without a way to insert, the cell stays as it is.
+    if (col == 0 || !inserts) return false;
+    const Cell& last = target.at(row, col);
+    const Cell& before = target.at(row, col - 1);
+    move_to(row, col - 1, target, out);
+    set_look(look_of(last.attr), out);
+    put_cell(last, out);
+    move_to(row, col - 1, target, out);
+    set_look(look_of(before.attr), out);
+    if (!s_.ich1.empty() || !s_.ich.empty()) {
+        out += s_.ich1.empty() ? fill(s_.ich, 1) : s_.ich1;
+        put_cell(before, out);
+    } else {
+        out += s_.smir;
+        put_cell(before, out);
+        out += s_.rmir;
+    }
+    drawn_.at(row, col) = last;
+    drawn_.at(row, col - 1) = before;
+    return true;
+}
+
 void FrameWriter::write(const CellScreen& screen, const PointerCell& pointer, int rows, int cols,
                         int term_rows, int term_cols, std::string& out) {
     term_rows_ = term_rows;
@@ -274,14 +299,17 @@ void FrameWriter::write(const CellScreen& screen, const PointerCell& pointer, in
             row_ = col_ = -1;
         }
     }
-    // Without a waiting wrap the bottom-right cell of the terminal would
-    // scroll the page: it stays as it is.
+    // Without a waiting wrap, writing the bottom-right cell of the terminal
+    // would scroll the page.
     bool last_scrolls = s_.auto_margin && !s_.wrap_waits;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const Cell& cell = target.at(r, c);
             if (!all && drawn_.at(r, c) == cell) continue;
-            if (last_scrolls && r == term_rows - 1 && c == term_cols - 1) continue;
+            if (last_scrolls && r == term_rows - 1 && c == term_cols - 1) {
+                put_last_cell(target, r, c, out);
+                continue;
+            }
             move_to(r, c, target, out);
             set_look(look_of(cell.attr), out);
             put_cell(cell, out);

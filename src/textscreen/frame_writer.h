@@ -22,6 +22,9 @@ namespace ts {
 struct TerminalStrings {
     std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1, cr;
     std::string clear, sgr0, bold, blink, rev, setaf, setab, smacs, rmacs;
+    // Inserting a character: where writing the last cell would scroll, it is
+    // written one cell to the left and pushed into place.
+    std::string ich, ich1, smir, rmir;
     // Writing the last column moves on to the next line (am)...
     bool auto_margin = true;
     // ...only when the next character comes (xenl), so that the bottom-right
@@ -71,6 +74,7 @@ class FrameWriter {
     void move_to(int row, int col, const CellScreen& target, std::string& out);
     void set_look(const Look& look, std::string& out);
     void put_cell(const Cell& cell, std::string& out);
+    bool put_last_cell(const CellScreen& target, int row, int col, std::string& out);
 
     TerminalStrings s_;
     bool ecma_ = false;  // every style string is an ECMA-48 SGR: combine them

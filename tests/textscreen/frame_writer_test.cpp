@@ -146,6 +146,14 @@ struct MiniTerm {
                     case 'G':
                         c = n - 1;
                         break;
+                    case '@': {
+                        auto& line = grid[static_cast<size_t>(r)];
+                        for (int k = 0; k < n; ++k) {
+                            line.insert(line.begin() + c, Cell{});
+                            line.pop_back();
+                        }
+                        break;
+                    }
                     case 'd':
                         r = n - 1;
                         break;
@@ -205,6 +213,7 @@ TerminalStrings ansi_strings() {
     t.setab = "\033[%?%p1%{8}%<%t4%p1%d%e48;5;%p1%d%;m";
     t.smacs = "\033(0";
     t.rmacs = "\033(B";
+    t.ich1 = "\033[@";
     return t;
 }
 
@@ -261,6 +270,7 @@ struct Case {
     bool wrap_waits;
     bool with_line_set;
     int term_rows, term_cols;
+    bool cannot_insert = false;
 };
 
 TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
@@ -272,10 +282,12 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         {"line-drawing set", {false, 8, true}, true, true, 25, 80},
         {"bigger terminal", {false, 256, false}, true, false, 40, 100},
         {"wraps at once", {false, 256, false}, false, false, 25, 80},
+        {"wraps at once, cannot insert", {false, 256, false}, false, false, 25, 80, true},
     };
     for (const Case& k : cases) {
         TerminalStrings strings = ansi_strings();
         strings.wrap_waits = k.wrap_waits;
+        if (k.cannot_insert) strings.ich1.clear();
         GlyphTable glyphs = utf8_glyphs();
         if (k.with_line_set) {
             // Box lines from the terminal's own set, the rest as ASCII.
@@ -297,10 +309,10 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
             term.feed(out);
             CellScreen shown = screen;
             shown.at(pointer.row, pointer.col) = Cell{pointer.ch, pointer.attr};
-            // Where the terminal wraps at once, its last cell would scroll
-            // the page: it is never written.
-            bool skip_last = !k.wrap_waits;
-            expect_shows(term, shown, k.mode, glyphs, skip_last,
+            // Where the terminal wraps at once, its last cell is written one
+            // to the left and pushed into place; without a way to insert it
+            // would stay as it was.
+            expect_shows(term, shown, k.mode, glyphs, k.cannot_insert,
                          std::string(k.name) + " frame " + std::to_string(frame));
             ASSERT_EQ(term.scrolled, 0) << k.name;
             if (testing::Test::HasFatalFailure()) return;
