@@ -191,29 +191,34 @@ struct MiniTerm {
 
 TerminalStrings ansi_strings() {
     TerminalStrings t;
-    t.cup = "\033[%i%p1%d;%p2%dH";
-    t.home = "\033[H";
-    t.hpa = "\033[%i%p1%dG";
-    t.vpa = "\033[%i%p1%dd";
-    t.cuf = "\033[%p1%dC";
-    t.cub = "\033[%p1%dD";
-    t.cuu = "\033[%p1%dA";
-    t.cud = "\033[%p1%dB";
-    t.cuf1 = "\033[C";
-    t.cub1 = "\b";
-    t.cuu1 = "\033[A";
-    t.cud1 = "\n";
-    t.cr = "\r";
-    t.clear = "\033[H\033[2J";
-    t.sgr0 = "\033(B\033[m";
-    t.bold = "\033[1m";
-    t.blink = "\033[5m";
-    t.rev = "\033[7m";
-    t.setaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-    t.setab = "\033[%?%p1%{8}%<%t4%p1%d%e48;5;%p1%d%;m";
-    t.smacs = "\033(0";
-    t.rmacs = "\033(B";
-    t.ich1 = "\033[@";
+    // Through a table: GCC 12 misreads a run of short assignments in Release
+    // as overlapping copies.
+    const std::pair<std::string*, const char*> strings[] = {
+        {&t.cup, "\033[%i%p1%d;%p2%dH"},
+        {&t.home, "\033[H"},
+        {&t.hpa, "\033[%i%p1%dG"},
+        {&t.vpa, "\033[%i%p1%dd"},
+        {&t.cuf, "\033[%p1%dC"},
+        {&t.cub, "\033[%p1%dD"},
+        {&t.cuu, "\033[%p1%dA"},
+        {&t.cud, "\033[%p1%dB"},
+        {&t.cuf1, "\033[C"},
+        {&t.cub1, "\b"},
+        {&t.cuu1, "\033[A"},
+        {&t.cud1, "\n"},
+        {&t.cr, "\r"},
+        {&t.clear, "\033[H\033[2J"},
+        {&t.sgr0, "\033(B\033[m"},
+        {&t.bold, "\033[1m"},
+        {&t.blink, "\033[5m"},
+        {&t.rev, "\033[7m"},
+        {&t.setaf, "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
+        {&t.setab, "\033[%?%p1%{8}%<%t4%p1%d%e48;5;%p1%d%;m"},
+        {&t.smacs, "\033(0"},
+        {&t.rmacs, "\033(B"},
+        {&t.ich1, "\033[@"},
+    };
+    for (const auto& [field, value] : strings) *field = value;
     return t;
 }
 
