@@ -106,23 +106,35 @@ FrameWriter::FrameWriter(const TerminalStrings& strings, const ColourMode& mode,
     for (const std::string* cap : {&s_.bold, &s_.blink, &s_.rev}) {
         if (!cap->empty() && !sgr_params(*cap, p)) ecma = false;
     }
-    if (!mode.monochrome) {
-        for (const Look& l : looks_) {
-            if (!sgr_params(fill(s_.setaf, l.fg), p) || !sgr_params(fill(s_.setab, l.bg), p))
-                ecma = false;
+    for (const Look& l : looks_) {
+        if (l.fg >= 0 && l.fg < 256 && fg_[static_cast<size_t>(l.fg)].empty())
+            fg_[static_cast<size_t>(l.fg)] = fill(s_.setaf, l.fg);
+        if (l.bg >= 0 && l.bg < 256 && bg_[static_cast<size_t>(l.bg)].empty())
+            bg_[static_cast<size_t>(l.bg)] = fill(s_.setab, l.bg);
+    }
+    for (const auto* table : {&fg_, &bg_}) {
+        for (const std::string& seq : *table) {
+            if (!seq.empty() && !sgr_params(seq, p)) ecma = false;
         }
     }
     ecma_ = ecma;
+    if (ecma_) {
+        for (auto* table : {&fg_, &bg_}) {
+            for (std::string& seq : *table) {
+                if (!seq.empty()) sgr_params(std::string(seq), seq);
+            }
+        }
+    }
 }
 
 void FrameWriter::set_look(const Look& to, std::string& out) {
     if (look_known_ && look_ == to) return;
     if (ecma_) {
-        std::string p, full = "0", diff;
-        auto colour = [&](bool fg, int c) {
-            if (c < 0) return std::string(fg ? "39" : "49");
-            sgr_params(fill(fg ? s_.setaf : s_.setab, c), p);
-            return p;
+        std::string full = "0", diff;
+        auto colour = [&](bool fg, int c) -> const std::string& {
+            static const std::string own_fg = "39", own_bg = "49";
+            if (c < 0) return fg ? own_fg : own_bg;
+            return (fg ? fg_ : bg_)[static_cast<size_t>(c)];
         };
         if (to.bold) join(full, "1");
         if (to.blink) join(full, "5");
@@ -155,8 +167,8 @@ void FrameWriter::set_look(const Look& to, std::string& out) {
         if (to.bold && !from.bold) out += s_.bold;
         if (to.blink && !from.blink) out += s_.blink;
         if (to.reverse && !from.reverse) out += s_.rev;
-        if (to.fg >= 0 && to.fg != from.fg) out += fill(s_.setaf, to.fg);
-        if (to.bg >= 0 && to.bg != from.bg) out += fill(s_.setab, to.bg);
+        if (to.fg >= 0 && to.fg != from.fg) out += fg_[static_cast<size_t>(to.fg)];
+        if (to.bg >= 0 && to.bg != from.bg) out += bg_[static_cast<size_t>(to.bg)];
     }
     look_ = to;
     look_known_ = true;

@@ -79,6 +79,9 @@ class FrameWriter {
     TerminalStrings s_;
     bool ecma_ = false;  // every style string is an ECMA-48 SGR: combine them
     std::array<Look, 256> looks_{};
+    // The colours the looks use, filled in once: SGR parameters ("38;5;19")
+    // where ecma_, else the terminal's whole strings.
+    std::array<std::string, 256> fg_, bg_;
     GlyphTable glyphs_{};
     // What the terminal shows, and where its cursor and style are.
     CellScreen drawn_;
