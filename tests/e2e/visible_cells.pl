@@ -5,8 +5,10 @@
 # left out unless it is reversed; the rest is kept as tmux reports it.
 use strict;
 use warnings;
-binmode(STDIN, ':encoding(UTF-8)');
-binmode(STDOUT, ':encoding(UTF-8)');
+# Bytes in and out (perl-base alone, no encoding layers): a character is one
+# whole UTF-8 sequence.
+binmode(STDIN);
+binmode(STDOUT);
 
 my ($fg, $bg, %on) = ('d', 'd');
 sub sgr {
@@ -37,7 +39,7 @@ while (my $line = <STDIN>) {
     # A line of its own for each row keeps the diff readable.
     print "-- row\n";
     # Styles carry on from line to line, as tmux writes them.
-    while ($line =~ /\G(?:\e\[([0-9;]*)m|\e\[[0-9;]*[A-Za-z]|(.))/gcs) {
+    while ($line =~ /\G(?:\e\[([0-9;]*)m|\e\[[0-9;]*[A-Za-z]|([\x00-\x7f]|[\xc0-\xdf][\x80-\xbf]|[\xe0-\xef][\x80-\xbf]{2}|[\xf0-\xf7][\x80-\xbf]{3}|.))/gcs) {
         if (defined $1) { sgr($1); next; }
         next unless defined $2;
         my $ch = $2;
