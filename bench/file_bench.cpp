@@ -5,7 +5,10 @@
 // own and dumped under its name: mission-load, mission-save, pilot-load,
 // pilot-save. Run plainly it prints the median wall time of each step in µs,
 // then of a load followed by a save (mission-load+save, pilot-load+save),
-// the kernel's writes and the fsync of the save included.
+// the kernel's writes and the fsync of the save included; then the open and
+// save of a pilot file as each program does them (brenok-open with its
+// backup copy, brenok-save with its checks, talmo-save with its two files)
+// and the fsync of one written pilot file alone (fsync).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +89,56 @@ bool pilot_save() {
         .ok();
 }
 
+// brenok's open of a pilot file: the load and its own backup copy (which
+// must not exist yet: the copy never replaces a file).
+bool brenok_open() {
+    ::unlink(g_ctx.backup_path.c_str());
+    if (!pilot_load()) return false;
+    g_ctx.backup_made = host_io::copy_to_new(g_ctx.file_path, g_ctx.backup_path).ok();
+    return g_ctx.backup_made;
+}
+// brenok's save after y: the check for a file written by another program
+// since the load, the replace, and the new stamp read back.
+bool brenok_save() {
+    bool changed = host_io::changed_since(g_ctx.file_path, g_ctx.loaded);
+    bool ok = host_io::replace(g_ctx.file_path, g_ctx.pilot_image.bytes.data(), pilot::pilot_size,
+                               g_ctx.file_path, g_ctx.backup_made)
+                  .ok();
+    return ok && !changed &&
+           host_io::read_start(g_ctx.file_path, g_ctx.loaded.bytes.size(), g_ctx.loaded).ok();
+}
+// talmo's save: the same checks, then two files, the backup and the pilot.
+bool talmo_save() {
+    std::string backup = g_ctx.file_path.substr(0, g_ctx.file_path.size() - 4) + ".PBK";
+    if (host_io::same_file(backup, g_ctx.file_path)) return false;
+    // Asked as talmo asks it; after the first round the answer is yes, as
+    // the file was written since, and talmo would go on after a y.
+    bool changed = host_io::changed_since(g_ctx.file_path, g_ctx.loaded);
+    (void)changed;
+    return host_io::replace(backup, g_ctx.pilot_image.bytes.data(), pilot::pilot_size,
+                            g_ctx.file_path, false)
+               .ok() &&
+           host_io::replace(g_ctx.file_path, g_ctx.pilot_image.bytes.data(), pilot::pilot_size,
+                            g_ctx.file_path, true)
+               .ok();
+}
+// The disk's part of a save: the fsync of one newly written pilot file.
+double g_fsync_us = 0;
+bool fsync_alone() {
+    std::string path = g_ctx.file_path + ".sync";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, g_ctx.pilot_image.bytes.data(), pilot::pilot_size) ==
+              static_cast<ssize_t>(pilot::pilot_size);
+    auto t0 = std::chrono::steady_clock::now();
+    ok = ::fsync(fd) == 0 && ok;
+    g_fsync_us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    ok = ::close(fd) == 0 && ok;
+    ::unlink(path.c_str());
+    return ok;
+}
+
 bool mission_load_save() {
     return mission_load() && mission_save();
 }
@@ -119,6 +172,10 @@ int main(int argc, char** argv) {
         {"pilot-save", "BENCH.PLT", pilot_save, false},
         {"mission-load+save", "FULL.XWI", mission_load_save, true},
         {"pilot-load+save", "BENCH.PLT", pilot_load_save, true},
+        {"brenok-open", "BENCH.PLT", brenok_open, true},
+        {"brenok-save", "BENCH.PLT", brenok_save, true},
+        {"talmo-save", "BENCH.PLT", talmo_save, true},
+        {"fsync", "BENCH.PLT", fsync_alone, true},
     };
     const bool counted = RUNNING_ON_VALGRIND;
     const int reps = counted ? 1 : 200;
@@ -126,6 +183,7 @@ int main(int argc, char** argv) {
     for (const Step& s : steps) {
         if (counted && s.timed_only) continue;
         g_ctx.file_path = std::string(dir) + "/" + s.file;
+        g_ctx.backup_path = std::string(dir) + "/TMP1.$$$";
         std::vector<double> us;
         for (int i = 0; i < reps; ++i) {
             auto t0 = std::chrono::steady_clock::now();
@@ -135,6 +193,8 @@ int main(int argc, char** argv) {
             us.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                     .count());
+            // The fsync step counts the fsync call alone.
+            if (s.run == fsync_alone) us.back() = g_fsync_us;
             if (!done && ok) std::fprintf(stderr, "file_bench: %s failed\n", s.name);
             if (!done) ok = false;
         }
@@ -147,6 +207,8 @@ int main(int argc, char** argv) {
     }
     if (g_ctx.mission_image.vehicle_count != 255 || g_ctx.mission_image.object_count != 255)
         ok = false;
+    ::unlink((std::string(dir) + "/TMP1.$$$").c_str());
+    ::unlink((std::string(dir) + "/BENCH.PBK").c_str());
     if (argc <= 1) {
         ::unlink(mission_path.c_str());
         ::unlink(pilot_path.c_str());

@@ -37,7 +37,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/xwbench.XXXXXX")
 sock="xwbench$$"
 tm() { tmux -L "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-for d in logo menu prompt talmo; do
+for d in logo menu prompt talmo open tlist; do
   mkdir -p "$work/$d"
   cp "$src/examples/ACE.PLT" "$work/$d/"
 done
@@ -50,6 +50,10 @@ dialog_menu="dialog --menu 'PILOT EDITOR MAIN MENU' 15 60 7 \
 dialog_prompt="dialog --inputbox 'Do you really want to do this? (y|n)' 8 60"
 # A number stepped by a key, as talmo's fields are: + changes one digit of 40000.
 dialog_range="dialog --rangebox 'Exp Points' 8 60 0 65535 40000"
+# A window over a window: Enter in the menu opens a box over it, Enter in the
+# box closes it and the same menu is there again.
+dialog_window="dialog --keep-window ${dialog_menu#dialog } --and-widget --begin 8 12 \
+--msgbox 'GENERAL PILOT DATA' 10 56 --and-widget ${dialog_menu#dialog }"
 
 # One server, every window 80x25, the same TERM for all. (No window-size
 # manual: tmux 3.3a ends when a window is added to a detached session then.)
@@ -107,6 +111,59 @@ start_talmo=$(tr '\n' ' ' <"$work/t.talmo" | median)
 start_dialog=$(tr '\n' ' ' <"$work/t.dialog" | median)
 runs=$(wc -w <"$work/t.dialog")
 
+# ---- bytes of a whole page: the first frame and a full repaint
+# First frame: the program starts in a window of its own half a second after
+# the pane's output is piped to a file, so that every byte it writes is
+# counted, the set-up codes included, and the pipe is closed as soon as the
+# first frame shows, before brenok's logo moves on (75 ms later). (A stopped
+# program is no help: tmux continues it at once, and a continue redraws.)
+# Needed: the fewest bytes for that page from a blank pane (pane_probe
+# needed).
+# Full repaint (below, on the waiting screens): the window made one column
+# narrower, then given back its 80 columns; the second redraw is counted.
+: >"$work/blank"
+settle() {  # settle TARGET: until two captures half a second apart agree
+  local a b i
+  a=$(tm capture-pane -p -e -N -t "$1")
+  for ((i = 0; i < 20; i++)); do
+    sleep 0.5
+    b=$(tm capture-pane -p -e -N -t "$1")
+    [ "$a" = "$b" ] && return 0
+    a=$b
+  done
+}
+first_bytes() {  # first_bytes NAME MARKER COMMAND -> "written cells needed"
+  local name=$1 marker=$2 cmd=$3 i
+  tm new-window -d -t b: -n "$name" "sleep 0.5; $cmd"
+  tm pipe-pane -o -t "b:$name" "cat > '$work/$name.first'"
+  for ((i = 0; i < 2000; i++)); do
+    tm capture-pane -p -e -N -t "b:$name" >"$work/$name.page"
+    grep -qF -- "$marker" "$work/$name.page" && break
+  done
+  tm pipe-pane -t "b:$name"
+  sleep 0.3
+  echo "$(stat -c %s "$work/$name.first") $("$probe" needed "$work/blank" "$work/$name.page")"
+  tm kill-window -t "b:$name"
+}
+repaint_bytes() {  # repaint_bytes TARGET NAME -> "written cells needed"
+  local t=$1 name=$2
+  tm resize-window -t "$t" -x 79 -y 25
+  settle "$t"
+  tm pipe-pane -o -t "$t" "cat > '$work/$name.repaint'"
+  sleep 0.2
+  tm resize-window -t "$t" -x 80 -y 25
+  settle "$t"
+  tm pipe-pane -t "$t"
+  tm capture-pane -p -e -N -t "$t" >"$work/$name.repainted"
+  echo "$(stat -c %s "$work/$name.repaint") $("$probe" needed "$work/blank" "$work/$name.repainted")"
+}
+echo "counting the bytes of first frames"
+read -r pb_logo pc_logo pn_logo < <(first_bytes plogo "X      ==   W  W  W  W" \
+  "cd '$work/logo' && exec '$brenok' ACE.PLT")
+read -r pb_talmo pc_talmo pn_talmo < <(first_bytes ptalmo "Protect Captured Sattelites" \
+  "cd '$work/talmo' && exec '$talmo' ace")
+read -r pb_dialog pc_dialog pn_dialog < <(first_bytes pdialog "<Cancel>" "exec $dialog_menu")
+
 # ---- the programs waiting side by side, one window each
 tm new-window -d -t b: -n menu "cd '$work/menu' && exec '$brenok' ACE.PLT"
 tm new-window -d -t b: -n prompt "cd '$work/prompt' && exec '$brenok' ACE.PLT"
@@ -114,6 +171,9 @@ tm new-window -d -t b: -n talmo "cd '$work/talmo' && exec '$talmo' ace"
 tm new-window -d -t b: -n dmenu "exec $dialog_menu"
 tm new-window -d -t b: -n dprompt "exec $dialog_prompt"
 tm new-window -d -t b: -n drange "exec $dialog_range"
+tm new-window -d -t b: -n open "cd '$work/open' && exec '$brenok' ACE.PLT"
+tm new-window -d -t b: -n tlist "cd '$work/tlist' && exec '$talmo' ace"
+tm new-window -d -t b: -n dwin "exec $dialog_window"
 wait_for b:menu "M I S S I O N"
 wait_for b:prompt "M I S S I O N"
 tm send-keys -t b:menu Space
@@ -128,6 +188,12 @@ wait_for b:talmo "Protect Captured Sattelites"
 wait_for b:dmenu "<Cancel>"
 wait_for b:dprompt "<Cancel>"
 wait_for b:drange "40000"
+wait_for b:open "M I S S I O N"
+tm send-keys -t b:open Space
+wait_for b:open "PILOT EDITOR MAIN MENU"
+tm send-keys -t b:open 2
+wait_for b:tlist "Protect Captured Sattelites"
+wait_for b:dwin "<Cancel>"
 sleep 0.5
 
 for w in menu prompt talmo dmenu dprompt; do
@@ -146,6 +212,9 @@ mem_parts() {
 }
 mem_menu=$(mem_parts "$pid_menu") mem_talmo=$(mem_parts "$pid_talmo")
 mem_dialog=$(mem_parts "$pid_dmenu")
+# Private memory: the anonymous pages, which no other process shares.
+anon() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+anon_menu=$(anon "$pid_menu") anon_talmo=$(anon "$pid_talmo") anon_dialog=$(anon "$pid_dmenu")
 
 # ---- bytes for one change
 # What the program writes for one key (pipe-pane) against the fewest bytes
@@ -171,11 +240,20 @@ step_bytes() {  # step_bytes TARGET KEY NAME -> "written cells needed"
   sleep 0.1
   echo "$(stat -c %s "$work/$name.out") $("$probe" needed "$work/$name.before" "$work/$name.after")"
 }
+read -r rb_menu rc_menu rn_menu < <(repaint_bytes b:menu menu)
+read -r rb_talmo rc_talmo rn_talmo < <(repaint_bytes b:talmo talmo)
+read -r rb_dialog rc_dialog rn_dialog < <(repaint_bytes b:dmenu dmenu)
 read -r bytes_menu cells_menu need_menu < <(step_bytes b:menu Down menu)
 read -r bytes_dialog cells_dialog need_dialog < <(step_bytes b:dmenu Down dmenu)
 read -r bytes_tmove cells_tmove need_tmove < <(step_bytes b:talmo Down tmove)
 read -r bytes_talmo cells_talmo need_talmo < <(step_bytes b:talmo + talmo)
 read -r bytes_drange cells_drange need_drange < <(step_bytes b:drange + drange)
+read -r bytes_open cells_open need_open < <(step_bytes b:open Enter open)
+read -r bytes_close cells_close need_close < <(step_bytes b:open Escape close)
+read -r bytes_topen cells_topen need_topen < <(step_bytes b:tlist '<' topen)
+read -r bytes_tclose cells_tclose need_tclose < <(step_bytes b:tlist Escape tclose)
+read -r bytes_dopen cells_dopen need_dopen < <(step_bytes b:dwin Enter dopen)
+read -r bytes_dclose cells_dclose need_dclose < <(step_bytes b:dwin Enter dclose)
 sleep 0.5
 
 # ---- CPU time over 10 s of waiting, all five at once
@@ -231,6 +309,7 @@ fig() {
   if [ "$3" != "-" ]; then r=$(ratio "$2" "$3") d="$3$4"; fi
   row "$1" "$2$4" "$d" "$r" "$5" "$(yes_if "$6")"
 }
+echo "terminal: tmux $(tmux -V | cut -d' ' -f2), TERM=tmux-256color, 80x25"
 row "figure" "ours" "dialog" "ratio" "goal" "met?"
 row "$(printf '%.0s-' $(seq 40))" "----------------" "----------------" "------" \
   "----------------------" "----"
@@ -239,24 +318,66 @@ fig "start-up to first frame: brenok logo" "$start_logo" "$start_dialog" " ms" "
   "$start_logo <= $start_dialog"
 fig "start-up to first frame: talmo summary" "$start_talmo" "$start_dialog" " ms" "$slower" \
   "$start_talmo <= $start_dialog"
+# Start-up pair by pair: each run of ours over dialog's run of the same round.
+pair_ratio() {  # pair_ratio OURS-FILE -> "median min max"
+  paste <(tr ' ' '\n' <"$1" | grep .) <(tr ' ' '\n' <"$work/t.dialog" | grep .) |
+    awk '{ print $1 / $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+read -r pr_logo pr_logo_lo pr_logo_hi < <(pair_ratio "$work/t.logo")
+read -r pr_talmo pr_talmo_lo pr_talmo_hi < <(pair_ratio "$work/t.talmo")
+row "start-up / dialog's, pair by pair: brenok" "-" "-" "$pr_logo" \
+  "$pr_logo_lo-$pr_logo_hi spread" "$(yes_if "$pr_logo <= 1")"
+row "start-up / dialog's, pair by pair: talmo" "-" "-" "$pr_talmo" \
+  "$pr_talmo_lo-$pr_talmo_hi spread" "$(yes_if "$pr_talmo <= 1")"
 fig "resident memory: brenok pilot menu" "$rss_menu" "$rss_dialog" " KiB" "below dialog" \
   "$rss_menu < $rss_dialog"
 fig "resident memory: talmo summary" "$rss_talmo" "$rss_dialog" " KiB" "below dialog" \
   "$rss_talmo < $rss_dialog"
+fig "private memory: brenok pilot menu" "$anon_menu" "$anon_dialog" " KiB" "at most dialog" \
+  "$anon_menu <= $anon_dialog"
+fig "private memory: talmo summary" "$anon_talmo" "$anon_dialog" " KiB" "at most dialog" \
+  "$anon_talmo <= $anon_dialog"
 # bytes FIGURE OURS-WRITTEN OURS-NEEDED DIALOG-WRITTEN DIALOG-NEEDED: one row
 # led by each program's bytes over the fewest its change needs, and the
 # ratio of those two.
 bytes() {
   local xo xd
   xo=$(ratio "$2" "$3") xd=$(ratio "$4" "$5")
-  row "$1" "${xo}x ($2 B)" "${xd}x ($4 B)" "$(ratio "$xo" "$xd")" "<= 2x needed" \
-    "$(yes_if "$2 <= 2 * $3")"
+  if [ "$4" = "-" ]; then
+    row "$1" "${xo}x ($2 B)" "-" "-" "<= 1.2x needed" "$(yes_if "$2 <= 1.2 * $3")"
+  else
+    row "$1" "${xo}x ($2 B)" "${xd}x ($4 B)" "$(ratio "$xo" "$xd")" \
+      "<= 1.2x, <= dialog's" "$(yes_if "$2 <= 1.2 * $3 && $xo <= $xd")"
+  fi
 }
+bytes "bytes/needed: brenok first frame (logo)" "$pb_logo" "$pn_logo" "$pb_dialog" "$pn_dialog"
+bytes "bytes/needed: talmo first frame" "$pb_talmo" "$pn_talmo" "$pb_dialog" "$pn_dialog"
+bytes "bytes/needed: brenok full repaint" "$rb_menu" "$rn_menu" "$rb_dialog" "$rn_dialog"
+bytes "bytes/needed: talmo full repaint" "$rb_talmo" "$rn_talmo" "$rb_dialog" "$rn_dialog"
+bytes "bytes/needed: brenok window opens" "$bytes_open" "$need_open" "$bytes_dopen" "$need_dopen"
+bytes "bytes/needed: brenok window closes" "$bytes_close" "$need_close" "$bytes_dclose" \
+  "$need_dclose"
+bytes "bytes/needed: talmo list opens" "$bytes_topen" "$need_topen" "$bytes_dopen" "$need_dopen"
+bytes "bytes/needed: talmo list closes" "$bytes_tclose" "$need_tclose" "$bytes_dclose" \
+  "$need_dclose"
 bytes "bytes/needed: brenok menu-bar move" "$bytes_menu" "$need_menu" "$bytes_dialog" "$need_dialog"
 bytes "bytes/needed: talmo field cursor move" "$bytes_tmove" "$need_tmove" \
   "$bytes_dialog" "$need_dialog"
 bytes "bytes/needed: talmo number step (+)" "$bytes_talmo" "$need_talmo" \
   "$bytes_drange" "$need_drange"
+# The wait over a 9600-baud line: 10 bits a byte (start, 8 data, stop).
+baud() { awk -v b="$1" 'BEGIN { printf "%.2f", b * 10 / 9600 }'; }
+longer="not longer than dialog"
+w_bar=$(baud "$bytes_menu") w_dbar=$(baud "$bytes_dialog")
+w_open=$(baud "$bytes_open") w_dopen=$(baud "$bytes_dopen")
+w_first=$(baud "$pb_logo") w_tfirst=$(baud "$pb_talmo") w_dfirst=$(baud "$pb_dialog")
+fig "9600 baud: brenok menu-bar move" "$w_bar" "$w_dbar" " s" "$longer" "$w_bar <= $w_dbar"
+fig "9600 baud: brenok window opens" "$w_open" "$w_dopen" " s" "$longer" "$w_open <= $w_dopen"
+fig "9600 baud: brenok first frame" "$w_first" "$w_dfirst" " s" "$longer" "$w_first <= $w_dfirst"
+fig "9600 baud: talmo first frame" "$w_tfirst" "$w_dfirst" " s" "$longer" \
+  "$w_tfirst <= $w_dfirst"
 fig "CPU over 10 s: brenok pilot menu" "$cpu_menu" "$cpu_dmenu" " s" "0.00 s" "$cpu_menu == 0"
 fig "CPU over 10 s: brenok save prompt" "$cpu_prompt" "$cpu_dprompt" " s" "0.00 s" \
   "$cpu_prompt == 0"
@@ -264,6 +385,12 @@ fig "CPU over 10 s: talmo summary" "$cpu_talmo" "$cpu_dmenu" " s" "0.00 s" "$cpu
 ms_mission=$(ms_of mission-load+save) ms_pilot=$(ms_of pilot-load+save)
 fig "load+save mission 255/255: wall time" "$ms_mission" "-" " ms" "under 1 ms" "$ms_mission < 1"
 fig "load+save pilot file: wall time" "$ms_pilot" "-" " ms" "under 1 ms" "$ms_pilot < 1"
+ms_bopen=$(ms_of brenok-open) ms_bsave=$(ms_of brenok-save) ms_tsave=$(ms_of talmo-save)
+ms_fsync=$(ms_of fsync)
+fig "brenok open pilot (load + backup copy)" "$ms_bopen" "-" " ms" "under 1 ms" "$ms_bopen < 1"
+fig "brenok save pilot (checks + replace)" "$ms_bsave" "-" " ms" "under 1 ms" "$ms_bsave < 1"
+fig "talmo save (backup + pilot file)" "$ms_tsave" "-" " ms" "under 1 ms a file" "$ms_tsave < 2"
+row "  of which the disk: one fsync" "$ms_fsync ms" "-" "-" "brenok 1+1, talmo 2" "-"
 row "load+save mission 255/255: instructions" "$ir_mission" "-" "-" "-" "-"
 row "load+save pilot file: instructions" "$ir_pilot" "-" "-" "-" "-"
 
@@ -299,10 +426,33 @@ How each figure is measured:
   A number stepped by +, after that Down:
     talmo experience:   $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written (${x_talmo}x);
     dialog --rangebox:  $cells_drange cells, $need_drange bytes needed, $bytes_drange written (${x_drange}x).
+- bytes of each kind of change, all in tmux with TERM=tmux-256color at 80x25, the same
+  kinds side by side (dialog: its menu, a --msgbox over it with --keep-window and the menu
+  again after it, --rangebox):
+    first frame, set-up codes included, the pipe closed as it first shows: brenok's logo
+      $pc_logo cells, $pn_logo needed, $pb_logo written; talmo $pc_talmo cells, $pn_talmo needed, $pb_talmo written;
+      dialog $pc_dialog cells, $pn_dialog needed, $pb_dialog written;
+    full repaint (79 columns, then 80 again): brenok's pilot menu $rc_menu cells, $rn_menu needed,
+      $rb_menu written; talmo $rc_talmo cells, $rn_talmo needed, $rb_talmo written; dialog $rc_dialog cells, $rn_dialog
+      needed, $rb_dialog written;
+    a window opens (Enter on "2  Edit GENERAL Pilot Data") and closes (Esc): brenok
+      $cells_open / $cells_close cells, $need_open / $need_close needed, $bytes_open / $bytes_close written; talmo's list
+      ("<", Esc) $cells_topen / $cells_tclose cells, $need_topen / $need_tclose needed, $bytes_topen / $bytes_tclose written;
+      dialog $cells_dopen / $cells_dclose cells, $need_dopen / $need_dclose needed, $bytes_dopen / $bytes_dclose written.
+  Below 1.00x: the needed bytes take the cursor and the style as unknown before the first
+  changed cell; the program knows where it left them.
+- 9600 baud: the bytes written times 10 bits (start, 8 data, stop bits) over 9600 bits a
+  second, as a line without flow-control stalls would carry them.
 - CPU: user+system time of each process (/proc/PID/stat, $hz ticks a second) over the same
   10 s, all five waiting at once (dialog's prompt: --inputbox). Wake-ups (context switches)
   in those 10 s: brenok menu $wake_menu, brenok prompt $wake_prompt, talmo $wake_talmo,
   dialog menu $wake_dmenu, dialog prompt $wake_dprompt.
+- open and save as the programs do them: file_bench (brenok-open: load_pilot and the
+  backup copy host_io::copy_to_new; brenok-save: changed_since, host_io::replace and the
+  stamp read back; talmo-save: same_file, changed_since and host_io::replace of the .PBK
+  backup and of the pilot file). The disk's part: the fsync of one written 1706-byte file,
+  timed alone: brenok's open (its backup copy) and its save make one each, talmo's save
+  two.
 - load+save, wall time: file_bench run natively, a load and then a save of the file in a
   directory under ${TMPDIR:-/tmp} ($fs_type), timed together with a steady clock; the median of 200, the
   kernel's file writes and the save's fsync included. The steps on their own (median of

@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -29,6 +30,7 @@
 
 #include "textscreen/colour_map.h"
 #include "textscreen/cp437.h"
+#include "textscreen/frame_writer.h"
 #include "textscreen/key_decoder.h"
 #include "textscreen/output.h"
 
@@ -49,7 +51,8 @@ int g_out_fd = 1;
 struct termios g_shell_termios;
 char g_restore_seq[512];
 size_t g_restore_len = 0;
-// Our own modes, for a suspend that did not stop us to put back at once.
+// Our own modes, to put back after a suspend, and at once for a suspend
+// that did not stop us.
 struct termios g_program_termios;
 volatile sig_atomic_t g_program_modes_saved = 0;
 char g_reenter_seq[512];
@@ -232,6 +235,10 @@ void restore_shell_modes(bool) {
     tcsetattr(g_in_fd, TCSADRAIN, &g_shell_termios);
 }
 
+void restore_program_modes() {
+    if (g_program_modes_saved) tcsetattr(g_in_fd, TCSADRAIN, &g_program_termios);
+}
+
 void write_restore_seq(bool) {
     write_all(g_out_fd, g_restore_seq, g_restore_len);
 }
@@ -249,6 +256,21 @@ void append_cap(std::string& out, const char* name, const char* fallback) {
     if (s) out += s;
 }
 
+std::string cap_string(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return s;
+}
+
+// A terminal string with its two parameters filled in; empty when the
+// terminal has none.
+std::string tiparm_string(const char* name, int a, int b) {
+    std::string cap = cap_string(name);
+    if (cap.empty()) return cap;
+    const char* s = tiparm(cap.c_str(), a, b);
+    return s ? s : "";
+}
+
 int64_t monotonic_ms() {
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -262,7 +284,7 @@ bool locale_is_utf8() {
 
 // The glyphs are sent as UTF-8. Where the user's locale is another one, a
 // UTF-8 locale of the system serves for our own output; without one the
-// terminal's line-drawing set stands in (draw_cell).
+// terminal's line-drawing set stands in (glyph_table).
 bool choose_utf8_locale() {
     std::setlocale(LC_ALL, "");
     if (locale_is_utf8()) return true;
@@ -316,12 +338,13 @@ class CursesTerminal : public Terminal {
     void handle_signals();
     void handle_resize();
     void repaint_all();
-    void draw_cell(int row, int col, const Cell& cell);
+    void start_frames();
+    GlyphTable glyph_table() const;
     void write_frame_as_text(const CellScreen& screen);
 
-    SCREEN* scr_ = nullptr;
-    FILE* out_file_ = nullptr;
-    FILE* in_file_ = nullptr;
+    TERMINAL* term_ = nullptr;
+    // The terminal's size as the driver last told it.
+    int rows_ = screen_rows, cols_ = screen_cols;
     bool closed_ = true;
     bool mouse_ = false;
     bool utf8_ = true;
@@ -329,12 +352,15 @@ class CursesTerminal : public Terminal {
     KeyDecoder decoder_;
     CellScreen last_screen_;
     PointerCell last_pointer_;
-    CellScreen drawn_;
-    bool all_dirty_ = true;
     bool have_frame_ = false;
+    // Our own output: curses sets the terminal up, the frames are written
+    // from the terminal's strings (frame_writer.h).
+    FrameWriter writer_;
+    std::string frame_bytes_;
     std::string enter_seq_;
     const CellScreen* leave_visible_ = nullptr;
     bool refused_by_request_ = false;
+    bool wrap_off_ = false;
 };
 
 void shutdown_hook(void* data) {
@@ -361,6 +387,8 @@ bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* w
         if (why) *why = "the terminal's size is unknown";
         return false;
     }
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col > 0 ? ws.ws_col : screen_cols;
     if (options.require_full_page && (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
         if (why) *why = format("the terminal is %dx%d", ws.ws_col, ws.ws_row);
         refused_by_request_ = true;
@@ -399,39 +427,34 @@ void CursesTerminal::save_shell_modes() {
 
 bool CursesTerminal::start_curses(std::string* why) {
     utf8_ = choose_utf8_locale();
-    out_file_ = g_out_fd == STDOUT_FILENO ? stdout : fdopen(dup(g_out_fd), "w");
-    in_file_ = g_in_fd == STDIN_FILENO ? stdin : fdopen(dup(g_in_fd), "r");
-    scr_ = (out_file_ && in_file_) ? newterm(nullptr, out_file_, in_file_) : nullptr;
+    // The terminal's description is all we take from curses: its windows
+    // would only hold a second copy of the cells the frame writer keeps.
+    int err = 0;
+    bool found = setupterm(nullptr, g_out_fd, &err) == OK;
+    term_ = cur_term;
     push_undo(end_curses, nullptr, this);
-    if (scr_ == nullptr) {
+    if (!found) {
         if (why)
             *why = format("the terminal type \"%s\" is unknown",
                           printable(std::getenv("TERM")).c_str());
         return false;
     }
-    set_term(scr_);
     return true;
 }
 
 void CursesTerminal::end_curses(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
-    if (t->scr_) {
-        // A second endwin is not harmless: it clears the bottom row and
-        // leaves the alternate screen again, which puts the cursor back where
-        // it was at start, over the page left visible.
-        if (!isendwin()) endwin();
-        delscreen(t->scr_);
-    }
-    t->scr_ = nullptr;
-    if (t->out_file_ && t->out_file_ != stdout) fclose(t->out_file_);
-    if (t->in_file_ && t->in_file_ != stdin) fclose(t->in_file_);
-    t->out_file_ = t->in_file_ = nullptr;
+    if (t->term_) del_curterm(t->term_);
+    t->term_ = nullptr;
 }
 
 bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* why) {
-    bool coloured = has_colors() && start_color() == OK;
-    colours_ = choose_colour_mode(coloured, coloured ? COLORS : 0, coloured ? COLOR_PAIRS : 0);
-    int found = colours_.monochrome ? 0 : COLORS;
+    int colors = tigetnum(const_cast<char*>("colors"));
+    int pairs = tigetnum(const_cast<char*>("pairs"));
+    bool coloured =
+        colors > 0 && pairs > 0 && !cap_string("setaf").empty() && !cap_string("setab").empty();
+    colours_ = choose_colour_mode(coloured, coloured ? colors : 0, coloured ? pairs : 0);
+    int found = colours_.monochrome ? 0 : colors;
     if (found < options.min_colors) {
         if (why) {
             *why = found == 0 ? std::string("the terminal has no colours")
@@ -440,20 +463,10 @@ bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* w
         refused_by_request_ = true;
         return false;
     }
-    for (const PairColours& p : pair_table(colours_)) {
-        init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
-    }
     return true;
 }
 
 void CursesTerminal::enter_program_modes() {
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    typeahead(-1);
-    leaveok(stdscr, TRUE);
-    curs_set(0);
     // Keys are read as raw bytes: Ctrl-C is an editing key of the prompts, so
     // it must not raise SIGINT; Ctrl-Z still suspends.
     struct termios t {};
@@ -461,28 +474,29 @@ void CursesTerminal::enter_program_modes() {
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
         t.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ECHO | ICANON);
         t.c_lflag |= ISIG;
+        // A newline the frames send moves straight down.
+        t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
         t.c_cc[VINTR] = _POSIX_VDISABLE;
         t.c_cc[VQUIT] = _POSIX_VDISABLE;
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
         tcsetattr(g_in_fd, TCSANOW, &t);
-        def_prog_mode();
         g_program_termios = t;
         g_program_modes_saved = 1;
     }
-    bkgdset(' ' | (colours_.monochrome ? 0 : COLOR_PAIR(pair_for(colours_, 0x00))));
-    erase();
+    enter_seq_.clear();
+    append_cap(enter_seq_, "smcup", nullptr);
+    append_cap(enter_seq_, "civis", "\033[?25l");
+    write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
+    start_frames();
 
     std::string restore;
+    if (wrap_off_) append_cap(restore, "smam", nullptr);
     append_cap(restore, "sgr0", "\033[0m");
     append_cap(restore, "cnorm", "\033[?25h");
     append_cap(restore, "rmcup", nullptr);
     g_restore_len = std::min(restore.size(), sizeof g_restore_seq);
     std::memcpy(g_restore_seq, restore.data(), g_restore_len);
-
-    enter_seq_.clear();
-    append_cap(enter_seq_, "smcup", nullptr);
-    append_cap(enter_seq_, "civis", "\033[?25l");
     publish_enter_seq();
     push_undo(leave_program_modes, write_restore_seq, this);
 }
@@ -498,8 +512,11 @@ void CursesTerminal::leave_program_modes(void* self) {
     auto* t = static_cast<CursesTerminal*>(self);
     g_reenter_len = 0;
     g_program_modes_saved = 0;
-    curs_set(1);
-    endwin();
+    // The cursor to the bottom line first, where a terminal without an
+    // alternate screen lets the shell go on.
+    std::string out = tiparm_string("cup", t->rows_ - 1, 0);
+    out.append(g_restore_seq, g_restore_len);
+    write_all(g_out_fd, out.data(), out.size());
     if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
     g_restore_len = 0;
 }
@@ -527,35 +544,83 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     set_shutdown_hook(shutdown_hook, this);
     push_undo([](void*) { set_shutdown_hook(nullptr, nullptr); }, nullptr, nullptr);
     // The first frame presented clears the page and draws it whole.
-    all_dirty_ = true;
+    writer_.forget();
     return true;
 }
 
-void CursesTerminal::draw_cell(int row, int col, const Cell& cell) {
-    CellLook look = cell_look(colours_, cell.attr);
-    attr_t a = A_NORMAL;
-    if (look.blink) a |= A_BLINK;
-    if (look.bold) a |= A_BOLD;
-    if (look.reverse) a |= A_REVERSE;
-    auto pair = static_cast<short>(look.pair);
-    wchar_t wch[2] = {static_cast<wchar_t>(cp437_to_unicode[cell.ch]), 0};
-    if (!utf8_ && wch[0] >= 0x7F) {
-        // Outside UTF-8: the terminal's line drawing (curses puts ASCII in
-        // where the terminal has none), the locale's own character, or an
-        // ASCII stand-in.
-        LineGlyph g = cp437_line_glyph(cell.ch);
-        if (g.acs != 0) {
-            mvaddch(row, col, NCURSES_ACS(g.acs) | a | COLOR_PAIR(pair));
-            return;
+GlyphTable CursesTerminal::glyph_table() const {
+    GlyphTable table = utf8_glyphs();
+    if (utf8_) return table;
+    // Outside UTF-8: the terminal's line drawing where it has the glyph
+    // (acsc pairs the VT100 letter with the terminal's own), the locale's
+    // own character, or an ASCII stand-in.
+    std::string acsc = cap_string("acsc");
+    bool line_set = !cap_string("smacs").empty() && !cap_string("rmacs").empty();
+    for (int ch = 0; ch < 256; ++ch) {
+        Glyph& g = table[static_cast<size_t>(ch)];
+        auto cp = static_cast<wchar_t>(cp437_to_unicode[ch]);
+        if (cp < 0x7F) continue;
+        LineGlyph line = cp437_line_glyph(static_cast<uint8_t>(ch));
+        g = Glyph{};
+        g.bytes[0] = line.ascii;
+        if (line.acs != 0) {
+            for (size_t i = 0; line_set && i + 1 < acsc.size(); i += 2) {
+                if (acsc[i] == line.acs) {
+                    g.bytes[0] = acsc[i + 1];
+                    g.line_set = true;
+                    break;
+                }
+            }
+            continue;
         }
         char mb[MB_LEN_MAX];
         std::mbstate_t state{};
-        if (std::wcrtomb(mb, wch[0], &state) == static_cast<size_t>(-1))
-            wch[0] = static_cast<wchar_t>(g.ascii);
+        size_t n = std::wcrtomb(mb, cp, &state);
+        if (n != static_cast<size_t>(-1) && n <= sizeof g.bytes) {
+            std::copy_n(mb, n, g.bytes);
+            g.size = static_cast<uint8_t>(n);
+        }
     }
-    cchar_t cc;
-    setcchar(&cc, wch, a, pair, nullptr);
-    mvadd_wch(row, col, &cc);
+    return table;
+}
+
+void CursesTerminal::start_frames() {
+    TerminalStrings t;
+    const std::pair<std::string*, const char*> caps[] = {
+        {&t.cup, "cup"},     {&t.home, "home"},   {&t.hpa, "hpa"},     {&t.vpa, "vpa"},
+        {&t.cuf, "cuf"},     {&t.cub, "cub"},     {&t.cuu, "cuu"},     {&t.cud, "cud"},
+        {&t.cuf1, "cuf1"},   {&t.cub1, "cub1"},   {&t.cuu1, "cuu1"},   {&t.cud1, "cud1"},
+        {&t.cr, "cr"},       {&t.clear, "clear"}, {&t.sgr0, "sgr0"},   {&t.bold, "bold"},
+        {&t.blink, "blink"}, {&t.rev, "rev"},     {&t.smacs, "smacs"}, {&t.rmacs, "rmacs"},
+        {&t.ich, "ich"},     {&t.ich1, "ich1"},   {&t.smir, "smir"},   {&t.rmir, "rmir"}};
+    for (const auto& [field, name] : caps) *field = cap_string(name);
+    if (!colours_.monochrome) {
+        t.setaf = cap_string("setaf");
+        t.setab = cap_string("setab");
+    }
+    t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
+    t.wrap_waits = tigetflag(const_cast<char*>("xenl")) > 0;
+    // A terminal that would scroll at the bottom-right cell is kept from
+    // wrapping at all while we run, where it can be.
+    wrap_off_ = t.auto_margin && !t.wrap_waits && !cap_string("rmam").empty();
+    if (wrap_off_) {
+        t.auto_margin = false;
+        std::string off = cap_string("rmam");
+        enter_seq_ += off;
+        write_all(g_out_fd, off.data(), off.size());
+    }
+    struct termios tio {};
+    t.newline_returns =
+        tcgetattr(g_out_fd, &tio) != 0 || ((tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR));
+    GlyphTable glyphs = glyph_table();
+    if (!utf8_) {
+        // Some terminals want the line-drawing set made ready once.
+        std::string ready = cap_string("enacs");
+        enter_seq_ += ready;
+        write_all(g_out_fd, ready.data(), ready.size());
+    }
+    writer_ = FrameWriter(t, colours_, glyphs);
+    frame_bytes_.reserve(8192);
 }
 
 void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointer) {
@@ -564,44 +629,23 @@ void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointe
     last_screen_ = screen;
     last_pointer_ = pointer;
     have_frame_ = true;
-    int rows = std::min(LINES, screen_rows);
-    int cols = std::min(COLS, screen_cols);
-    bool changed = false;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            Cell cell = screen.at(r, c);
-            if (pointer.shown && pointer.row == r && pointer.col == c)
-                cell = Cell{pointer.ch, pointer.attr};
-            if (all_dirty_ || !(drawn_.at(r, c) == cell)) {
-                draw_cell(r, c, cell);
-                drawn_.at(r, c) = cell;
-                changed = true;
-            }
-        }
-    }
-    all_dirty_ = false;
-    if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    int rows = std::min(rows_, screen_rows);
+    int cols = std::min(cols_, screen_cols);
+    frame_bytes_.clear();
+    writer_.write(screen, pointer, rows, cols, rows_, cols_, frame_bytes_);
+    write_all(g_out_fd, frame_bytes_.data(), frame_bytes_.size());
 }
 
 void CursesTerminal::repaint_all() {
-    all_dirty_ = true;
-    erase();
-    clearok(curscr, TRUE);
-    if (have_frame_) {
-        present(last_screen_, last_pointer_);
-    } else {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    writer_.forget();
+    if (have_frame_) present(last_screen_, last_pointer_);
 }
 
 void CursesTerminal::handle_resize() {
     struct winsize ws {};
     if (ioctl(g_out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        resizeterm(ws.ws_row, ws.ws_col);
+        rows_ = ws.ws_row;
+        cols_ = ws.ws_col;
     }
     repaint_all();
 }
@@ -620,7 +664,7 @@ void CursesTerminal::handle_signals() {
     if (g_resumed) {
         // Cleared first: a suspend while we redraw asks for one more.
         g_resumed = 0;
-        reset_prog_mode();
+        restore_program_modes();
         write_all(g_out_fd, enter_seq_.data(), enter_seq_.size());
         handle_resize();
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The terminal of a person: curses draws the frames, our own decoder reads
-// the keys and the mouse from the raw input bytes.
+// The terminal of a person: curses' terminal description sets it up, the
+// frame writer draws the frames from the description's own strings, and our
+// own decoder reads the keys and the mouse from the raw input bytes.
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "textscreen/display.h"
 #include "windowkit/input.h"
@@ -15,7 +16,9 @@ struct Window {
     uint8_t attr = 0, battr = 0;
     int cur_row = 0, cur_col = 0;
     bool follow = false;
-    ts::Cell saved[ts::screen_rows][ts::screen_cols];
+    // The cells the window covers, frame included, row by row: held only
+    // while it is open, so a run keeps no more than its open windows need.
+    std::vector<ts::Cell> saved;
 };
 
 namespace {
@@ -147,8 +150,10 @@ Window* wn_open(int, int row, int col, int width, int height, int attr, int batt
     w->cur_row = w->cur_col = 0;
     w->follow = false;
     ts::CellScreen& p = page();
+    w->saved.clear();
+    w->saved.reserve(static_cast<size_t>((height + 2) * (width + 2)));
     for (int r = row; r < row + height + 2; ++r) {
-        for (int c = col; c < col + width + 2; ++c) w->saved[r][c] = p.at(r, c);
+        for (int c = col; c < col + width + 2; ++c) w->saved.push_back(p.at(r, c));
     }
     uint8_t b = w->battr;
     int bottom = row + height + 1, right = col + width + 1;
@@ -171,9 +176,11 @@ Window* wn_open(int, int row, int col, int width, int height, int attr, int batt
 void wn_close(Window* w) {
     if (!valid(w)) return;
     ts::CellScreen& p = page();
+    const ts::Cell* saved = w->saved.data();
     for (int r = w->row; r < w->row + w->height + 2; ++r) {
-        for (int c = w->col; c < w->col + w->width + 2; ++c) p.at(r, c) = w->saved[r][c];
+        for (int c = w->col; c < w->col + w->width + 2; ++c) p.at(r, c) = *saved++;
     }
+    std::vector<ts::Cell>().swap(w->saved);
     w->used = false;
 }
 

@@ -65,7 +65,15 @@ void art_line(wk::Window* w, int row) {
     wk::wn_puts(w, row, 11, logo_art[row - 3]);
 }
 
+// Set up before the program starts, with no code run, where the compiler
+// can (GCC can; clang cannot with libstdc++'s std::string and runs the
+// constructor instead): the pages of the record a run does not use (the
+// mission image in a pilot run) are then never touched and take no memory.
+#if defined(__clang__)
 editor_context g_ctx;  // one per run, never freed
+#else
+constinit editor_context g_ctx;  // one per run, never freed
+#endif
 
 // No screen to work on: the two lines, then the cause on standard error, so
 // that the user sees it also with standard output redirected.

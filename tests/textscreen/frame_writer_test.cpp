@@ -1,0 +1,398 @@
+#include "textscreen/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textscreen/cp437.h"
+
+namespace ts {
+namespace {
+
+// A small terminal that reads what the writer sends: cursor moves, SGR,
+// clear, CR, LF, BS, UTF-8 glyphs and the line-drawing shifts, with the
+// automatic margin of the terminal types we meet (the cursor waits after the
+// last column, or wraps at once).
+struct MiniTerm {
+    struct Cell {
+        std::string glyph = " ";
+        int fg = -1, bg = -1;
+        bool bold = false, blink = false, reverse = false, line_set = false;
+        bool operator==(const Cell&) const = default;
+    };
+    int rows, cols;
+    bool wrap_waits;
+    std::vector<std::vector<Cell>> grid;
+    int r = 0, c = 0;
+    bool pending = false;
+    Cell pen;
+    bool shifted = false;
+    int scrolled = 0;
+
+    MiniTerm(int rows_, int cols_, bool waits)
+        : rows(rows_),
+          cols(cols_),
+          wrap_waits(waits),
+          grid(static_cast<size_t>(rows_), std::vector<Cell>(static_cast<size_t>(cols_))) {}
+
+    void sgr(const std::vector<int>& p) {
+        for (size_t i = 0; i < p.size(); ++i) {
+            int v = p[i];
+            if (v == 0) {
+                pen = Cell{};
+            } else if (v == 1) {
+                pen.bold = true;
+            } else if (v == 5) {
+                pen.blink = true;
+            } else if (v == 7) {
+                pen.reverse = true;
+            } else if (v == 22) {
+                pen.bold = false;
+            } else if (v == 25) {
+                pen.blink = false;
+            } else if (v == 27) {
+                pen.reverse = false;
+            } else if (v >= 30 && v <= 37) {
+                pen.fg = v - 30;
+            } else if (v >= 90 && v <= 97) {
+                pen.fg = v - 90 + 8;
+            } else if (v >= 40 && v <= 47) {
+                pen.bg = v - 40;
+            } else if (v == 39) {
+                pen.fg = -1;
+            } else if (v == 49) {
+                pen.bg = -1;
+            } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+                (v == 38 ? pen.fg : pen.bg) = p[i + 2];
+                i += 2;
+            } else {
+                ADD_FAILURE() << "unknown SGR parameter " << v;
+            }
+        }
+    }
+
+    void put(const std::string& glyph) {
+        if (pending) {
+            pending = false;
+            c = 0;
+            if (++r == rows) {
+                ++scrolled;
+                r = rows - 1;
+            }
+        }
+        Cell cell = pen;
+        cell.glyph = glyph;
+        cell.line_set = shifted;
+        grid[static_cast<size_t>(r)][static_cast<size_t>(c)] = cell;
+        if (c + 1 < cols) {
+            ++c;
+        } else if (wrap_waits) {
+            pending = true;
+        } else {
+            c = 0;
+            if (++r == rows) {
+                ++scrolled;
+                r = rows - 1;
+            }
+        }
+    }
+
+    void feed(const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size();) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '(') {
+                shifted = bytes[i + 2] == '0';
+                i += 3;
+            } else if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                size_t j = i + 2;
+                std::vector<int> p;
+                std::string num;
+                while (j < bytes.size() && (std::isdigit(bytes[j]) || bytes[j] == ';')) {
+                    if (bytes[j] == ';') {
+                        p.push_back(num.empty() ? 0 : std::stoi(num));
+                        num.clear();
+                    } else {
+                        num += bytes[j];
+                    }
+                    ++j;
+                }
+                bool given = !num.empty() || !p.empty();
+                p.push_back(num.empty() ? 0 : std::stoi(num));
+                char f = bytes[j];
+                int n = std::max(1, p[0]);
+                if (f != 'm') pending = false;
+                switch (f) {
+                    case 'm':
+                        sgr(p);
+                        break;
+                    case 'H':
+                        r = (p.size() > 0 && given ? std::max(1, p[0]) : 1) - 1;
+                        c = (p.size() > 1 ? std::max(1, p[1]) : 1) - 1;
+                        break;
+                    case 'A':
+                        r = std::max(0, r - n);
+                        break;
+                    case 'B':
+                        r = std::min(rows - 1, r + n);
+                        break;
+                    case 'C':
+                        c = std::min(cols - 1, c + n);
+                        break;
+                    case 'D':
+                        c = std::max(0, c - n);
+                        break;
+                    case 'G':
+                        c = n - 1;
+                        break;
+                    case '@': {
+                        auto& line = grid[static_cast<size_t>(r)];
+                        for (int k = 0; k < n; ++k) {
+                            line.insert(line.begin() + c, Cell{});
+                            line.pop_back();
+                        }
+                        break;
+                    }
+                    case 'd':
+                        r = n - 1;
+                        break;
+                    case 'J':
+                        for (auto& row : grid)
+                            for (Cell& cell : row) cell = Cell{};
+                        break;
+                    default:
+                        ADD_FAILURE() << "unknown sequence ending in " << f;
+                }
+                i = j + 1;
+            } else if (b == '\r') {
+                c = 0;
+                pending = false;
+                ++i;
+            } else if (b == '\n') {
+                r = std::min(rows - 1, r + 1);
+                pending = false;
+                ++i;
+            } else if (b == '\b') {
+                c = std::max(0, c - 1);
+                pending = false;
+                ++i;
+            } else if (b == 0x0E || b == 0x0F) {
+                shifted = b == 0x0E;
+                ++i;
+            } else {
+                size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+                put(bytes.substr(i, n));
+                i += n;
+            }
+        }
+    }
+};
+
+TerminalStrings ansi_strings() {
+    TerminalStrings t;
+    // Through a table: GCC 12 misreads a run of short assignments in Release
+    // as overlapping copies.
+    const std::pair<std::string*, const char*> strings[] = {
+        {&t.cup, "\033[%i%p1%d;%p2%dH"},
+        {&t.home, "\033[H"},
+        {&t.hpa, "\033[%i%p1%dG"},
+        {&t.vpa, "\033[%i%p1%dd"},
+        {&t.cuf, "\033[%p1%dC"},
+        {&t.cub, "\033[%p1%dD"},
+        {&t.cuu, "\033[%p1%dA"},
+        {&t.cud, "\033[%p1%dB"},
+        {&t.cuf1, "\033[C"},
+        {&t.cub1, "\b"},
+        {&t.cuu1, "\033[A"},
+        {&t.cud1, "\n"},
+        {&t.cr, "\r"},
+        {&t.clear, "\033[H\033[2J"},
+        {&t.sgr0, "\033(B\033[m"},
+        {&t.bold, "\033[1m"},
+        {&t.blink, "\033[5m"},
+        {&t.rev, "\033[7m"},
+        {&t.setaf, "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
+        {&t.setab, "\033[%?%p1%{8}%<%t4%p1%d%e48;5;%p1%d%;m"},
+        {&t.smacs, "\033(0"},
+        {&t.rmacs, "\033(B"},
+        {&t.ich1, "\033[@"},
+    };
+    for (const auto& [field, value] : strings) *field = value;
+    return t;
+}
+
+// What the page should show: each cell's glyph and look as the writer's
+// colour rules have it.
+void expect_shows(const MiniTerm& term, const CellScreen& screen, const ColourMode& mode,
+                  const GlyphTable& glyphs, bool skip_last, const std::string& what) {
+    for (int r = 0; r < screen_rows; ++r) {
+        for (int c = 0; c < screen_cols; ++c) {
+            if (skip_last && r == screen_rows - 1 && c == screen_cols - 1) continue;
+            const Cell& want = screen.at(r, c);
+            const Glyph& g = glyphs[want.ch];
+            CellLook look = cell_look(mode, want.attr);
+            const MiniTerm::Cell& got = term.grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            ASSERT_EQ(got.glyph, std::string(g.bytes, g.size)) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.line_set, g.line_set) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.fg, look.fg) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.bg, look.bg) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.bold, look.bold) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.blink, look.blink) << what << " at " << r << "," << c;
+            ASSERT_EQ(got.reverse, look.reverse) << what << " at " << r << "," << c;
+        }
+    }
+}
+
+// Screens that change in the ways the programs change them: windows of
+// random size, colour and text laid over each other, single cells, a bar.
+CellScreen next_screen(CellScreen s, std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int kind = pick(0, 3);
+    if (kind == 0) {
+        int r0 = pick(0, 24), c0 = pick(0, 79), h = pick(1, 25 - r0), w = pick(1, 80 - c0);
+        auto attr = static_cast<uint8_t>(pick(0, 255));
+        for (int r = r0; r < r0 + h; ++r)
+            for (int c = c0; c < c0 + w; ++c)
+                s.at(r, c) = Cell{static_cast<uint8_t>(pick(0, 3) ? ' ' : pick(0, 255)), attr};
+    } else if (kind == 1) {
+        for (int i = pick(1, 6); i > 0; --i)
+            s.at(pick(0, 24), pick(0, 79)) =
+                Cell{static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(pick(0, 255))};
+    } else if (kind == 2) {
+        int r = pick(0, 24), c0 = pick(0, 60);
+        for (int c = c0; c < c0 + 20; ++c) s.at(r, c).attr ^= 0x70;
+    } else {
+        // The bottom row, its last cell included.
+        for (int c = pick(60, 79); c < 80; ++c) s.at(24, c) = Cell{'#', 0x1E};
+    }
+    return s;
+}
+
+struct Case {
+    const char* name;
+    ColourMode mode;
+    bool wrap_waits;
+    bool with_line_set;
+    int term_rows, term_cols;
+    bool cannot_insert = false;
+};
+
+TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
+    const Case cases[] = {
+        {"256 colours", {false, 256, false}, true, false, 25, 80},
+        {"16 colours", {false, 16, false}, true, false, 25, 80},
+        {"8 colours, bright as bold", {false, 8, true}, true, false, 25, 80},
+        {"no colours", {true, 0, false}, true, false, 25, 80},
+        {"line-drawing set", {false, 8, true}, true, true, 25, 80},
+        {"bigger terminal", {false, 256, false}, true, false, 40, 100},
+        {"wraps at once", {false, 256, false}, false, false, 25, 80},
+        {"wraps at once, cannot insert", {false, 256, false}, false, false, 25, 80, true},
+    };
+    for (const Case& k : cases) {
+        TerminalStrings strings = ansi_strings();
+        strings.wrap_waits = k.wrap_waits;
+        if (k.cannot_insert) strings.ich1.clear();
+        GlyphTable glyphs = utf8_glyphs();
+        if (k.with_line_set) {
+            // Box lines from the terminal's own set, the rest as ASCII.
+            for (int ch = 128; ch < 256; ++ch) {
+                glyphs[static_cast<size_t>(ch)] = Glyph{{'q', 0, 0, 0}, 1, ch % 3 == 0};
+            }
+        }
+        FrameWriter writer(strings, k.mode, glyphs);
+        writer.forget();
+        MiniTerm term(k.term_rows, k.term_cols, k.wrap_waits);
+        std::mt19937 rng(7);
+        CellScreen screen;
+        PointerCell pointer{true, 7, 13, 0x0F, 0x0E};
+        for (int frame = 0; frame < 300; ++frame) {
+            screen = next_screen(screen, rng);
+            if (frame % 17 == 0) pointer.row = (pointer.row + 5) % 25;
+            std::string out;
+            writer.write(screen, pointer, 25, 80, k.term_rows, k.term_cols, out);
+            term.feed(out);
+            CellScreen shown = screen;
+            shown.at(pointer.row, pointer.col) = Cell{pointer.ch, pointer.attr};
+            // Where the terminal wraps at once, its last cell is written one
+            // to the left and pushed into place; without a way to insert it
+            // would stay as it was.
+            expect_shows(term, shown, k.mode, glyphs, k.cannot_insert,
+                         std::string(k.name) + " frame " + std::to_string(frame));
+            ASSERT_EQ(term.scrolled, 0) << k.name;
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(FrameWriter, SendsOnlyWhatChanged) {
+    FrameWriter writer(ansi_strings(), ColourMode{false, 256, false}, utf8_glyphs());
+    writer.forget();
+    CellScreen s;
+    s.fill(' ', 0x1E);
+    std::string out;
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    // The whole page: a reset, a clear, one colour change and 2000 blanks,
+    // each row after the first reached by CR LF.
+    EXPECT_EQ(out.size(), std::string("\033(B\033[m\033[H\033[2J").size() +
+                              std::string("\033[38;5;227;48;5;19m").size() + 2000 + 24 * 2);
+
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "") << "nothing changed";
+
+    // Two cells, one in another foreground only: the move, the foreground,
+    // the glyphs.
+    s.at(3, 10) = Cell{'A', 0x1F};
+    s.at(3, 11) = Cell{' ', 0x1F};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "\033[4;11H\033[38;5;231mA ");
+
+    // Two cells apart on one row in the same look: the cell between is
+    // written over again rather than moved across.
+    s.at(3, 10) = Cell{'C', 0x1F};
+    s.at(3, 12) = Cell{'B', 0x1F};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "\033[2DC B");
+}
+
+TEST(FrameWriter, DelaysAndOddResetsOfTheTerminalEntry) {
+    TerminalStrings t = ansi_strings();
+    t.cup = "\033[%i%p1%d;%p2%dH$<5>";
+    t.sgr0 = "\033[m\017$<2>";
+    FrameWriter writer(t, ColourMode{false, 16, false}, utf8_glyphs());
+    writer.forget();
+    CellScreen s;
+    std::string out;
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out.find("$<"), std::string::npos) << "a delay written as text";
+    s.at(10, 40) = Cell{'x', 0x4E};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    // Both colours change: one SGR carries them.
+    EXPECT_EQ(out, "\033[11;41H\033[93;41mx");
+}
+
+TEST(FrameWriter, ATerminalWithoutSgrStringsGetsItsOwnStrings) {
+    TerminalStrings t = ansi_strings();
+    t.bold = "\033[1m\033[2m";  // not one SGR: the strings go one by one
+    FrameWriter writer(t, ColourMode{false, 8, true}, utf8_glyphs());
+    writer.forget();
+    CellScreen s;
+    std::string out;
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    s.at(0, 0) = Cell{'x', 0x0F};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "\033[H\033[1m\033[2mx");
+    // Bold off: a reset and the colours again.
+    s.at(0, 1) = Cell{'y', 0x07};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "\033(B\033[m\033[37m\033[40my");
+}
+
+}  // namespace
+}  // namespace ts
