@@ -8,5 +8,10 @@
 namespace xwfile {
 
 std::unique_ptr<command> make_show_command();
+std::unique_ptr<command> make_dump_command();
+std::unique_ptr<command> make_write_command();
+std::unique_ptr<command> make_set_command();
+std::unique_ptr<command> make_revive_command();
+std::unique_ptr<command> make_diff_command();
 
 }  // namespace xwfile

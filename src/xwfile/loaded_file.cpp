@@ -10,7 +10,9 @@
 
 namespace xwfile {
 
-const char* kind_name(file_kind k) { return k == file_kind::pilot ? "pilot" : "mission"; }
+const char* kind_name(file_kind k) {
+    return k == file_kind::pilot ? "pilot" : "mission";
+}
 
 std::optional<file_kind> parse_kind(std::string_view text) {
     if (text == "pilot") return file_kind::pilot;

@@ -1,7 +1,6 @@
 #include "xwfile/program.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 namespace xwfile {
@@ -13,9 +12,10 @@ constexpr const char* version_text = "xwfile 1.0.0";
 }  // namespace
 
 int run(const std::vector<std::string>& args, streams& io) {
-    CLI::App app{"Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
-                 "files of X-Wing, every byte by name.",
-                 "xwfile"};
+    CLI::App app{
+        "Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
+        "files of X-Wing, every byte by name.",
+        "xwfile"};
     app.set_version_flag("--version", version_text);
     app.require_subcommand(1);
     app.fallthrough(false);
