@@ -12,7 +12,9 @@ namespace {
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto low = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (low(a[i]) != low(b[i])) return false;
     }
     return true;
@@ -91,8 +93,9 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why)
     const fields::field& fd = *res.f;
     if (f.kind == file_kind::mission && r->table == &mission::header_fields &&
         (std::strcmp(fd.name, "vehicle_count") == 0 || std::strcmp(fd.name, "object_count") == 0)) {
-        why = name + ": the count of records sets where every later record lies; change it in a dump "
-                     "together with the records, and write that";
+        why = name +
+              ": the count of records sets where every later record lies; change it in a dump "
+              "together with the records, and write that";
         return false;
     }
     uint8_t* rec = f.record_data(*r);

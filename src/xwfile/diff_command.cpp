@@ -1,7 +1,6 @@
 // xwfile diff A B: the fields that differ, by name, with both values.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <unordered_map>
 
@@ -17,7 +16,7 @@ std::string shown(const text_line& l) {
 }
 
 class diff_command : public command {
-public:
+  public:
     const char* name() const override { return "diff"; }
     const char* summary() const override {
         return "the fields that differ between two files (status 0 same, 1 different, 2 trouble)";
@@ -61,13 +60,15 @@ public:
         return out.empty() ? exit_ok : exit_different;
     }
 
-private:
+  private:
     std::string a_, b_;
     type_option type_;
 };
 
 }  // namespace
 
-std::unique_ptr<command> make_diff_command() { return std::make_unique<diff_command>(); }
+std::unique_ptr<command> make_diff_command() {
+    return std::make_unique<diff_command>();
+}
 
 }  // namespace xwfile

@@ -2,7 +2,6 @@
 // array of them, each with its "file" name first, written one by one.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "xwfile/commands_list.h"
@@ -13,7 +12,7 @@ namespace xwfile {
 namespace {
 
 class dump_command : public command {
-public:
+  public:
     const char* name() const override { return "dump"; }
     const char* summary() const override {
         return "the file as JSON: every byte in a named field, a reserved run or the tail";
@@ -46,7 +45,7 @@ public:
         return status;
     }
 
-private:
+  private:
     std::vector<std::string> files_;
     bool compact_ = false;
     type_option type_;
@@ -54,6 +53,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<command> make_dump_command() { return std::make_unique<dump_command>(); }
+std::unique_ptr<command> make_dump_command() {
+    return std::make_unique<dump_command>();
+}
 
 }  // namespace xwfile

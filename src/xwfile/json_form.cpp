@@ -18,7 +18,8 @@ json element_json(const fields::field& fd, const uint8_t* rec, fields::element e
 }
 
 json field_json(const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
-    if (fd.type == fields::kind::reserved) return fields::hex_of(rec + fd.offset, file_width(f, fd));
+    if (fd.type == fields::kind::reserved)
+        return fields::hex_of(rec + fd.offset, file_width(f, fd));
     if (fd.count == 0) return element_json(fd, rec, {});
     auto row_json = [&](size_t row) {
         json a = json::array();
@@ -46,7 +47,9 @@ json record_json(const loaded_file& f, const record_ref& r) {
     return o;
 }
 
-const char* layout_word(pilot::Layout l) { return pilot::is_windows(l) ? "windows" : "dos"; }
+const char* layout_word(pilot::Layout l) {
+    return pilot::is_windows(l) ? "windows" : "dos";
+}
 
 }  // namespace
 
@@ -90,7 +93,8 @@ struct record_reader {
     bool read(const json& o, uint8_t* rec, bool& whole, size_t& end, std::string& why,
               const std::vector<std::string>& other_keys) const {
         if (!o.is_object()) {
-            why = (prefix.empty() ? std::string("the document") : prefix.substr(0, prefix.size() - 1)) +
+            why = (prefix.empty() ? std::string("the document")
+                                  : prefix.substr(0, prefix.size() - 1)) +
                   " must be a JSON object";
             return false;
         }
@@ -221,7 +225,8 @@ std::optional<made_file> pilot_from_json(const json& doc, std::string& why) {
     if (windows) reader.short_run = pilot::windows_short_run;
     bool whole = false;
     size_t end = 0;
-    if (!reader.read(doc, image.bytes.data(), whole, end, why, {"layout", "tail", "missing", "file"}))
+    if (!reader.read(doc, image.bytes.data(), whole, end, why,
+                     {"layout", "tail", "missing", "file"}))
         return std::nullopt;
     auto tail = tail_of(doc, why);
     if (!tail) return std::nullopt;
@@ -234,10 +239,10 @@ std::optional<made_file> pilot_from_json(const json& doc, std::string& why) {
         // The length tells the layout, so it must tell the one the document gives.
         pilot::Layout read_as = pilot::layout_of(m.bytes.size());
         if (pilot::is_windows(read_as) != windows) {
-            why = "tail: a " + std::string(windows ? "Windows" : "DOS") + " record with a tail of " +
-                  std::to_string(tail->size()) + " bytes makes a file of " +
-                  std::to_string(m.bytes.size()) + " bytes, which reads as the " +
-                  (windows ? "DOS layout" : "Windows layout") +
+            why = "tail: a " + std::string(windows ? "Windows" : "DOS") +
+                  " record with a tail of " + std::to_string(tail->size()) +
+                  " bytes makes a file of " + std::to_string(m.bytes.size()) +
+                  " bytes, which reads as the " + (windows ? "DOS layout" : "Windows layout") +
                   (windows ? "; a Windows record takes no tail or a second record of 1705 bytes"
                            : "");
             return std::nullopt;
@@ -251,8 +256,8 @@ std::optional<made_file> pilot_from_json(const json& doc, std::string& why) {
         m.bytes.assign(image.bytes.begin(), image.bytes.begin() + static_cast<long>(end));
         m.bytes.insert(m.bytes.end(), tail->begin(), tail->end());
         if (m.bytes.size() >= pilot::windows_record_size) {
-            why = "the record lacks fields but the file would be " + std::to_string(m.bytes.size()) +
-                  " bytes, long enough for a whole record";
+            why = "the record lacks fields but the file would be " +
+                  std::to_string(m.bytes.size()) + " bytes, long enough for a whole record";
             return std::nullopt;
         }
     }

@@ -9,7 +9,6 @@
 // them are its tail, and "missing" says what it lacks.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>

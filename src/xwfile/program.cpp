@@ -26,6 +26,20 @@ int run(const std::vector<std::string>& args, streams& io) {
         c->setup(*sub);
         subs.emplace_back(sub, c.get());
     }
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+        bool known = false;
+        std::string names;
+        for (auto& [sub, c] : subs) {
+            known = known || args[0] == c->name();
+            names += names.empty() ? c->name() : std::string(", ") + c->name();
+        }
+        if (!known) {
+            io.err << "xwfile: no command named " << args[0] << "; the commands are " << names
+                   << "\n";
+            io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+            return exit_trouble;
+        }
+    }
     // CLI11 takes the arguments without the program's name, last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,7 +1,6 @@
 // xwfile revive FILE: the pilot editor's revive, printing its change lines.
 
 #include <CLI/CLI.hpp>
-
 #include <cstring>
 #include <iostream>
 
@@ -13,7 +12,7 @@ namespace xwfile {
 namespace {
 
 class revive_command : public command {
-public:
+  public:
     const char* name() const override { return "revive"; }
     const char* summary() const override {
         return "brings a captured or dead pilot back on active duty, keeping the scores";
@@ -56,7 +55,7 @@ public:
         return save_file(file_, contents, !backup_.no_backup, io) ? exit_ok : exit_trouble;
     }
 
-private:
+  private:
     std::string file_;
     type_option type_;
     backup_option backup_;
@@ -64,6 +63,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<command> make_revive_command() { return std::make_unique<revive_command>(); }
+std::unique_ptr<command> make_revive_command() {
+    return std::make_unique<revive_command>();
+}
 
 }  // namespace xwfile

@@ -1,7 +1,6 @@
 // xwfile set FILE NAME=VALUE...: changes named fields in place.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "xwfile/assignment.h"
@@ -12,7 +11,7 @@ namespace xwfile {
 namespace {
 
 class set_command : public command {
-public:
+  public:
     const char* name() const override { return "set"; }
     const char* summary() const override {
         return "changes named fields in place: rank=3 tod_status[2]=3 vehicles[0].count=4";
@@ -50,7 +49,7 @@ public:
         return save_file(file_, contents, !backup_.no_backup, io) ? exit_ok : exit_trouble;
     }
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> changes_;
     type_option type_;
@@ -59,6 +58,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<command> make_set_command() { return std::make_unique<set_command>(); }
+std::unique_ptr<command> make_set_command() {
+    return std::make_unique<set_command>();
+}
 
 }  // namespace xwfile

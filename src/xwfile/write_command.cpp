@@ -1,7 +1,6 @@
 // xwfile write JSON FILE: makes FILE from a dump.
 
 #include <CLI/CLI.hpp>
-
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,7 +13,7 @@ namespace xwfile {
 namespace {
 
 class write_command : public command {
-public:
+  public:
     const char* name() const override { return "write"; }
     const char* summary() const override {
         return "makes FILE from a dump (JSON - reads standard input)";
@@ -57,7 +56,7 @@ public:
         return exit_ok;
     }
 
-private:
+  private:
     std::string json_path_;
     std::string file_;
     backup_option backup_;
@@ -65,6 +64,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<command> make_write_command() { return std::make_unique<write_command>(); }
+std::unique_ptr<command> make_write_command() {
+    return std::make_unique<write_command>();
+}
 
 }  // namespace xwfile
