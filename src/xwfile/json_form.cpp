@@ -448,6 +448,7 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
 std::optional<made_file> file_from_json(const json& doc, std::string& why) {
     if (!doc.is_object()) {
         why = "the document must be a JSON object";
+        if (doc.is_array()) why += " (a dump of several files holds one for each, in an array)";
         return std::nullopt;
     }
     if (doc.contains("layout")) return pilot_from_json(doc, why);

@@ -1,6 +1,7 @@
 // xwfile as a whole, run in-process on files in a temporary directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -313,6 +314,19 @@ TEST(XwfileSave, TheFileAsItWasIsKeptInNameTilde) {
     EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
     EXPECT_EQ(dir.read("l.plt"), first);
     EXPECT_EQ(dir.read("target"), (std::vector<uint8_t>{1, 2, 3}));
+
+    // A file that cannot be written gets no backup either.
+    dir.write("ro.plt", first);
+    ASSERT_EQ(::chmod(dir.file("ro.plt").c_str(), 0444), 0);
+    r = xw({"set", dir.file("ro.plt"), "rank=1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is not writable"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("ro.plt~"));
+    ASSERT_EQ(::mkdir(dir.file("sub.plt").c_str(), 0755), 0);
+    r = xw({"write", "-", dir.file("sub.plt")}, xw({"dump", dir.file("w.plt")}).out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("sub.plt~"));
 
     // A set that changes nothing writes nothing.
     dir.write("same.plt", first);
