@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "field_table/field_table.h"
@@ -481,6 +482,31 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("pilot, cut off, 1000 bytes", 0), 0u);
     EXPECT_EQ(xw({"show", "--type", "plane", dir.file("short.bin")}).status, 2);
+}
+
+TEST(XwfileDump, SeveralFilesGiveAnArrayOfNamedDocumentsThatWriteTakesOneByOne) {
+    TempDir dir;
+    dir.write("a.plt", pilot_file(3412));
+    dir.write("b.xwi", mission_file(4, 2, 7));
+    for (bool compact : {false, true}) {
+        std::vector<std::string> args = {"dump", dir.file("a.plt"), dir.file("b.xwi")};
+        if (compact) args.insert(args.begin() + 1, "--compact");
+        result r = xw(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto docs = nlohmann::json::parse(r.out);
+        ASSERT_EQ(docs.size(), 2u);
+        EXPECT_EQ(docs[1]["file"], dir.file("b.xwi"));
+        for (size_t i = 0; i < 2; ++i) {
+            const char* name = i == 0 ? "a.plt" : "b.xwi";
+            ASSERT_EQ(xw({"write", "-", dir.file(std::string("w_") + name)}, docs[i].dump()).status,
+                      0);
+            EXPECT_EQ(dir.read(std::string("w_") + name), dir.read(name));
+        }
+    }
+    result r = xw({"write", "-", dir.file("x.plt")},
+                  xw({"dump", dir.file("a.plt"), dir.file("b.xwi")}).out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("one for each, in an array"), std::string::npos) << r.err;
 }
 
 TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
