@@ -69,19 +69,27 @@ struct sample {
     std::vector<uint8_t> bytes;
 };
 
+// "p" 1705 ".plt": a name made of a number.
+std::string numbered(const char* before, size_t n, const char* after) {
+    std::string s = before;
+    s += std::to_string(n);
+    s += after;
+    return s;
+}
+
 std::vector<sample> every_kind_of_file() {
     std::vector<sample> s;
     for (const char* e : {"ACE.PLT", "DOUBLE.PLT", "WINDOWS.PLT", "PATROL.XWI"})
         s.push_back({e, support::example_file(e)});
     for (size_t n : {0, 1, 100, 735, 736, 1704, 1705, 1706, 1707, 3409, 3410, 3411, 3412, 5000})
-        s.push_back({"p" + std::to_string(n) + ".plt", pilot_file(n)});
+        s.push_back({numbered("p", n, ".plt"), pilot_file(n)});
     s.push_back({"empty.xwi", mission_file(0, 0)});
     s.push_back({"small.xwi", mission_file(3, 2)});
     s.push_back({"tail.xwi", mission_file(3, 2, 11)});
     s.push_back({"full.xwi", mission_file(255, 255, 3)});
     for (size_t n :
          {0, 1, 100, 202, 203, 205, 206, 206 + 148 + 50, 206 + 3 * 148, 206 + 3 * 148 + 69})
-        s.push_back({"cut" + std::to_string(n) + ".xwi", cut(mission_file(3, 2), n)});
+        s.push_back({numbered("cut", n, ".xwi"), cut(mission_file(3, 2), n)});
     auto odd = mission_file(1, 1);
     odd[0] = 7;  // not a mission's format byte, read as one by its name
     s.push_back({"odd.xwi", odd});
