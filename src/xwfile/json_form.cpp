@@ -51,7 +51,7 @@ class writer {
     void number(int64_t v) {
         char b[24];
         auto r = std::to_chars(b, b + sizeof b, v);
-        buf_.append(b, r.ptr);
+        buf_.append(b, static_cast<size_t>(r.ptr - b));
     }
     // A JSON string of text that is UTF-8 or plain ASCII.
     void string(std::string_view s) {

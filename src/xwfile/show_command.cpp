@@ -41,20 +41,20 @@ class show_command : public command {
             // Written in pieces, so that a big mission takes no more memory
             // than a small one.
             struct printer : line_sink {
-                std::string& out;
                 std::ostream& to;
-                printer(std::string& o, std::ostream& t) : out(o), to(t) {}
-                void line(std::string_view n, std::string_view v, std::string_view m) override {
-                    append_line(out, n, v, m);
-                    if (out.size() >= 1 << 16) flush();
+                explicit printer(std::ostream& t) : to(t) {}
+                void line(std::string_view, std::string_view, std::string_view) override {
+                    if (text.size() >= 1 << 16) flush();
                 }
                 void flush() {
-                    to.write(out.data(), static_cast<std::streamsize>(out.size()));
-                    out.clear();
+                    to.write(text.data(), static_cast<std::streamsize>(text.size()));
+                    text.clear();
                 }
-            } p(out, io.out);
+            } p(io.out);
+            p.text = std::move(out);
             emit_lines(*f, false, p);
             p.flush();
+            out = std::move(p.text);
         }
         return status;
     }

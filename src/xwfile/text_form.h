@@ -12,11 +12,15 @@
 
 namespace xwfile {
 
-// Takes the lines one by one; the views last only for the call.
+// Takes the lines one by one. Each line is first appended to `text` as show
+// prints it, "name = value  (meaning)" and a newline; then line() gets its
+// parts, as views into `text` that last until the sink changes it. A sink
+// may take the text as it is (show) or the parts (diff) and clear it.
 class line_sink {
   public:
     virtual ~line_sink() = default;
     virtual void line(std::string_view name, std::string_view value, std::string_view meaning) = 0;
+    std::string text;
 };
 
 // Gives every line of a file's text form, in file order. With `all`,
@@ -30,9 +34,5 @@ struct text_line {
 };
 // The lines as a list.
 std::vector<text_line> text_lines(const loaded_file& f, bool all = false);
-
-// Appends a line as show prints it.
-void append_line(std::string& out, std::string_view name, std::string_view value,
-                 std::string_view meaning);
 
 }  // namespace xwfile
