@@ -27,16 +27,19 @@ int run(std::vector<std::string> args, streams& io) {
         c->setup(*sub);
         subs.emplace_back(sub, c.get());
     }
-    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+    if (args.empty() || (!args[0].empty() && args[0][0] != '-')) {
         bool known = false;
         std::string names;
         for (auto& [sub, c] : subs) {
-            known = known || args[0] == c->name();
+            known = known || (!args.empty() && args[0] == c->name());
             names += names.empty() ? c->name() : std::string(", ") + c->name();
         }
         if (!known) {
-            io.err << "xwfile: no command named " << args[0] << "; the commands are " << names
-                   << "\n";
+            if (args.empty())
+                io.err << "xwfile: a command is wanted: " << names << "\n";
+            else
+                io.err << "xwfile: no command named " << args[0] << "; the commands are " << names
+                       << "\n";
             io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
             return exit_trouble;
         }

@@ -578,9 +578,9 @@ TEST(XwfileCommandLine, HelpVersionAndWrongCommands) {
         std::vector<std::string> args;
         const char* says;
     } wrong[] = {
-        {{}, "A subcommand is required"},     {{"shw", "a.plt"}, "no command named shw"},
-        {{"show"}, "FILE is required"},       {{"show", "--colour", "a.plt"}, "--colour"},
-        {{"diff", "a.plt"}, "B is required"}, {{"set", "a.plt"}, "NAME=VALUE is required"},
+        {{}, "a command is wanted: show, dump"}, {{"shw", "a.plt"}, "no command named shw"},
+        {{"show"}, "FILE is required"},          {{"show", "--colour", "a.plt"}, "--colour"},
+        {{"diff", "a.plt"}, "B is required"},    {{"set", "a.plt"}, "NAME=VALUE is required"},
     };
     for (const auto& w : wrong) {
         r = xw(w.args);
