@@ -10,7 +10,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ libncurses-dev
   libgtest-dev libgmock-dev
-  tmux procps
+  libcli11-dev nlohmann-json3-dev
+  tmux procps git
 )
 all_packages=(
   clang libclang-rt-dev

@@ -1,0 +1,17 @@
+#pragma once
+// One make_ function per command file; commands.cpp registers them.
+
+#include <memory>
+
+#include "xwfile/command.h"
+
+namespace xwfile {
+
+std::unique_ptr<command> make_show_command();
+std::unique_ptr<command> make_dump_command();
+std::unique_ptr<command> make_write_command();
+std::unique_ptr<command> make_set_command();
+std::unique_ptr<command> make_revive_command();
+std::unique_ptr<command> make_diff_command();
+
+}  // namespace xwfile

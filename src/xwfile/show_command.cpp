@@ -1,0 +1,73 @@
+// xwfile show FILE...: the text form of each file, under a heading line.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "xwfile/commands_list.h"
+#include "xwfile/text_form.h"
+
+namespace xwfile {
+
+namespace {
+
+class show_command : public command {
+  public:
+    const char* name() const override { return "show"; }
+    const char* summary() const override {
+        return "every named field of each file as text, one a line";
+    }
+    void setup(CLI::App& sub) override {
+        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        add_type_option(sub, type_);
+    }
+    int run(streams& io) override {
+        int status = exit_ok;
+        bool several = files_.size() > 1;
+        std::string out;
+        for (size_t i = 0; i < files_.size(); ++i) {
+            auto f = load_for(files_[i], type_, io);
+            if (!f) {
+                status = exit_trouble;
+                continue;
+            }
+            out.clear();
+            if (several && i > 0) out += '\n';
+            // One file alone gets no name, so that the text of a file does
+            // not depend on where it was read from (git's textconv reads a
+            // copy under a temporary name).
+            if (several) out += files_[i] + ": ";
+            out += heading(*f);
+            out += '\n';
+            // Written in pieces, so that a big mission takes no more memory
+            // than a small one.
+            struct printer : line_sink {
+                std::ostream& to;
+                explicit printer(std::ostream& t) : to(t) {}
+                void line(std::string_view, std::string_view, std::string_view) override {
+                    if (text.size() >= 1 << 16) flush();
+                }
+                void flush() {
+                    to.write(text.data(), static_cast<std::streamsize>(text.size()));
+                    text.clear();
+                }
+            } p(io.out);
+            p.text = std::move(out);
+            emit_lines(*f, false, p);
+            p.flush();
+            out = std::move(p.text);
+        }
+        return status;
+    }
+
+  private:
+    std::vector<std::string> files_;
+    type_option type_;
+};
+
+}  // namespace
+
+std::unique_ptr<command> make_show_command() {
+    return std::make_unique<show_command>();
+}
+
+}  // namespace xwfile
