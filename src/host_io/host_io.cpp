@@ -332,9 +332,9 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
         if (::access(target.c_str(), W_OK) != 0) return failed(status::open_failed, errno);
     }
     struct stat sst {};
-    int src = open_regular(tail_source, sst);
-    if (src < 0) return failed(status::open_failed, errno);
-    bool tail_is_own = exists && sst.st_dev == tst.st_dev && sst.st_ino == tst.st_ino;
+    int src = tail_source.empty() ? -1 : open_regular(tail_source, sst);
+    if (src < 0 && !tail_source.empty()) return failed(status::open_failed, errno);
+    bool tail_is_own = src >= 0 && exists && sst.st_dev == tst.st_dev && sst.st_ino == tst.st_ino;
     contents c{head, head_size, src,
                std::max<uint64_t>(head_size, static_cast<uint64_t>(sst.st_size))};
     // May the file itself take the new contents, when nothing can be
@@ -345,7 +345,7 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
         return is_no_space(error) && have_backup && c.size <= static_cast<uint64_t>(tst.st_size);
     };
     auto finish = [&](outcome o) {
-        ::close(src);
+        if (src >= 0) ::close(src);
         return o;
     };
 

@@ -63,7 +63,8 @@ outcome copy_to_new(const std::string& from, const std::string& to);
 
 // Replaces `target` with `head` followed by the bytes of `tail_source` from
 // offset head_size on (none when it is no longer), streamed in fixed-size
-// chunks. `tail_source` may be the target itself: a file keeps whatever lies
+// chunks; an empty `tail_source` gives the head alone, whatever the target
+// held. `tail_source` may be the target itself: a file keeps whatever lies
 // beyond its head. A target that exists must be a regular file with a write
 // permission bit and writable by us; it keeps its permissions, and through a
 // link the file it names is replaced.

@@ -1,0 +1,271 @@
+#include "field_table/field_table.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace fields {
+
+const field* find(const table& t, std::string_view name) {
+    for (const field& f : t.fields) {
+        if (name == f.name) return &f;
+    }
+    return nullptr;
+}
+
+int64_t get(const field& f, const uint8_t* record, element e) {
+    const uint8_t* p = record + element_offset(f, e);
+    uint64_t u = 0;
+    for (size_t i = 0; i < f.width; ++i) u |= static_cast<uint64_t>(p[i]) << (8 * i);
+    if (f.type == kind::signed_int && f.width < 8) {
+        uint64_t sign = uint64_t{1} << (8 * f.width - 1);
+        if (u & sign) return static_cast<int64_t>(u) - static_cast<int64_t>(sign << 1);
+    }
+    return static_cast<int64_t>(u);
+}
+
+int64_t min_value(const field& f) {
+    if (f.type != kind::signed_int) return 0;
+    return -(int64_t{1} << (8 * f.width - 1));
+}
+
+int64_t max_value(const field& f) {
+    if (f.type == kind::signed_int) return (int64_t{1} << (8 * f.width - 1)) - 1;
+    return (int64_t{1} << (8 * f.width)) - 1;
+}
+
+bool fits(const field& f, int64_t value) {
+    return is_number(f) && value >= min_value(f) && value <= max_value(f);
+}
+
+void put(const field& f, uint8_t* record, element e, int64_t value) {
+    uint8_t* p = record + element_offset(f, e);
+    uint64_t u = static_cast<uint64_t>(value);
+    for (size_t i = 0; i < f.width; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+std::optional<int64_t> value_of(const table& t, const uint8_t* record, std::string_view name,
+                                element e) {
+    const field* f = find(t, name);
+    if (f == nullptr || !is_number(*f)) return std::nullopt;
+    if (e.row >= row_count(*f) || e.index >= index_count(*f)) return std::nullopt;
+    return get(*f, record, e);
+}
+
+std::string meaning(const field& f, int64_t value) {
+    for (const value_name& v : f.values) {
+        if (v.value == value) return v.name;
+    }
+    if (f.describe != nullptr) return f.describe(value);
+    return {};
+}
+
+std::string index_name(const field& f, element e) {
+    if (e.index < f.index_names.size()) return f.index_names[e.index];
+    return {};
+}
+
+std::string text_of(const uint8_t* bytes, size_t width) {
+    size_t end = width;
+    while (end > 0 && bytes[end - 1] == 0) --end;
+    std::string out;
+    out.reserve(end);
+    for (size_t i = 0; i < end; ++i) {
+        uint8_t c = bytes[i];
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void say(std::string* why, std::string text) {
+    if (why != nullptr) *why = std::move(text);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
+                                               std::string* why) {
+    std::vector<uint8_t> out;
+    out.reserve(width);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 1 < text.size() && text[i + 1] == '\\') {
+                out.push_back('\\');
+                ++i;
+                continue;
+            }
+            int hi = i + 2 < text.size() && text[i + 1] == 'x' ? hex_digit(text[i + 2]) : -1;
+            int lo = hi >= 0 && i + 3 < text.size() ? hex_digit(text[i + 3]) : -1;
+            if (lo < 0) {
+                say(why, "a backslash must be followed by another or by x and two hex digits");
+                return std::nullopt;
+            }
+            out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+            i += 3;
+            continue;
+        }
+        out.push_back(static_cast<uint8_t>(c));
+    }
+    if (out.size() > width) {
+        say(why, "the text takes " + std::to_string(out.size()) + " bytes, the field holds " +
+                     std::to_string(width));
+        return std::nullopt;
+    }
+    out.resize(width, 0);
+    return out;
+}
+
+std::string hex_of(const uint8_t* bytes, size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out(2 * n, '0');
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> parse_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::vector<uint8_t> out(hex.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        int hi = hex_digit(hex[2 * i]);
+        int lo = hex_digit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out[i] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    return out;
+}
+
+std::optional<std::vector<path_part>> parse_path(std::string_view text, std::string* why) {
+    std::vector<path_part> parts;
+    size_t i = 0;
+    auto is_name_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    while (true) {
+        path_part part;
+        size_t start = i;
+        while (i < text.size() && is_name_char(text[i])) ++i;
+        if (i == start) {
+            say(why, "a name is missing in \"" + std::string(text) + "\"");
+            return std::nullopt;
+        }
+        part.name = std::string(text.substr(start, i - start));
+        while (i < text.size() && text[i] == '[') {
+            size_t close = text.find(']', i);
+            if (close == std::string_view::npos) {
+                say(why, "a [ without its ] in \"" + std::string(text) + "\"");
+                return std::nullopt;
+            }
+            std::string_view digits = text.substr(i + 1, close - i - 1);
+            size_t value = 0;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
+                say(why, "the index [" + std::string(digits) + "] is not a number from 0 on");
+                return std::nullopt;
+            }
+            part.indexes.push_back(value);
+            i = close + 1;
+        }
+        parts.push_back(std::move(part));
+        if (i == text.size()) break;
+        if (text[i] != '.') {
+            say(why, "unexpected \"" + std::string(1, text[i]) + "\" in \"" + std::string(text) +
+                         "\"");
+            return std::nullopt;
+        }
+        ++i;
+    }
+    return parts;
+}
+
+resolved resolve(const table& t, const path_part& part, std::string* why) {
+    const field* f = find(t, part.name);
+    if (f == nullptr) {
+        say(why, "no field named " + part.name + " in a " + t.kind_name + " record");
+        return {};
+    }
+    int depth = index_depth(*f);
+    if (static_cast<int>(part.indexes.size()) != depth) {
+        if (depth == 0)
+            say(why, part.name + " is one value and takes no index");
+        else if (depth == 1)
+            say(why, part.name + " takes one index, 0 to " + std::to_string(f->count - 1));
+        else
+            say(why, part.name + " takes two indexes, [0 to " + std::to_string(f->rows - 1) +
+                         "][0 to " + std::to_string(f->count - 1) + "]");
+        return {};
+    }
+    element e;
+    if (depth == 1) e.index = part.indexes[0];
+    if (depth == 2) {
+        e.row = part.indexes[0];
+        e.index = part.indexes[1];
+    }
+    if (e.row >= row_count(*f) || e.index >= index_count(*f)) {
+        say(why, "index out of range: " + part.name + " has " +
+                     (depth == 2 ? std::to_string(f->rows) + " rows of " : std::string()) +
+                     std::to_string(f->count) + " elements, from 0");
+        return {};
+    }
+    return {f, e};
+}
+
+std::string element_name(const field& f, element e) {
+    std::string s = f.name;
+    if (f.rows != 0) s += "[" + std::to_string(e.row) + "]";
+    if (f.count != 0) s += "[" + std::to_string(e.index) + "]";
+    return s;
+}
+
+std::vector<element> elements_of(const field& f) {
+    std::vector<element> out;
+    out.reserve(element_count(f));
+    for (size_t r = 0; r < row_count(f); ++r) {
+        for (size_t i = 0; i < index_count(f); ++i) out.push_back({r, i});
+    }
+    return out;
+}
+
+std::optional<int64_t> parse_integer(std::string_view text) {
+    bool negative = false;
+    std::string_view s = text;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return std::nullopt;
+    uint64_t u = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), u, base);
+    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    int64_t v = static_cast<int64_t>(u);
+    return negative ? -v : v;
+}
+
+}  // namespace fields

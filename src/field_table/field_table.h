@@ -1,0 +1,167 @@
+#pragma once
+// Field tables: one table per kind of record (the pilot record, the mission
+// header, a vehicle record, an object record) names every byte of it. A
+// field is a number, an array of numbers (one or two indexes, from 0 as in
+// the file), a text, or a reserved run whose meaning is not known. The tables
+// live beside the layouts they describe (pilot_file/fields.h,
+// mission_file/fields.h); this module holds what they are made of and how a
+// value is read and written through them. No I/O here.
+//
+// Reading a field's value by name from a record:
+//
+//     const uint8_t* rec = image.bytes.data();               // a PILOT image
+//     std::optional<int64_t> r = fields::value_of(pilot::pilot_fields, rec, "rank");
+//     auto t = fields::value_of(pilot::pilot_fields, rec, "tod_status", {0, 2});  // tod_status[2]
+//
+// or, to look the field up once and read many records:
+//
+//     const fields::field* f = fields::find(mission::vehicle_fields, "count");
+//     int64_t n = fields::get(*f, vehicle_record.data());
+//
+// A reference written as text ("tod_status[2]", "hist_completed[1][4]") is
+// taken apart by parse_path and resolve. An element is {row, index}: row is
+// the first index of a two-index field and 0 for every other field.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fields {
+
+enum class kind : uint8_t {
+    unsigned_int,  // 1, 2 or 4 bytes, little-endian
+    signed_int,    // 1, 2 or 4 bytes, little-endian, two's complement
+    text,          // `width` bytes of text, NUL-padded (see text_of)
+    reserved,      // `width` bytes of unknown meaning, kept as they are
+};
+
+// The meaning of one value of a field ("Captain" for a rank of 3).
+struct value_name {
+    int64_t value;
+    const char* name;
+};
+
+// A meaning computed from the value, for fields whose values have no table
+// (a rating's name, a delay in minutes or seconds). Empty when there is none.
+using describe_fn = std::string (*)(int64_t value);
+
+struct field {
+    const char* name;
+    size_t offset;  // of the first element, from the start of the record
+    size_t width;   // bytes of one element: 1, 2 or 4 for numbers; the length of a text or run
+    kind type = kind::unsigned_int;
+    size_t count = 0;   // 0: one value; n: an array of n elements, name[0] .. name[n-1]
+    size_t rows = 0;    // 0: one index; r: r rows of `count` elements, name[row][i]
+    size_t in_use = 0;  // elements of each row that are always shown; the others (unused
+                        // slots) only when they are not zero. 0: all are in use.
+    std::span<const value_name> values = {};
+    describe_fn describe = nullptr;
+    std::span<const char* const> index_names = {};  // names of the last index (craft, tour...)
+    const char* note = nullptr;                     // a word on the field, for listings
+};
+
+// The table of one kind of record. Its fields lie in offset order and cover
+// every byte of the record exactly once.
+struct table {
+    const char* kind_name;  // "pilot", "header", "vehicle", "object"
+    size_t record_size;
+    std::span<const field> fields;
+};
+
+// Which element of a field: row is 0 unless the field has rows.
+struct element {
+    size_t row = 0;
+    size_t index = 0;
+};
+
+inline constexpr bool is_number(const field& f) {
+    return f.type == kind::unsigned_int || f.type == kind::signed_int;
+}
+inline constexpr size_t row_count(const field& f) { return f.rows == 0 ? 1 : f.rows; }
+inline constexpr size_t index_count(const field& f) { return f.count == 0 ? 1 : f.count; }
+inline constexpr size_t element_count(const field& f) { return row_count(f) * index_count(f); }
+// How many indexes a reference to one element takes: 0, 1 or 2.
+inline constexpr int index_depth(const field& f) {
+    return f.rows != 0 ? 2 : (f.count != 0 ? 1 : 0);
+}
+// Bytes the whole field takes in the record.
+inline constexpr size_t byte_size(const field& f) { return element_count(f) * f.width; }
+inline constexpr size_t element_offset(const field& f, element e) {
+    return f.offset + (e.row * index_count(f) + e.index) * f.width;
+}
+// An element beyond the field's in-use part: shown only when not zero.
+inline constexpr bool is_unused_slot(const field& f, element e) {
+    return f.in_use != 0 && e.index >= f.in_use;
+}
+
+// The field of that name, or nullptr.
+const field* find(const table& t, std::string_view name);
+
+// The value of a number element of the record.
+int64_t get(const field& f, const uint8_t* record, element e = {});
+// Whether the value fits the field's width and signedness.
+bool fits(const field& f, int64_t value);
+// The smallest and largest value the field holds.
+int64_t min_value(const field& f);
+int64_t max_value(const field& f);
+// Stores a value that fits, little-endian.
+void put(const field& f, uint8_t* record, element e, int64_t value);
+
+// The value of the named number field, or nothing for an unknown name, a
+// field that is no number or an element outside it.
+std::optional<int64_t> value_of(const table& t, const uint8_t* record, std::string_view name,
+                                element e = {});
+
+// What a value means: its name in the field's value table, or the computed
+// meaning; empty when it has none.
+std::string meaning(const field& f, int64_t value);
+// The name of an element's index ("TIE FIGHTER" for vehicle_kills[3]), or empty.
+std::string index_name(const field& f, element e);
+
+// Texts as one printable line that gives back every byte: the characters
+// up to the last non-NUL byte, printable ASCII as it is, a backslash as two,
+// any other byte (a NUL between characters included) as \xNN. The NUL bytes
+// after the last character are the padding and are left out.
+std::string text_of(const uint8_t* bytes, size_t width);
+// The bytes of a text in that form, NUL-padded to width; nothing, with the
+// reason in `why`, when it is longer than the field or a \x is malformed.
+std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
+                                               std::string* why = nullptr);
+
+// Bytes as lower-case hex digits, two a byte, and back; parse_hex gives
+// nothing for an odd count or a character that is no hex digit.
+std::string hex_of(const uint8_t* bytes, size_t n);
+std::optional<std::vector<uint8_t>> parse_hex(std::string_view hex);
+
+// A reference as text: names joined by dots, each with its indexes,
+// "vehicles[0].point_x[3]". Spaces are not allowed.
+struct path_part {
+    std::string name;
+    std::vector<size_t> indexes;
+};
+// The parts, or nothing, with the reason in `why`, when the text is no reference.
+std::optional<std::vector<path_part>> parse_path(std::string_view text, std::string* why = nullptr);
+
+// A field and one element of it, from a name with its indexes. A field of
+// one index takes one, of two indexes two, a single value none. Fails
+// (nullptr, with the reason in `why`) for an unknown name or a wrong index.
+struct resolved {
+    const field* f = nullptr;
+    element e;
+};
+resolved resolve(const table& t, const path_part& part, std::string* why = nullptr);
+
+// The name of one element as text: "rank", "tod_status[2]", "hist_completed[1][4]".
+std::string element_name(const field& f, element e);
+
+// Every element of a field, in file order.
+std::vector<element> elements_of(const field& f);
+
+// Parses a whole decimal number (or 0x hex) as written on a command line.
+std::optional<int64_t> parse_integer(std::string_view text);
+
+}  // namespace fields

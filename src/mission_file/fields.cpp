@@ -1,0 +1,174 @@
+#include "mission_file/fields.h"
+
+#include <cstdio>
+
+#include "mission_file/mission_image.h"
+#include "mission_file/mission_values.h"
+
+namespace mission {
+
+using fields::field;
+using fields::kind;
+using fields::value_name;
+
+const char* const point_names[7] = {"start 1", "waypoint 1", "waypoint 2", "waypoint 3",
+                                    "start 2", "start 3",    "hyperspace"};
+
+namespace {
+
+// The editor's texts carry their screen padding; a listing wants them bare.
+std::string trimmed(const char* text) {
+    if (text == nullptr) return {};
+    std::string s = text;
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string type_meaning(int64_t v) {
+    if (v < type_first || v > type_last) return {};
+    return veh_type_plain_names[v];
+}
+std::string radar_meaning(int64_t v) {
+    return v >= 0 && v <= radid_last ? trimmed(veh_radid_text(static_cast<int>(v))) : "";
+}
+std::string accuracy_meaning(int64_t v) {
+    return v >= 0 && v <= acc_last ? trimmed(veh_acc_text(static_cast<int>(v))) : "";
+}
+std::string activity_meaning(int64_t v) {
+    return v >= 0 && v <= act_last ? trimmed(veh_act_text(static_cast<int>(v))) : "";
+}
+std::string importance_meaning(int64_t v) {
+    return v >= 0 && v <= imp_last ? trimmed(veh_imp_text(static_cast<int>(v))) : "";
+}
+
+// 0 to 20 minutes; above that, steps of 6 seconds.
+std::string delay_meaning(int64_t v) {
+    if (v < 0) return {};
+    if (v <= 20) return std::to_string(v) + (v == 1 ? " minute" : " minutes");
+    return std::to_string((v - 20) * 6) + " seconds";
+}
+
+// 160 units to a kilometre.
+std::string distance_meaning(int64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f km", static_cast<double>(v) / 160.0);
+    return buf;
+}
+
+std::string minutes_meaning(int64_t v) {
+    if (v == 0) return "none";
+    return std::to_string(v) + (v == 1 ? " minute" : " minutes");
+}
+
+std::string player_meaning(int64_t v) {
+    if (v == 0) return "computer";
+    return "player in craft " + std::to_string(v);
+}
+
+const value_name arrival_event_names[] = {{0, "at start"},  {1, "arrived"},    {2, "destroyed"},
+                                          {3, "attacked"},  {4, "captured"},   {5, "identified"},
+                                          {6, "disabled"}};
+const value_name location_names[] = {{0, "space"}, {1, "Death Star surface"}};
+const value_name no_yes[] = {{0, "no"}, {1, "yes"}};
+
+constexpr field text16(const char* name, size_t offset) {
+    return field{.name = name, .offset = offset, .width = 16, .type = kind::text};
+}
+constexpr field word(const char* name, size_t offset) {
+    return field{.name = name, .offset = offset, .width = 2};
+}
+constexpr field run(const char* name, size_t offset, size_t width) {
+    return field{.name = name, .offset = offset, .width = width, .type = kind::reserved};
+}
+
+// The fields the editor interprets are single bytes; the byte after each
+// is the high half of a word in the game's reading and stays reserved,
+// since no file is known to set it.
+const field header_list[] = {
+    {.name = "format", .offset = 0, .width = 1, .note = "2 in every mission file"},
+    run("reserved_1", 1, 1),
+    {.name = "time_limit", .offset = 2, .width = 2, .describe = minutes_meaning},
+    word("end_event", 4),
+    word("random_seed", 6),
+    {.name = "location", .offset = 8, .width = 2, .values = location_names},
+    {.name = "end_messages", .offset = 10, .width = 64, .type = kind::text, .count = 3},
+    {.name = "vehicle_count", .offset = file_off::vehicle_count, .width = 1,
+     .note = "the number of vehicle records"},
+    run("reserved_203", file_off::carried_1, 1),
+    {.name = "object_count", .offset = file_off::object_count, .width = 1,
+     .note = "the number of object records"},
+    run("reserved_205", file_off::carried_2, 1),
+};
+
+const field vehicle_list[] = {
+    text16("name", veh::name),
+    text16("cargo", 16),
+    text16("special_cargo", 32),
+    word("special_cargo_craft", 48),
+    {.name = "type", .offset = veh::type, .width = 1, .describe = type_meaning},
+    run("reserved_51", 51, 1),
+    {.name = "radar_id", .offset = veh::radar_id, .width = 1, .describe = radar_meaning},
+    run("reserved_53", 53, 1),
+    word("status", 54),
+    {.name = "count", .offset = veh::count, .width = 1, .note = "craft per wave"},
+    run("reserved_57", 57, 1),
+    word("extra_waves", 58),
+    {.name = "arrival_event", .offset = 60, .width = 2, .values = arrival_event_names},
+    {.name = "arrival_delay", .offset = 62, .width = 2, .describe = delay_meaning},
+    word("arrival_flight_group", 64),
+    word("mothership", 66),
+    {.name = "arrive_by_hyperspace", .offset = 68, .width = 2, .values = no_yes},
+    {.name = "depart_by_hyperspace", .offset = 70, .width = 2, .values = no_yes},
+    {.name = "point_x", .offset = 72, .width = 2, .type = kind::signed_int, .count = 7,
+     .describe = distance_meaning, .index_names = point_names},
+    {.name = "point_y", .offset = 86, .width = 2, .type = kind::signed_int, .count = 7,
+     .describe = distance_meaning, .index_names = point_names},
+    {.name = "point_z", .offset = 100, .width = 2, .type = kind::signed_int, .count = 7,
+     .describe = distance_meaning, .index_names = point_names},
+    {.name = "point_enabled", .offset = 114, .width = 2, .count = 7, .values = no_yes,
+     .index_names = point_names},
+    word("formation", 128),
+    {.name = "player_craft", .offset = 130, .width = 2, .describe = player_meaning},
+    {.name = "accuracy", .offset = veh::accuracy, .width = 1, .describe = accuracy_meaning,
+     .note = "AI skill"},
+    run("reserved_133", 133, 1),
+    {.name = "activity", .offset = veh::activity, .width = 1, .describe = activity_meaning,
+     .note = "order"},
+    run("reserved_135", 135, 1),
+    word("dock_time_or_throttle", 136),
+    {.name = "markings", .offset = 138, .width = 2, .count = 2},
+    {.name = "importance", .offset = veh::importance, .width = 1, .describe = importance_meaning,
+     .note = "goal"},
+    run("reserved_143", 143, 1),
+    {.name = "cmd_values", .offset = veh::cmd_values, .width = 1, .count = 4,
+     .note = "primary target (bytes 0, 1) and secondary target (bytes 2, 3)"},
+};
+
+const field object_list[] = {
+    text16("name", obj::name),
+    text16("cargo", 16),
+    text16("special_cargo", 32),
+    run("reserved_48", 48, 2),
+    {.name = "type", .offset = obj::type, .width = 1},
+    run("reserved_51", 51, 1),
+    {.name = "radar_id", .offset = 52, .width = 2, .describe = radar_meaning},
+    {.name = "formation", .offset = 54, .width = 2,
+     .note = "bits: mine plane, goal, platform guns"},
+    {.name = "count", .offset = obj::count, .width = 1},
+    run("reserved_57", 57, 1),
+    {.name = "x", .offset = 58, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
+    {.name = "y", .offset = 60, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
+    {.name = "z", .offset = 62, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
+    {.name = "yaw", .offset = 64, .width = 2, .type = kind::signed_int},
+    {.name = "pitch", .offset = 66, .width = 2, .type = kind::signed_int},
+    {.name = "roll", .offset = 68, .width = 2, .type = kind::signed_int},
+};
+
+}  // namespace
+
+const fields::table header_fields{"header", header_record_size, header_list};
+const fields::table vehicle_fields{"vehicle", vehicle_record_size, vehicle_list};
+const fields::table object_fields{"object", object_record_size, object_list};
+
+}  // namespace mission

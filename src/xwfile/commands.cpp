@@ -1,0 +1,98 @@
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include <sys/stat.h>
+
+#include "host_io/host_io.h"
+#include "xwfile/command.h"
+#include "xwfile/commands_list.h"
+
+namespace xwfile {
+
+// The one list of commands.
+std::vector<std::unique_ptr<command>> make_commands() {
+    std::vector<std::unique_ptr<command>> list;
+    list.push_back(make_show_command());
+    return list;
+}
+
+void add_type_option(CLI::App& sub, type_option& opt) {
+    sub.add_option_function<std::string>(
+           "--type",
+           [&opt](const std::string& v) {
+               opt.forced = parse_kind(v);
+               if (!opt.forced) throw CLI::ValidationError("--type", "must be pilot or mission");
+           },
+           "read the files as pilot or mission files, whatever their names")
+        ->type_name("pilot|mission");
+}
+
+void add_backup_option(CLI::App& sub, backup_option& opt) {
+    sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
+}
+
+void complain(streams& io, const std::string& text) { io.err << "xwfile: " << text << "\n"; }
+
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type,
+                                    streams& io) {
+    std::string why;
+    auto f = load_file(path, type.forced, why);
+    if (!f) complain(io, why);
+    return f;
+}
+
+}  // namespace xwfile
+
+namespace xwfile {
+
+namespace {
+
+bool is_regular_not_link(const std::string& path, bool& exists) {
+    struct stat st {};
+    exists = ::lstat(path.c_str(), &st) == 0;
+    return exists && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
+               streams& io) {
+    bool have_backup = false;
+    bool target_exists = false;
+    {
+        struct stat st {};
+        target_exists = ::stat(path.c_str(), &st) == 0;
+    }
+    if (backup && target_exists) {
+        std::string bak = path + "~";
+        bool bak_exists = false;
+        bool bak_regular = is_regular_not_link(bak, bak_exists);
+        host_io::outcome o;
+        if (!bak_exists) {
+            o = host_io::copy_to_new(path, bak);
+        } else if (bak_regular) {
+            // The last backup gives way to the file as it is now.
+            o = host_io::replace(bak, nullptr, 0, path, false);
+        } else {
+            complain(io, bak + " is not a regular file and is left as it is; " + path +
+                             " was not written (--no-backup writes it without a backup)");
+            return false;
+        }
+        if (!o.ok()) {
+            complain(io, "the backup " + bak + " could not be written: " + host_io::describe(o) +
+                             "; " + path + " was not written");
+            return false;
+        }
+        have_backup = true;
+    }
+    host_io::outcome o = host_io::replace(path, contents.data(), contents.size(), "", have_backup);
+    if (!o.ok()) {
+        complain(io, path + " could not be written: " + host_io::describe(o) +
+                         (have_backup ? "; it is as it was" : ""));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace xwfile

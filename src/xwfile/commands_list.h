@@ -1,0 +1,12 @@
+#pragma once
+// One make_ function per command file; commands.cpp registers them.
+
+#include <memory>
+
+#include "xwfile/command.h"
+
+namespace xwfile {
+
+std::unique_ptr<command> make_show_command();
+
+}  // namespace xwfile

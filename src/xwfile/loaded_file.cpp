@@ -1,0 +1,238 @@
+#include "xwfile/loaded_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host_io/host_io.h"
+#include "mission_file/fields.h"
+#include "mission_file/mission_image.h"
+#include "pilot_file/fields.h"
+
+namespace xwfile {
+
+const char* kind_name(file_kind k) { return k == file_kind::pilot ? "pilot" : "mission"; }
+
+std::optional<file_kind> parse_kind(std::string_view text) {
+    if (text == "pilot") return file_kind::pilot;
+    if (text == "mission") return file_kind::mission;
+    return std::nullopt;
+}
+
+pilot::PILOT loaded_file::pilot_image() const {
+    pilot::PILOT p;
+    std::memcpy(p.bytes.data(), storage.data(), std::min(storage.size(), p.bytes.size()));
+    return p;
+}
+
+size_t loaded_file::vehicle_count() const {
+    if (kind != file_kind::mission || bytes.size() <= mission::file_off::vehicle_count) return 0;
+    return bytes[mission::file_off::vehicle_count];
+}
+
+size_t loaded_file::object_count() const {
+    if (kind != file_kind::mission || bytes.size() <= mission::file_off::object_count) return 0;
+    return bytes[mission::file_off::object_count];
+}
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+bool ends_with(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Whether the bytes hold a mission: the format byte, and room for the
+// header, the counts and every record they announce.
+bool looks_like_mission(const std::vector<uint8_t>& b) {
+    if (b.size() < mission::file_off::records || b[0] != mission::format_value) return false;
+    size_t v = b[mission::file_off::vehicle_count];
+    size_t o = b[mission::file_off::object_count];
+    return b.size() >= mission::object_offset(v, o);
+}
+
+bool looks_like_pilot(const std::vector<uint8_t>& b) {
+    return b.size() >= pilot::windows_record_size && b[0] == 0;
+}
+
+std::string range_text(size_t from, size_t to) {
+    return "bytes " + std::to_string(from) + " to " + std::to_string(to);
+}
+
+// The first field of a record that the file lacks, as a name.
+std::string first_missing_field(const record_ref& r) {
+    for (const fields::field& f : r.table->fields) {
+        if (f.offset + fields::byte_size(f) > r.present) {
+            std::string n = r.prefix + f.name;
+            if (f.offset < r.present) n += " (in part)";
+            return n;
+        }
+    }
+    return r.prefix + "(none)";
+}
+
+}  // namespace
+
+size_t whole_fields_end(const record_ref& r) {
+    size_t end = 0;
+    for (const fields::field& f : r.table->fields) {
+        size_t e = f.offset + fields::byte_size(f);
+        if (e > r.present) break;
+        end = e;
+    }
+    return end;
+}
+
+std::optional<file_kind> detect_kind(const std::string& path, const std::vector<uint8_t>& bytes,
+                                     std::string& why) {
+    std::string name = lower(path);
+    if (ends_with(name, ".plt")) return file_kind::pilot;
+    if (ends_with(name, ".xwi")) return file_kind::mission;
+    if (looks_like_mission(bytes)) return file_kind::mission;
+    if (looks_like_pilot(bytes)) return file_kind::pilot;
+    if (bytes.empty())
+        why = "the file is empty";
+    else if (bytes[0] == mission::format_value)
+        why = "its first byte is a mission's, but its " + std::to_string(bytes.size()) +
+              " bytes are too few for the records its header announces";
+    else if (bytes[0] == 0)
+        why = "its first byte is a pilot's, but its " + std::to_string(bytes.size()) +
+              " bytes are fewer than a pilot record's " +
+              std::to_string(pilot::windows_record_size);
+    else
+        why = "its first byte is " + std::to_string(bytes[0]) +
+              ", neither a pilot's (0) nor a mission's (2)";
+    why += "; name it .plt or .xwi, or give --type pilot or --type mission";
+    return std::nullopt;
+}
+
+loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> bytes) {
+    loaded_file f;
+    f.path = std::move(path);
+    f.kind = kind;
+    f.bytes = std::move(bytes);
+    size_t size = f.bytes.size();
+    if (kind == file_kind::pilot) {
+        f.layout = pilot::layout_of(size);
+        pilot::PILOT p = pilot::load_record(f.bytes.data(), size, f.layout);
+        f.storage.assign(p.bytes.begin(), p.bytes.end());
+        // A file too short for a Windows record is a cut-off DOS record:
+        // its bytes sit at the image's own offsets.
+        size_t head = pilot::head_size(f.layout);
+        record_ref r{&pilot::pilot_fields, "", 0, pilot::pilot_size, 0};
+        f.tail_offset = std::min(head, size);
+        if (f.layout == pilot::Layout::too_short) {
+            r.present = size;
+            f.missing = range_text(size, pilot::pilot_size - 1) + ": " + first_missing_field(r) +
+                        " and every field after it";
+            f.tail_offset = whole_fields_end(r);
+        }
+        f.records.push_back(r);
+        return f;
+    }
+    using namespace mission;
+    size_t v = f.vehicle_count();
+    size_t o = f.object_count();
+    size_t end = object_offset(v, o);
+    f.storage = f.bytes;
+    f.storage.resize(std::max(end, size), 0);
+    auto add = [&](const fields::table* t, std::string prefix, size_t at) {
+        size_t present = size > at ? std::min(size - at, t->record_size) : 0;
+        f.records.push_back(record_ref{t, std::move(prefix), at, present, at});
+    };
+    add(&header_fields, "header.", 0);
+    for (size_t i = 0; i < v; ++i)
+        add(&vehicle_fields, "vehicles[" + std::to_string(i) + "].", vehicle_offset(i));
+    for (size_t i = 0; i < o; ++i)
+        add(&object_fields, "objects[" + std::to_string(i) + "].", object_offset(v, i));
+    f.tail_offset = std::min(end, size);
+    if (size < end) {
+        // Records the file holds none of are left out; the first one cut
+        // off says where the file ends.
+        auto first_cut = std::find_if(f.records.begin(), f.records.end(),
+                                      [](const record_ref& r) { return !r.whole(); });
+        std::string what = first_missing_field(*first_cut);
+        f.records.erase(std::remove_if(f.records.begin(), f.records.end(),
+                                       [](const record_ref& r) { return r.present == 0; }),
+                        f.records.end());
+        f.missing = range_text(size, end - 1) + ": " + what + " and everything after it";
+        f.tail_offset = f.records.back().file_offset + whole_fields_end(f.records.back());
+        if (size < header_record_size)
+            f.missing += " (the header is cut off before its records are counted)";
+    }
+    return f;
+}
+
+std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
+                                     std::string& why) {
+    host_io::file_start start;
+    // Any size: the tail of a pilot file and the records of a mission are
+    // all shown. A file larger than memory is refused by the read.
+    host_io::outcome o = host_io::read_start(path, SIZE_MAX, start);
+    if (!o.ok()) {
+        why = path + ": " + host_io::describe(o);
+        return std::nullopt;
+    }
+    std::optional<file_kind> kind = forced;
+    if (!kind) {
+        std::string reason;
+        kind = detect_kind(path, start.bytes, reason);
+        if (!kind) {
+            why = path + ": not a pilot or mission file: " + reason;
+            return std::nullopt;
+        }
+    }
+    return view_bytes(path, *kind, std::move(start.bytes));
+}
+
+std::vector<uint8_t> rebuild(const loaded_file& f) {
+    std::vector<uint8_t> out;
+    if (f.kind == file_kind::pilot) {
+        pilot::Head h = pilot::store_record(f.pilot_image(), f.layout);
+        out.assign(h.data(), h.data() + std::min(h.size, f.tail_offset));
+    } else {
+        out.assign(f.storage.begin(), f.storage.begin() + static_cast<long>(f.tail_offset));
+    }
+    out.insert(out.end(), f.tail(), f.tail() + f.tail_size());
+    return out;
+}
+
+std::string heading(const loaded_file& f) {
+    std::string s = kind_name(f.kind);
+    if (f.kind == file_kind::pilot) {
+        switch (f.layout) {
+            case pilot::Layout::windows:
+            case pilot::Layout::windows_double:
+                s += ", Windows layout";
+                break;
+            case pilot::Layout::dos:
+                s += ", DOS layout";
+                break;
+            case pilot::Layout::too_short:
+                s += ", cut off";
+                break;
+        }
+    } else {
+        s += ", " + std::to_string(f.vehicle_count()) + " vehicles, " +
+             std::to_string(f.object_count()) + " objects";
+    }
+    s += ", " + std::to_string(f.bytes.size()) + (f.bytes.size() == 1 ? " byte" : " bytes");
+    return s;
+}
+
+}  // namespace xwfile
+
+namespace xwfile {
+
+size_t file_width(const loaded_file& f, const fields::field& fd) {
+    if (f.kind == file_kind::pilot && pilot::is_windows(f.layout) &&
+        std::string_view(fd.name) == pilot::windows_short_run)
+        return fd.width - 1;
+    return fd.width;
+}
+
+}  // namespace xwfile

@@ -1,0 +1,92 @@
+#pragma once
+// A pilot or mission file as every xwfile command sees it: its kind, its
+// bytes, and its records in file order, each with the field table that names
+// its bytes. Commands read fields through the records (record_data and the
+// table), never at offsets of their own.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "field_table/field_table.h"
+#include "pilot_file/layout.h"
+
+namespace xwfile {
+
+enum class file_kind { pilot, mission };
+
+const char* kind_name(file_kind k);  // "pilot", "mission"
+std::optional<file_kind> parse_kind(std::string_view text);
+
+// One record of a file: the pilot record, the mission header, one vehicle
+// or one object.
+struct record_ref {
+    const fields::table* table = nullptr;
+    std::string prefix;       // how its fields are named: "" or "vehicles[3]."
+    size_t start = 0;         // where it starts in loaded_file::storage
+    size_t present = 0;       // bytes of it the file holds; below record_size when cut off
+    size_t file_offset = 0;   // where it starts in the file
+    bool whole() const { return present == table->record_size; }
+};
+
+struct loaded_file {
+    std::string path;
+    file_kind kind = file_kind::pilot;
+    std::vector<uint8_t> bytes;  // the whole file as read
+    // The records' bytes: the 1706-byte PILOT image of a pilot file (the
+    // layout maps it to the file), the file's own bytes for a mission, with
+    // zeros for whatever a cut-off file lacks.
+    std::vector<uint8_t> storage;
+    pilot::Layout layout = pilot::Layout::dos;  // pilots only
+    std::vector<record_ref> records;
+    // Where the bytes after the records begin in the file; in a cut-off
+    // file, where its last whole field ends.
+    size_t tail_offset = 0;
+    std::string missing;     // what a cut-off file lacks; empty when it is whole
+
+    bool cut_off() const { return !missing.empty(); }
+    const uint8_t* record_data(const record_ref& r) const { return storage.data() + r.start; }
+    uint8_t* record_data(const record_ref& r) { return storage.data() + r.start; }
+    size_t tail_size() const { return bytes.size() > tail_offset ? bytes.size() - tail_offset : 0; }
+    const uint8_t* tail() const { return bytes.data() + tail_offset; }
+    // The pilot image (pilot files only).
+    pilot::PILOT pilot_image() const;
+    // The mission's record counts (missions only; 0 when the header is cut off before them).
+    size_t vehicle_count() const;
+    size_t object_count() const;
+    // The header record of a mission, the record of a pilot.
+    const record_ref& first() const { return records.front(); }
+};
+
+// Where the whole fields of a record end, from its start: a cut-off
+// record's last field may be there in part.
+size_t whole_fields_end(const record_ref& r);
+
+// The bytes a field takes in the file: a reserved run of a pilot file in
+// the Windows layout may be a byte shorter than in the record.
+size_t file_width(const loaded_file& f, const fields::field& fd);
+
+// The kind of a file: by its name (.plt, .xwi in any case), else by its
+// bytes. Nothing, with the reason in `why`, when neither tells.
+std::optional<file_kind> detect_kind(const std::string& path, const std::vector<uint8_t>& bytes,
+                                     std::string& why);
+
+// Lays the records over bytes of a file of known kind.
+loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> bytes);
+
+// Reads and views a file; `forced` overrides the detection. On failure
+// nothing, with a message that names the file and the reason in `why`.
+std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
+                                     std::string& why);
+
+// The file's new contents after its records' bytes (storage) were changed:
+// the records in the file's own layout, then the tail as it was. Gives the
+// file back byte for byte when nothing was changed.
+std::vector<uint8_t> rebuild(const loaded_file& f);
+
+// The heading of a file: "pilot, Windows layout, 1705 bytes".
+std::string heading(const loaded_file& f);
+
+}  // namespace xwfile

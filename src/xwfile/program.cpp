@@ -1,0 +1,64 @@
+#include "xwfile/program.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace xwfile {
+
+namespace {
+
+constexpr const char* version_text = "xwfile 1.0.0";
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, streams& io) {
+    CLI::App app{"Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
+                 "files of X-Wing, every byte by name.",
+                 "xwfile"};
+    app.set_version_flag("--version", version_text);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+    auto commands = make_commands();
+    std::vector<std::pair<CLI::App*, command*>> subs;
+    for (auto& c : commands) {
+        CLI::App* sub = app.add_subcommand(c->name(), c->summary());
+        c->setup(*sub);
+        subs.emplace_back(sub, c.get());
+    }
+    // CLI11 takes the arguments without the program's name, last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        io.out << app.help();
+        return exit_ok;
+    } catch (const CLI::CallForAllHelp&) {
+        io.out << app.help("", CLI::AppFormatMode::All);
+        return exit_ok;
+    } catch (const CLI::CallForVersion&) {
+        io.out << version_text << "\n";
+        return exit_ok;
+    } catch (const CLI::ParseError& e) {
+        // A subcommand's own --help arrives here as a success.
+        if (e.get_exit_code() == 0) {
+            for (auto& [sub, c] : subs) {
+                if (sub->parsed()) {
+                    io.out << sub->help();
+                    return exit_ok;
+                }
+            }
+            io.out << app.help();
+            return exit_ok;
+        }
+        io.err << "xwfile: " << e.what() << "\n";
+        io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+        return exit_trouble;
+    }
+    for (auto& [sub, c] : subs) {
+        if (sub->parsed()) return c->run(io);
+    }
+    return exit_trouble;
+}
+
+}  // namespace xwfile

@@ -1,0 +1,57 @@
+// xwfile show FILE...: the text form of each file, under a heading line.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "xwfile/commands_list.h"
+#include "xwfile/text_form.h"
+
+namespace xwfile {
+
+namespace {
+
+class show_command : public command {
+public:
+    const char* name() const override { return "show"; }
+    const char* summary() const override {
+        return "every named field of each file as text, one a line";
+    }
+    void setup(CLI::App& sub) override {
+        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        add_type_option(sub, type_);
+    }
+    int run(streams& io) override {
+        int status = exit_ok;
+        bool several = files_.size() > 1;
+        std::string out;
+        for (size_t i = 0; i < files_.size(); ++i) {
+            auto f = load_for(files_[i], type_, io);
+            if (!f) {
+                status = exit_trouble;
+                continue;
+            }
+            out.clear();
+            if (several && i > 0) out += '\n';
+            // One file alone gets no name, so that the text of a file does
+            // not depend on where it was read from (git's textconv reads a
+            // copy under a temporary name).
+            if (several) out += files_[i] + ": ";
+            out += heading(*f);
+            out += '\n';
+            for (const text_line& l : text_lines(*f)) append_line(out, l);
+            io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
+        }
+        return status;
+    }
+
+private:
+    std::vector<std::string> files_;
+    type_option type_;
+};
+
+}  // namespace
+
+std::unique_ptr<command> make_show_command() { return std::make_unique<show_command>(); }
+
+}  // namespace xwfile
