@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "textscreen/cp437.h"
+#include "field_table/field_table.h"
 
 namespace xwfile {
 
@@ -43,6 +43,7 @@ const std::vector<rule_info> rules = {
     {"message-length", sv::warning, "an end-of-mission message longer than 63 characters"},
     {"unterminated-text", sv::warning, "a text field without its terminating zero"},
     {"never-arrives", sv::warning, "a flight group that can never arrive"},
+    {"special-cargo-craft", sv::warning, "the special cargo is in a craft the group lacks"},
     // Pilots.
     {"pilot-format", sv::warning, "the format byte is not 0"},
     {"pilot-layout", sv::warning, "the file is not a layout brenok and talmo read"},
@@ -69,23 +70,33 @@ __attribute__((format(printf, 1, 2))) std::string text(const char* fmt, ...) {
                  : std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
 }
 
-void add(std::vector<finding>& out, const std::string& record, const char* field,
+// Where a finding is: the record as people read it, and the prefix of its
+// fields' names.
+struct place {
+    std::string record;
+    std::string prefix;
+};
+
+void add(std::vector<finding>& out, const place& at, const std::string& field,
          std::string_view rule_name, std::string message) {
-    out.push_back({record, field, &rule(rule_name), std::move(message)});
+    out.push_back({at.record, field.empty() ? std::string() : at.prefix + field, &rule(rule_name),
+                   std::move(message)});
 }
 
-// Names go to terminals and JSON: control bytes as their PC pictures, every
-// byte as its glyph, so that nothing in a file can steer the terminal.
+// Names go to terminals and JSON as show prints texts: printable ASCII as it
+// is, any other byte as \xNN, so that nothing in a file can steer a terminal.
 std::string shown(const std::string& name) {
-    return ts::cp437_to_utf8(name);
+    return fields::text_of(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }
 
-std::string group_record(size_t i, const group_values& g) {
-    return "flight group " + std::to_string(i + 1) + " \"" + shown(g.name) + "\"";
+place group_place(size_t i, const group_values& g) {
+    return {"flight group " + std::to_string(i + 1) + " \"" + shown(g.name) + "\"",
+            "vehicles[" + std::to_string(i) + "]."};
 }
 
-std::string object_record(size_t i, const object_values& o) {
-    return "object " + std::to_string(i + 1) + " \"" + shown(o.name) + "\"";
+place object_place(size_t i, const object_values& o) {
+    return {"object " + std::to_string(i + 1) + " \"" + shown(o.name) + "\"",
+            "objects[" + std::to_string(i) + "]."};
 }
 
 constexpr int max_groups = 16;
@@ -103,18 +114,22 @@ bool is_terminated(const text_value& t) {
     return t.bytes.find('\0') != std::string::npos;
 }
 
-void check_texts(const std::string& record, const std::vector<text_value>& texts,
-                 std::vector<finding>& out) {
+void check_texts(const place& at, const std::vector<text_value>& texts, std::vector<finding>& out) {
     for (const text_value& t : texts) {
         if (!is_terminated(t)) {
-            add(out, record, t.field, "unterminated-text",
-                text("%s has no terminating zero in its %zu bytes", t.field, t.bytes.size()));
+            add(out, at, t.field, "unterminated-text",
+                text("%s has no terminating zero in its %zu bytes", t.field.c_str(),
+                     t.bytes.size()));
         }
     }
 }
 
+bool from_mothership(const group_values& g) {
+    return !g.by_hyperspace && g.mothership != -1;
+}
+
 // Which flight groups can ever arrive: those there at the start, and those
-// whose arrival group (and mothership, when they come from one) can.
+// whose arrival group (and mothership, when they come out of one) can.
 std::vector<bool> arrivals(const std::vector<group_values>& groups) {
     const int n = static_cast<int>(groups.size());
     auto exists = [&](int g) { return g >= 0 && g < n; };
@@ -126,13 +141,113 @@ std::vector<bool> arrivals(const std::vector<group_values>& groups) {
             const group_values& g = groups[i];
             bool ok = g.arrival_event == 0 ||
                       (exists(g.arrival_group) && can[static_cast<size_t>(g.arrival_group)]);
-            if (ok && g.by_mothership && exists(g.mothership)) {
+            if (ok && from_mothership(g) && exists(g.mothership)) {
                 ok = can[static_cast<size_t>(g.mothership)];
             }
             if (ok) can[i] = changed = true;
         }
     }
     return can;
+}
+
+void check_group(const mission_values& m, size_t i, const std::vector<bool>& can,
+                 std::vector<finding>& out) {
+    const group_values& g = m.groups[i];
+    const int n = static_cast<int>(m.groups.size());
+    auto exists = [&](int x) { return x >= 0 && x < n; };
+    const place at = group_place(i, g);
+    if (g.craft_type == 0 || g.craft_type > craft_known_last) {
+        add(out, at, "type", "craft-type",
+            text("craft type %d is unknown to the game", g.craft_type));
+    } else if (g.craft_type > craft_floppy_last) {
+        add(out, at, "type", "craft-type-18",
+            text("craft type %d is known only to the CD releases", g.craft_type));
+    }
+    bool status_ok = g.status <= 4 || (g.status >= 10 && g.status <= 14);
+    if (!status_ok) {
+        add(out, at, "status", "status", text("status %d is outside 0..4 and 10..14", g.status));
+    } else if (g.status >= 10 && g.craft_type != craft_y_wing) {
+        add(out, at, "status", "status",
+            text("status %d is for a Y-wing only (it makes it a B-wing)", g.status));
+    }
+    struct limit {
+        const char* field;
+        const char* rule;
+        const char* what;
+        int value, last;
+    };
+    const limit limits[] = {
+        {"arrival_event", "arrival-event", "arrival event", g.arrival_event, 6},
+        {"formation", "formation", "formation", g.formation, 11},
+        {"accuracy", "ai-skill", "AI skill", g.ai_skill, 4},
+        {"activity", "order", "order", g.order, 32},
+        {"importance", "goal", "goal", g.goal, 19},
+        {"markings[0]", "markings", "markings", g.markings, 3},
+    };
+    for (const limit& l : limits) {
+        if (l.value > l.last) {
+            add(out, at, l.field, l.rule, text("%s %d is above %d", l.what, l.value, l.last));
+        }
+    }
+    if (g.goal >= 17 && g.goal <= 19) {
+        add(out, at, "importance", "goal-17-19",
+            text("goal %d is past the game's list, which ends at 16", g.goal));
+    }
+    if (g.player != 0 && (g.arrival_event != 0 || g.arrival_delay != 0)) {
+        add(out, at, g.arrival_event != 0 ? "arrival_event" : "arrival_delay",
+            "player-not-at-start",
+            text("the player's group arrives %s, not at the start (the game stops: "
+                 "\"ERROR! Player not created at start of mission\")",
+                 g.arrival_event != 0 ? "on an event" : "after a delay"));
+    }
+    if (g.count > max_wave) {
+        add(out, at, "count", "wave-size",
+            text("%d craft in a wave; a formation holds %d", g.count, max_wave));
+    }
+    if (g.special_cargo_craft < -1 || g.special_cargo_craft > g.count) {
+        add(out, at, "special_cargo_craft", "special-cargo-craft",
+            text("special cargo craft %d, but the group has %d craft", g.special_cargo_craft,
+                 g.count));
+    }
+
+    // References to other flight groups; -1 is none.
+    struct ref {
+        const char* field;
+        const char* what;
+        int value;
+        bool used;
+    };
+    const ref refs[] = {
+        {"arrival_flight_group", "arrival flight group", g.arrival_group, g.arrival_event != 0},
+        {"mothership", "mothership", g.mothership, from_mothership(g)},
+        {"cmd_values[0]", "primary target", g.primary_target, g.primary_target != -1},
+        {"cmd_values[2]", "secondary target", g.secondary_target, g.secondary_target != -1},
+    };
+    for (const ref& r : refs) {
+        if (r.used && !exists(r.value)) {
+            add(out, at, r.field, "missing-flight-group",
+                text("%s %d does not exist (%d flight group%s)", r.what, r.value + 1, n,
+                     n == 1 ? "" : "s"));
+        }
+    }
+    if (!can[i]) {
+        // Only where what it waits for exists: a missing group is an error above.
+        if (g.arrival_event != 0 && g.arrival_group == -1) {
+            add(out, at, "arrival_flight_group", "never-arrives",
+                text("arrival event %d waits on no flight group: it never arrives",
+                     g.arrival_event));
+        } else if (g.arrival_event != 0 && exists(g.arrival_group) &&
+                   !can[static_cast<size_t>(g.arrival_group)]) {
+            add(out, at, "arrival_flight_group", "never-arrives",
+                text("arrival flight group %d never arrives, so this one never does",
+                     g.arrival_group + 1));
+        } else if (from_mothership(g) && exists(g.mothership)) {
+            add(out, at, "mothership", "never-arrives",
+                text("its mothership, flight group %d, never arrives, so this one never does",
+                     g.mothership + 1));
+        }
+    }
+    check_texts(at, g.texts, out);
 }
 
 }  // namespace
@@ -148,34 +263,32 @@ const rule_info* find_rule(std::string_view name) {
     return nullptr;
 }
 
-int tour_mission_count(int tour) {
-    static const int counts[8] = {12, 12, 14, 20, 20, 20, 20, 20};
-    return tour >= 0 && tour < 8 ? counts[tour] : 0;
-}
-
 void check_mission(const mission_values& m, std::vector<finding>& out) {
-    const std::string header = "mission header";
-    if (m.format != 2) {
-        add(out, header, "format_byte", "format", text("format byte %d, not 2", m.format));
+    const place header{"mission header", "header."};
+    const place file{"", ""};
+    if (m.file_size > 0 && m.format != 2) {
+        add(out, header, "format", "format", text("format byte %d, not 2", m.format));
         return;
     }
-    if (m.file_size < m.needed_size) {
-        add(out, "", "", "truncated",
+    const bool whole = m.file_size >= m.needed_size;
+    if (!whole) {
+        add(out, file, "", "truncated",
             text("%zu bytes, but the record counts announce %zu", m.file_size, m.needed_size));
     }
     const int n = static_cast<int>(m.groups.size());
-    if (m.group_count_high != 0 || m.object_count_high != 0) {
-        add(out, header, m.group_count_high ? "flight_group_count_high" : "object_count_high",
-            "count-high-byte",
-            text("the high byte of the %s count is %d: read as 16 bits the count is %d",
-                 m.group_count_high ? "flight group" : "object",
-                 m.group_count_high ? m.group_count_high : m.object_count_high,
-                 m.group_count_high
-                     ? m.group_count_high * 256 + n
-                     : m.object_count_high * 256 + static_cast<int>(m.objects.size())));
+    if (m.group_count_high != 0) {
+        add(out, header, "reserved_203", "count-high-byte",
+            text("the byte after the flight group count is %d: read as 16 bits the count is %d",
+                 m.group_count_high, m.group_count_high * 256 + n));
+    }
+    if (m.object_count_high != 0) {
+        add(out, header, "reserved_205", "count-high-byte",
+            text("the byte after the object count is %d: read as 16 bits the count is %d",
+                 m.object_count_high,
+                 m.object_count_high * 256 + static_cast<int>(m.objects.size())));
     }
     if (n > max_groups) {
-        add(out, header, "flight_group_count", "flight-groups",
+        add(out, header, "vehicle_count", "flight-groups",
             text("%d flight groups; the game has room for %d", n, max_groups));
     }
     if (m.location > 1) {
@@ -189,158 +302,65 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
         size_t len = std::min(t.bytes.find('\0'), t.bytes.size());
         if (len > message_limit) {
             add(out, header, t.field, "message-length",
-                text("%s is %s%zu characters long; the game shows %zu", t.field,
+                text("%s is %s%zu characters long; the game shows %zu", t.field.c_str(),
                      is_terminated(t) ? "" : "at least ", len, message_limit));
         }
     }
 
-    auto exists = [&](int g) { return g >= 0 && g < n; };
     std::vector<bool> can = arrivals(m.groups);
     int players = 0, at_start = 0;
     for (size_t i = 0; i < m.groups.size(); ++i) {
         const group_values& g = m.groups[i];
-        const std::string rec = group_record(i, g);
-        if (g.craft_type == 0 || g.craft_type > craft_known_last) {
-            add(out, rec, "craft_type", "craft-type",
-                text("craft type %d is unknown to the game", g.craft_type));
-        } else if (g.craft_type > craft_floppy_last) {
-            add(out, rec, "craft_type", "craft-type-18",
-                text("craft type %d is known only to the CD releases", g.craft_type));
-        }
-        bool status_ok = g.status <= 4 || (g.status >= 10 && g.status <= 14);
-        if (!status_ok) {
-            add(out, rec, "status", "status",
-                text("status %d is outside 0..4 and 10..14", g.status));
-        } else if (g.status >= 10 && g.craft_type != craft_y_wing) {
-            add(out, rec, "status", "status",
-                text("status %d is for a Y-wing only (it makes it a B-wing)", g.status));
-        }
-        struct limit {
-            const char* field;
-            const char* rule;
-            const char* what;
-            int value, last;
-        };
-        const limit limits[] = {
-            {"arrival_event", "arrival-event", "arrival event", g.arrival_event, 6},
-            {"formation", "formation", "formation", g.formation, 11},
-            {"ai_skill", "ai-skill", "AI skill", g.ai_skill, 4},
-            {"order", "order", "order", g.order, 32},
-            {"goal", "goal", "goal", g.goal, 19},
-            {"markings", "markings", "markings", g.markings, 3},
-        };
-        for (const limit& l : limits) {
-            if (l.value > l.last) {
-                add(out, rec, l.field, l.rule, text("%s %d is above %d", l.what, l.value, l.last));
-            }
-        }
-        if (g.goal >= 17 && g.goal <= 19) {
-            add(out, rec, "goal", "goal-17-19",
-                text("goal %d is past the game's list, which ends at 16", g.goal));
-        }
-        if (g.player != 0) {
-            ++players;
-            if (g.arrival_event != 0 || g.arrival_delay != 0) {
-                add(out, rec, g.arrival_event != 0 ? "arrival_event" : "arrival_delay",
-                    "player-not-at-start",
-                    text("the player's group arrives %s, not at the start (the game stops: "
-                         "\"ERROR! Player not created at start of mission\")",
-                         g.arrival_event != 0 ? "on an event" : "after a delay"));
-            }
-        }
+        check_group(m, i, can, out);
+        if (g.player != 0) ++players;
         if (g.arrival_event == 0 && g.arrival_delay == 0) at_start += g.count;
-        if (g.count > max_wave) {
-            add(out, rec, "count", "wave-size",
-                text("%d craft in a wave; a formation holds %d", g.count, max_wave));
-        }
-
-        // References to other flight groups.
-        struct ref {
-            const char* field;
-            const char* what;
-            int value;
-            bool used;
-        };
-        const ref refs[] = {
-            {"arrival_flight_group", "arrival flight group", g.arrival_group, g.arrival_event != 0},
-            {"mothership", "mothership", g.mothership, g.mothership != -1},
-            {"primary_target", "primary target", g.primary_target, g.primary_target != -1},
-            {"secondary_target", "secondary target", g.secondary_target, g.secondary_target != -1},
-        };
-        for (const ref& r : refs) {
-            if (r.used && !exists(r.value)) {
-                add(out, rec, r.field, "missing-flight-group",
-                    text("%s %d does not exist (%d flight group%s)", r.what, r.value + 1, n,
-                         n == 1 ? "" : "s"));
-            }
-        }
-        if (!can[i]) {
-            // Only when what it waits for exists: a missing group is an error above.
-            bool waits_on_none = g.arrival_event != 0 && g.arrival_group == -1;
-            bool waits_on_group = g.arrival_event != 0 && exists(g.arrival_group) &&
-                                  !can[static_cast<size_t>(g.arrival_group)];
-            bool mother =
-                g.by_mothership && exists(g.mothership) && !can[static_cast<size_t>(g.mothership)];
-            if (waits_on_none) {
-                add(out, rec, "arrival_flight_group", "never-arrives",
-                    text("arrival event %d waits on no flight group: it never arrives",
-                         g.arrival_event));
-            } else if (waits_on_group) {
-                add(out, rec, "arrival_flight_group", "never-arrives",
-                    text("arrival flight group %d never arrives, so this one never does",
-                         g.arrival_group + 1));
-            } else if (mother) {
-                add(out, rec, "mothership", "never-arrives",
-                    text("its mothership, flight group %d, never arrives, so this one never does",
-                         g.mothership + 1));
-            }
-        }
-        check_texts(rec, g.texts, out);
     }
-    if (players == 0 && m.file_size >= m.needed_size) {
-        add(out, "", "", "no-player",
+    // A cut-off file lacks records: who the player is cannot be told.
+    if (players == 0 && whole) {
+        add(out, file, "", "no-player",
             "no flight group is the player's (the game stops: \"ERROR! No player in mission\")");
     } else if (players > 1) {
-        add(out, "", "", "several-players",
+        add(out, file, "", "several-players",
             text("%d flight groups are the player's; the game takes the last", players));
     }
     if (at_start > max_craft_at_start) {
-        add(out, "", "", "craft-at-start",
+        add(out, file, "", "craft-at-start",
             text("%d craft at the start; the game creates the first %d", at_start,
                  max_craft_at_start));
     }
 
     int slots = 0;
+    // The proving ground's missions hold the player's craft and nothing else that flies.
     bool proving_ground = std::all_of(m.groups.begin(), m.groups.end(),
                                       [](const group_values& g) { return g.player != 0; });
     for (size_t i = 0; i < m.objects.size(); ++i) {
         const object_values& o = m.objects[i];
-        const std::string rec = object_record(i, o);
+        const place at = object_place(i, o);
         bool mines = o.type >= mine_first && o.type <= mine_last;
         slots += mines ? o.count * o.count : std::max(o.count, 1);
         if (o.type >= platform_first && o.type <= platform_last && !proving_ground) {
-            add(out, rec, "type", "training-platform",
+            add(out, at, "type", "training-platform",
                 text("training platform (type %d) in a mission with craft besides the player's",
                      o.type));
         }
-        check_texts(rec, o.texts, out);
+        check_texts(at, o.texts, out);
     }
     if (slots > max_object_slots) {
-        add(out, "", "", "object-slots",
+        add(out, file, "", "object-slots",
             text("the map objects take %d slots (a mine field of N as N x N); the game has %d",
                  slots, max_object_slots));
     }
 }
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out) {
-    const std::string rec = "pilot";
+    const place at{"pilot", ""};
     if (!p.readable_layout) {
-        add(out, "", "", "pilot-layout",
+        add(out, {"", ""}, "", "pilot-layout",
             text("%zu bytes is none of the pilot file layouts (1705 bytes and more)", p.file_size));
         return;
     }
     if (p.format != 0) {
-        add(out, rec, "format_byte", "pilot-format", text("format byte %d, not 0", p.format));
+        add(out, at, "format_byte", "pilot-format", text("format byte %d, not 0", p.format));
     }
     struct limit {
         const char* field;
@@ -353,46 +373,47 @@ void check_pilot(const pilot_values& p, std::vector<finding>& out) {
     };
     for (const limit& l : limits) {
         if (l.value < l.first || l.value > l.last) {
-            add(out, rec, l.field, "pilot-value",
+            add(out, at, l.field, "pilot-value",
                 text("%s %d is outside %d..%d", l.field, l.value, l.first, l.last));
         }
     }
     for (int t = 0; t < 8; ++t) {
         if (p.tod_status[t] > 3) {
-            add(out, rec, "tod_status", "pilot-value",
+            add(out, at, "tod_status[" + std::to_string(t) + "]", "pilot-value",
                 text("tod_status of tour %d is %d, outside 0..3", t + 1, p.tod_status[t]));
         }
     }
     if (p.current_tod < 0 || p.current_tod >= 8) {
-        add(out, rec, "current_tod", "current-tod",
+        add(out, at, "current_tod", "current-tod",
             text("current_tod %d is outside 0..7", p.current_tod));
     } else {
-        int count = tour_mission_count(p.current_tod);
+        int count = p.tour_missions[p.current_tod];
         if (p.current_tod_mission < 0 || p.current_tod_mission >= count) {
-            add(out, rec, "current_tod_mission", "current-tod",
+            add(out, at, "current_tod_mission", "current-tod",
                 text("current_tod_mission %d is outside 0..%d of tour %d", p.current_tod_mission,
                      count - 1, p.current_tod + 1));
         }
     }
     int64_t sum = 0;
     for (int t = 0; t < 8; ++t) {
-        int count = tour_mission_count(t);
+        int count = p.tour_missions[t];
         if (p.tod_missions_completed[t] < 0 || p.tod_missions_completed[t] > count) {
-            add(out, rec, "tod_missions_completed", "missions-completed",
+            add(out, at, "tod_missions_completed[" + std::to_string(t) + "]", "missions-completed",
                 text("tour %d: %d missions completed, of %d", t + 1, p.tod_missions_completed[t],
                      count));
         }
         for (int s = 0; s < 25; ++s) {
             sum += p.tod_scores[t][s];
             if (s >= count && p.tod_scores[t][s] != 0) {
-                add(out, rec, "tod_scores", "tour-slot-score",
+                add(out, at, "tod_" + std::to_string(t + 1) + "_scores[" + std::to_string(s) + "]",
+                    "tour-slot-score",
                     text("tour %d has %d missions, but slot %d holds the score %ld", t + 1, count,
                          s + 1, static_cast<long>(p.tod_scores[t][s])));
             }
         }
     }
     if (sum != static_cast<int64_t>(p.tod_total_score)) {
-        add(out, rec, "tod_total_score", "tour-total",
+        add(out, at, "tod_total_score", "tour-total",
             text("tod_total_score is %lu, but the tour mission scores add up to %lld",
                  static_cast<unsigned long>(p.tod_total_score), static_cast<long long>(sum)));
     }

@@ -28,18 +28,19 @@ const std::vector<rule_info>& check_rules();
 const rule_info* find_rule(std::string_view name);
 
 struct finding {
-    std::string record;  // "mission header", "flight group 3 \"Red\"", "pilot"
-    std::string field;   // the field's name, empty for the file as a whole
+    std::string record;  // "mission header", "flight group 3 \"Red\"", "pilot"; empty: the file
+    std::string field;   // the field as xwfile set names it ("vehicles[2].status"); may be empty
     const rule_info* rule = nullptr;
     std::string message;
 };
 
 // ---- missions
 
-// A text field: its bytes as the file holds them, its terminating zero included.
+// A text field: its name ("name", "end_messages[1]") and all of its bytes,
+// in the file's image.
 struct text_value {
-    const char* field;
-    std::string bytes;
+    std::string field;
+    std::string_view bytes;
 };
 
 struct group_values {
@@ -51,16 +52,16 @@ struct group_values {
     int arrival_delay = 0;
     int arrival_group = -1;  // -1: none
     int mothership = -1;
-    bool by_mothership = false;  // arrives from its mothership rather than by hyperspace
+    bool by_hyperspace = true;  // false: it comes out of its mothership
     int formation = 0;
     int player = 0;  // 0: not the player's group
     int ai_skill = 0;
     int order = 0;
-    int markings = 0;
+    int markings = 0;  // the first of the two words
     int goal = 0;
     int primary_target = -1;
     int secondary_target = -1;
-    int special_cargo_craft = 0;
+    int special_cargo_craft = -1;  // which craft of the group carries it
     std::vector<text_value> texts;
 };
 
@@ -97,13 +98,11 @@ struct pilot_values {
     int tod_status[8] = {};
     int current_tod = 0, current_tod_mission = 0;
     int tod_missions_completed[8] = {};
+    int tour_missions[8] = {};  // missions each tour has
     uint32_t tod_total_score = 0;
     int32_t tod_scores[8][25] = {};
 };
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out);
-
-// Missions per tour, as the game's tours of duty have them.
-int tour_mission_count(int tour);
 
 }  // namespace xwfile

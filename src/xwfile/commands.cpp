@@ -14,6 +14,7 @@ namespace xwfile {
 std::vector<std::unique_ptr<command>> make_commands() {
     std::vector<std::unique_ptr<command>> list;
     list.push_back(make_show_command());
+    list.push_back(make_check_command());
     return list;
 }
 

@@ -8,5 +8,6 @@
 namespace xwfile {
 
 std::unique_ptr<command> make_show_command();
+std::unique_ptr<command> make_check_command();
 
 }  // namespace xwfile

@@ -333,10 +333,20 @@ struct extent {
 // Where a flight group appears: its first enabled start point, or its first
 // start point when none is enabled.
 size_t start_index(const map_flight_group& g) {
-    for (size_t i = 0; i < map_first_waypoint; ++i) {
-        if (g.points[i].enabled) return i;
+    for (size_t i = 0; i < g.starts.size(); ++i) {
+        if (g.starts[i].enabled) return i;
     }
     return 0;
+}
+
+// The route: the waypoints, then the hyperspace point; the flag marks the last.
+std::vector<std::pair<const map_point*, bool>> route_of(const map_flight_group& g) {
+    std::vector<std::pair<const map_point*, bool>> r;
+    for (const map_point& p : g.waypoints) {
+        if (p.enabled) r.push_back({&p, false});
+    }
+    if (g.hyperspace.enabled) r.push_back({&g.hyperspace, true});
+    return r;
 }
 
 struct view {
@@ -416,13 +426,11 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
     // Routes under everything else.
     for (const map_flight_group& g : in.groups) {
         size_t si = side_index(g.iff);
-        const map_point& s = g.points[start_index(g)];
+        const map_point& s = g.starts[start_index(g)];
         double x = v.sx(s.x), y = v.sy(v.vertical(s));
-        for (size_t i = map_first_waypoint; i < map_point_count; ++i) {
-            const map_point& p = g.points[i];
-            if (!p.enabled) continue;
+        for (auto [pp, hyper] : route_of(g)) {
+            const map_point& p = *pp;
             double nx = v.sx(p.x), ny = v.sy(v.vertical(p));
-            bool hyper = i == map_hyperspace_point;
             put(out,
                 "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
                 "class=\"route%s\" marker-end=\"url(#arrow%zu)\"/>\n",
@@ -440,8 +448,8 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
             y = ny;
         }
         // The other start points the group may appear at.
-        for (size_t i = 0; i < map_first_waypoint; ++i) {
-            const map_point& p = g.points[i];
+        for (size_t i = 0; i < g.starts.size(); ++i) {
+            const map_point& p = g.starts[i];
             if (!p.enabled || i == start_index(g)) continue;
             put(out,
                 "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"%s\" "
@@ -472,7 +480,7 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
     }
     std::vector<mark> group_marks;
     for (const map_flight_group* g : order) {
-        const map_point& s = g->points[start_index(*g)];
+        const map_point& s = g->starts[start_index(*g)];
         double x = v.sx(s.x), y = v.sy(v.vertical(s));
         group_marker(out, *g, x, y);
         double r = group_radius(*g);
@@ -639,11 +647,12 @@ std::string map_svg(const map_input& in) {
     // The world's extent over every point drawn, so that one scale fits all.
     extent ex, ey, ez;
     for (const map_flight_group& g : in.groups) {
-        const map_point& s = g.points[start_index(g)];
-        ex.add(s.x), ey.add(s.y), ez.add(s.z);
-        for (const map_point& p : g.points) {
-            if (p.enabled) ex.add(p.x), ey.add(p.y), ez.add(p.z);
+        auto add = [&](const map_point& p) { ex.add(p.x), ey.add(p.y), ez.add(p.z); };
+        add(g.starts[start_index(g)]);
+        for (const map_point& p : g.starts) {
+            if (p.enabled) add(p);
         }
+        for (auto [p, hyper] : route_of(g)) add(*p);
     }
     for (const map_object& o : in.objects) ex.add(o.x), ey.add(o.y), ez.add(o.z);
     // A tenth of each panel stays free around the points, for the labels.

@@ -22,12 +22,6 @@ struct map_point {
     bool enabled = false;
 };
 
-// A flight group's points in file order: three start points (the first that
-// is enabled is where it appears), three waypoints, the hyperspace point.
-inline constexpr size_t map_point_count = 7;
-inline constexpr size_t map_first_waypoint = 3;
-inline constexpr size_t map_hyperspace_point = 6;
-
 struct map_flight_group {
     int number = 0;     // as the key and the checks count them, from 1
     std::string name;   // the file's bytes
@@ -36,7 +30,11 @@ struct map_flight_group {
     int iff = 0;       // chooses the colour
     std::string side;  // the IFF value's name, for the legend
     bool player = false;
-    std::array<map_point, map_point_count> points{};
+    // Where it may appear (the first enabled start point is where it is
+    // drawn), then where it flies, in order, and where it leaves.
+    std::array<map_point, 3> starts{};
+    std::array<map_point, 3> waypoints{};
+    map_point hyperspace;
 };
 
 enum class map_object_kind { mine, satellite, buoy, probe, planet, platform, other };

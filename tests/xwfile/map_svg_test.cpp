@@ -19,7 +19,7 @@ map_flight_group group(int number, const std::string& name, int x, int y, int z 
     g.count = 3;
     g.iff = 1;
     g.side = "FRIENDLY";
-    g.points[0] = {x, y, z, true};
+    g.starts[0] = {x, y, z, true};
     return g;
 }
 
@@ -160,7 +160,7 @@ TEST(MapSvg, DegenerateMissionsStillGiveAPage) {
     };
     map_flight_group far_corner = group(1, "A", -32768, -32768, -32768);
     map_flight_group other_corner = group(2, "B", 32767, 32767, 32767);
-    other_corner.points[6] = {-32768, 32767, 0, true};
+    other_corner.hyperspace = {-32768, 32767, 0, true};
     const Case cases[] = {
         {"no flight groups", {}},
         {"all at one place", {group(1, "A", 5, 5), group(2, "B", 5, 5), group(3, "C", 5, 5)}},
@@ -182,11 +182,11 @@ TEST(MapSvg, DegenerateMissionsStillGiveAPage) {
 TEST(MapSvg, RouteRunsThroughTheEnabledPointsInOrder) {
     map_input in;
     map_flight_group g = group(1, "Red", 0, 0);
-    g.points[1] = {900, 900, 0, true};  // another start point: not on the route
-    g.points[3] = {1600, 0, 0, true};
-    g.points[4] = {3200, 3200, 0, false};
-    g.points[5] = {0, 1600, 0, true};
-    g.points[6] = {-1600, -1600, 0, true};
+    g.starts[1] = {900, 900, 0, true};  // another start point: not on the route
+    g.waypoints[0] = {1600, 0, 0, true};
+    g.waypoints[1] = {3200, 3200, 0, false};
+    g.waypoints[2] = {0, 1600, 0, true};
+    g.hyperspace = {-1600, -1600, 0, true};
     in.groups.push_back(g);
     std::string svg = map_svg(in);
     static const std::regex leg(
