@@ -124,8 +124,13 @@ void check_texts(const place& at, const std::vector<text_value>& texts, std::vec
     }
 }
 
+// A group there at the start is made where it stands; one that comes later
+// comes by hyperspace or out of its mothership.
+bool at_start(const group_values& g) {
+    return g.arrival_event == 0 && g.arrival_delay == 0;
+}
 bool from_mothership(const group_values& g) {
-    return !g.by_hyperspace && g.mothership != -1;
+    return !at_start(g) && !g.by_hyperspace && g.mothership != -1;
 }
 
 // Which flight groups can ever arrive: those there at the start, and those
@@ -308,12 +313,12 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
     }
 
     std::vector<bool> can = arrivals(m.groups);
-    int players = 0, at_start = 0;
+    int players = 0, craft_at_start = 0;
     for (size_t i = 0; i < m.groups.size(); ++i) {
         const group_values& g = m.groups[i];
         check_group(m, i, can, out);
         if (g.player != 0) ++players;
-        if (g.arrival_event == 0 && g.arrival_delay == 0) at_start += g.count;
+        if (at_start(g)) craft_at_start += g.count;
     }
     // A cut-off file lacks records: who the player is cannot be told.
     if (players == 0 && whole) {
@@ -323,9 +328,9 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
         add(out, file, "", "several-players",
             text("%d flight groups are the player's; the game takes the last", players));
     }
-    if (at_start > max_craft_at_start) {
+    if (craft_at_start > max_craft_at_start) {
         add(out, file, "", "craft-at-start",
-            text("%d craft at the start; the game creates the first %d", at_start,
+            text("%d craft at the start; the game creates the first %d", craft_at_start,
                  max_craft_at_start));
     }
 

@@ -15,6 +15,7 @@ std::vector<std::unique_ptr<command>> make_commands() {
     std::vector<std::unique_ptr<command>> list;
     list.push_back(make_show_command());
     list.push_back(make_check_command());
+    list.push_back(make_map_command());
     return list;
 }
 

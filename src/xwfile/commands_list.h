@@ -9,5 +9,6 @@ namespace xwfile {
 
 std::unique_ptr<command> make_show_command();
 std::unique_ptr<command> make_check_command();
+std::unique_ptr<command> make_map_command();
 
 }  // namespace xwfile

@@ -309,6 +309,7 @@ double nice_step(double at_least) {
 }
 
 std::string km_text(double km) {
+    if (std::fabs(km) < 1e-9) km = 0;  // never "-0"
     char buf[32];
     if (std::fabs(km - std::round(km)) < 1e-9) {
         std::snprintf(buf, sizeof buf, "%.0f", km);
@@ -368,7 +369,7 @@ std::string group_label(const map_flight_group& g) {
 }
 
 std::string object_label(const map_object& o) {
-    std::string s = "O" + std::to_string(o.number) + " ";
+    std::string s = "M" + std::to_string(o.number) + " ";
     s += o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit);
     if (o.count > 1) s += " x" + std::to_string(o.count);
     return s;
@@ -401,7 +402,7 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         put(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
             v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
         put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x + 2,
-            v.py + v.height - 4, km_text(g / units_per_km).c_str());
+            v.py + v.height - 4, (km_text(g / units_per_km) + (g == 0 ? " km" : "")).c_str());
     }
     for (double g = std::ceil((v.cv - half_h) / grid_units) * grid_units; g <= v.cv + half_h;
          g += grid_units) {
@@ -460,15 +461,19 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
 
     std::vector<mark> marks;
     for (const map_object& o : in.objects) {
-        double x = v.sx(o.x), y = v.sy(v.side ? o.z : o.y);
-        object_shape(out, o.kind, x, y);
         double r = object_radius(o.kind);
-        taken.take({x - r, y - r, x + r, y + r});
-        std::string tag = "O" + std::to_string(o.number);
+        double x = v.sx(o.x), y = v.sy(v.side ? o.z : o.y);
+        double cx = std::clamp(x, panel.x0 + r + 2, panel.x1 - r - 2);
+        double cy = std::clamp(y, panel.y0 + r + 2, panel.y1 - r - 2);
+        bool off = cx != x || cy != y;
+        object_shape(out, o.kind, cx, cy);
+        taken.take({cx - r, cy - r, cx + r, cy + r});
+        std::string tag = "M" + std::to_string(o.number);
         std::string brief =
             tag + " " +
             (o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit));
-        marks.push_back({x, y, r, object_label(o), brief, tag, false});
+        const char* beyond = off ? " (off the map)" : "";
+        marks.push_back({cx, cy, r, object_label(o) + beyond, brief + beyond, tag, false});
     }
     // The player's group last, so that it is drawn over anything at its place.
     std::vector<const map_flight_group*> order;
@@ -572,7 +577,7 @@ double draw_legend(std::string& out, const map_input& in) {
     const char* notes[] = {
         "Top view: X across, Y up.",    "Side view: X across, Z up.", "Both at one scale; grid",
         "lines at the scale bar&#39;s", "length. 160 units = 1 km.",  "Numbers: flight groups;",
-        "O numbers: map objects",       "(see the key below).",
+        "M numbers: map objects",       "(see the key below).",
     };
     for (const char* n : notes) {
         put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s</text>\n", legend_x, y, n);
@@ -654,7 +659,14 @@ std::string map_svg(const map_input& in) {
         }
         for (auto [p, hyper] : route_of(g)) add(*p);
     }
-    for (const map_object& o : in.objects) ex.add(o.x), ey.add(o.y), ez.add(o.z);
+    // Planets are backdrops, far off as a rule: they would shrink the action
+    // to a dot. Those outside the map are drawn at its edge.
+    for (const map_object& o : in.objects) {
+        if (o.kind != map_object_kind::planet) ex.add(o.x), ey.add(o.y), ez.add(o.z);
+    }
+    if (ex.lo > ex.hi) {
+        for (const map_object& o : in.objects) ex.add(o.x), ey.add(o.y), ez.add(o.z);
+    }
     // A tenth of each panel stays free around the points, for the labels.
     const double fill = 0.8;
     double scale = std::min({panel_width * fill / ex.span(), top_height * fill / ey.span(),
@@ -704,7 +716,7 @@ std::string map_svg(const map_input& in) {
         key_entry(t, g.player);
     }
     for (const map_object& o : in.objects) {
-        std::string t = "O" + std::to_string(o.number) + " ";
+        std::string t = "M" + std::to_string(o.number) + " ";
         if (!o.name.empty()) t += short_name(o.name, key_name_limit) + ", ";
         t += xml_text_cp437(o.kind_name) + " x" + std::to_string(o.count);
         key_entry(t, false);

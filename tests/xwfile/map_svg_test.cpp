@@ -148,7 +148,7 @@ TEST(MapSvg, CrowdedStartPointsGetLabelsThatDoNotOverlap) {
     EXPECT_NE(svg.find("class=\"label player\">8 Group 8 (X-Wing x3)</text>"), std::string::npos);
     // Every group and object is in the key, whether it found room on the map or not.
     EXPECT_NE(svg.find(">255 Group 255, X-Wing x3</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">O255 Mine 255, mines x0</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">M255 Mine 255, mines x0</text>"), std::string::npos);
     EXPECT_NE(svg.find("No room for these labels"), std::string::npos);
     expect_coordinates_on_page(svg);
 }
