@@ -190,8 +190,8 @@ std::optional<std::vector<path_part>> parse_path(std::string_view text, std::str
         parts.push_back(std::move(part));
         if (i == text.size()) break;
         if (text[i] != '.') {
-            say(why, "unexpected \"" + std::string(1, text[i]) + "\" in \"" + std::string(text) +
-                         "\"");
+            say(why,
+                "unexpected \"" + std::string(1, text[i]) + "\" in \"" + std::string(text) + "\"");
             return std::nullopt;
         }
         ++i;

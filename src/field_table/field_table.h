@@ -81,15 +81,23 @@ struct element {
 inline constexpr bool is_number(const field& f) {
     return f.type == kind::unsigned_int || f.type == kind::signed_int;
 }
-inline constexpr size_t row_count(const field& f) { return f.rows == 0 ? 1 : f.rows; }
-inline constexpr size_t index_count(const field& f) { return f.count == 0 ? 1 : f.count; }
-inline constexpr size_t element_count(const field& f) { return row_count(f) * index_count(f); }
+inline constexpr size_t row_count(const field& f) {
+    return f.rows == 0 ? 1 : f.rows;
+}
+inline constexpr size_t index_count(const field& f) {
+    return f.count == 0 ? 1 : f.count;
+}
+inline constexpr size_t element_count(const field& f) {
+    return row_count(f) * index_count(f);
+}
 // How many indexes a reference to one element takes: 0, 1 or 2.
 inline constexpr int index_depth(const field& f) {
     return f.rows != 0 ? 2 : (f.count != 0 ? 1 : 0);
 }
 // Bytes the whole field takes in the record.
-inline constexpr size_t byte_size(const field& f) { return element_count(f) * f.width; }
+inline constexpr size_t byte_size(const field& f) {
+    return element_count(f) * f.width;
+}
 inline constexpr size_t element_offset(const field& f, element e) {
     return f.offset + (e.row * index_count(f) + e.index) * f.width;
 }

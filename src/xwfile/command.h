@@ -31,7 +31,7 @@ inline constexpr int exit_different = 1;
 inline constexpr int exit_trouble = 2;
 
 class command {
-public:
+  public:
     virtual ~command() = default;
     virtual const char* name() const = 0;
     virtual const char* summary() const = 0;
@@ -55,8 +55,7 @@ struct backup_option {
 void add_backup_option(CLI::App& sub, backup_option& opt);
 
 // Loads a file for a command, or says why not on io.err ("xwfile: NAME: why").
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type,
-                                    streams& io);
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io);
 
 // Writes a file's new contents through host_io: the file as it was first
 // copied to NAME~ (unless no_backup), then the new contents written beside

@@ -1,8 +1,7 @@
-#include <CLI/CLI.hpp>
-
-#include <iostream>
-
 #include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "host_io/host_io.h"
 #include "xwfile/command.h"
@@ -14,6 +13,11 @@ namespace xwfile {
 std::vector<std::unique_ptr<command>> make_commands() {
     std::vector<std::unique_ptr<command>> list;
     list.push_back(make_show_command());
+    list.push_back(make_dump_command());
+    list.push_back(make_write_command());
+    list.push_back(make_set_command());
+    list.push_back(make_revive_command());
+    list.push_back(make_diff_command());
     list.push_back(make_check_command());
     list.push_back(make_map_command());
     return list;
@@ -34,10 +38,11 @@ void add_backup_option(CLI::App& sub, backup_option& opt) {
     sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
 }
 
-void complain(streams& io, const std::string& text) { io.err << "xwfile: " << text << "\n"; }
+void complain(streams& io, const std::string& text) {
+    io.err << "xwfile: " << text << "\n";
+}
 
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type,
-                                    streams& io) {
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io) {
     std::string why;
     auto f = load_file(path, type.forced, why);
     if (!f) complain(io, why);

@@ -8,6 +8,11 @@
 namespace xwfile {
 
 std::unique_ptr<command> make_show_command();
+std::unique_ptr<command> make_dump_command();
+std::unique_ptr<command> make_write_command();
+std::unique_ptr<command> make_set_command();
+std::unique_ptr<command> make_revive_command();
+std::unique_ptr<command> make_diff_command();
 std::unique_ptr<command> make_check_command();
 std::unique_ptr<command> make_map_command();
 

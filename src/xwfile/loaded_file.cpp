@@ -10,7 +10,9 @@
 
 namespace xwfile {
 
-const char* kind_name(file_kind k) { return k == file_kind::pilot ? "pilot" : "mission"; }
+const char* kind_name(file_kind k) {
+    return k == file_kind::pilot ? "pilot" : "mission";
+}
 
 std::optional<file_kind> parse_kind(std::string_view text) {
     if (text == "pilot") return file_kind::pilot;
@@ -156,7 +158,8 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
         auto first_cut = std::find_if(f.records.begin(), f.records.end(),
                                       [](const record_ref& r) { return !r.whole(); });
         std::string what = first_missing_field(*first_cut);
-        f.records.erase(std::remove_if(f.records.begin(), f.records.end(),
+        // The header stays, if only as a record with nothing in it.
+        f.records.erase(std::remove_if(f.records.begin() + 1, f.records.end(),
                                        [](const record_ref& r) { return r.present == 0; }),
                         f.records.end());
         f.missing = range_text(size, end - 1) + ": " + what + " and everything after it";

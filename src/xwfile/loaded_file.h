@@ -24,10 +24,10 @@ std::optional<file_kind> parse_kind(std::string_view text);
 // or one object.
 struct record_ref {
     const fields::table* table = nullptr;
-    std::string prefix;       // how its fields are named: "" or "vehicles[3]."
-    size_t start = 0;         // where it starts in loaded_file::storage
-    size_t present = 0;       // bytes of it the file holds; below record_size when cut off
-    size_t file_offset = 0;   // where it starts in the file
+    std::string prefix;      // how its fields are named: "" or "vehicles[3]."
+    size_t start = 0;        // where it starts in loaded_file::storage
+    size_t present = 0;      // bytes of it the file holds; below record_size when cut off
+    size_t file_offset = 0;  // where it starts in the file
     bool whole() const { return present == table->record_size; }
 };
 
@@ -44,7 +44,7 @@ struct loaded_file {
     // Where the bytes after the records begin in the file; in a cut-off
     // file, where its last whole field ends.
     size_t tail_offset = 0;
-    std::string missing;     // what a cut-off file lacks; empty when it is whole
+    std::string missing;  // what a cut-off file lacks; empty when it is whole
 
     bool cut_off() const { return !missing.empty(); }
     const uint8_t* record_data(const record_ref& r) const { return storage.data() + r.start; }

@@ -1,7 +1,6 @@
 #include "xwfile/program.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 namespace xwfile {
@@ -13,9 +12,10 @@ constexpr const char* version_text = "xwfile 1.0.0";
 }  // namespace
 
 int run(const std::vector<std::string>& args, streams& io) {
-    CLI::App app{"Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
-                 "files of X-Wing, every byte by name.",
-                 "xwfile"};
+    CLI::App app{
+        "Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
+        "files of X-Wing, every byte by name.",
+        "xwfile"};
     app.set_version_flag("--version", version_text);
     app.require_subcommand(1);
     app.fallthrough(false);
@@ -25,6 +25,20 @@ int run(const std::vector<std::string>& args, streams& io) {
         CLI::App* sub = app.add_subcommand(c->name(), c->summary());
         c->setup(*sub);
         subs.emplace_back(sub, c.get());
+    }
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+        bool known = false;
+        std::string names;
+        for (auto& [sub, c] : subs) {
+            known = known || args[0] == c->name();
+            names += names.empty() ? c->name() : std::string(", ") + c->name();
+        }
+        if (!known) {
+            io.err << "xwfile: no command named " << args[0] << "; the commands are " << names
+                   << "\n";
+            io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+            return exit_trouble;
+        }
     }
     // CLI11 takes the arguments without the program's name, last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

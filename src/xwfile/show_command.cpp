@@ -1,7 +1,6 @@
 // xwfile show FILE...: the text form of each file, under a heading line.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "xwfile/commands_list.h"
@@ -12,7 +11,7 @@ namespace xwfile {
 namespace {
 
 class show_command : public command {
-public:
+  public:
     const char* name() const override { return "show"; }
     const char* summary() const override {
         return "every named field of each file as text, one a line";
@@ -45,13 +44,15 @@ public:
         return status;
     }
 
-private:
+  private:
     std::vector<std::string> files_;
     type_option type_;
 };
 
 }  // namespace
 
-std::unique_ptr<command> make_show_command() { return std::make_unique<show_command>(); }
+std::unique_ptr<command> make_show_command() {
+    return std::make_unique<show_command>();
+}
 
 }  // namespace xwfile

@@ -43,7 +43,7 @@ std::string value_text(const loaded_file& f, const record_ref& r, const fields::
     return decimal(fields::get(fd, rec, e));
 }
 
-std::vector<text_line> text_lines(const loaded_file& f) {
+std::vector<text_line> text_lines(const loaded_file& f, bool all) {
     std::vector<text_line> lines;
     for (const record_ref& r : f.records) {
         const uint8_t* rec = f.record_data(r);
@@ -51,14 +51,14 @@ std::vector<text_line> text_lines(const loaded_file& f) {
         for (const fields::field& fd : r.table->fields) {
             if (fd.offset >= whole_end) break;
             if (fd.type == fields::kind::reserved) {
-                if (all_zero(rec + fd.offset, file_width(f, fd))) continue;
+                if (!all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
                 lines.push_back({r.prefix + fd.name, value_text(f, r, fd, {}), "reserved"});
                 continue;
             }
             for (fields::element e : fields::elements_of(fd)) {
                 size_t off = fields::element_offset(fd, e);
                 bool unused = fields::is_unused_slot(fd, e);
-                if (unused && all_zero(rec + off, fd.width)) continue;
+                if (!all && unused && all_zero(rec + off, fd.width)) continue;
                 text_line line{r.prefix + fields::element_name(fd, e), value_text(f, r, fd, e), {}};
                 std::string idx = fields::index_name(fd, e);
                 std::string what;
@@ -77,11 +77,10 @@ std::vector<text_line> text_lines(const loaded_file& f) {
     if (f.cut_off()) lines.push_back({"missing", f.missing, {}});
     size_t n = f.tail_size();
     const uint8_t* t = f.tail();
-    lines.push_back({"tail", decimal(static_cast<int64_t>(n)) + (n == 1 ? " byte" : " bytes"),
-                     {}});
+    lines.push_back({"tail", decimal(static_cast<int64_t>(n)) + (n == 1 ? " byte" : " bytes"), {}});
     for (size_t at = 0; at < n; at += tail_line_bytes) {
         size_t len = std::min(tail_line_bytes, n - at);
-        if (all_zero(t + at, len)) continue;
+        if (!all && all_zero(t + at, len)) continue;
         lines.push_back({"tail@" + decimal(static_cast<int64_t>(f.tail_offset + at)),
                          fields::hex_of(t + at, len),
                          {}});

@@ -17,8 +17,9 @@ struct text_line {
     std::string meaning;
 };
 
-// Every line of a file's text form, in file order.
-std::vector<text_line> text_lines(const loaded_file& f);
+// Every line of a file's text form, in file order. With `all`, reserved
+// runs, unused slots and tail lines are listed even when they are zero.
+std::vector<text_line> text_lines(const loaded_file& f, bool all = false);
 
 // Appends the line as show prints it.
 void append_line(std::string& out, const text_line& line);

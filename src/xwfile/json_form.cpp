@@ -1,0 +1,344 @@
+#include "xwfile/json_form.h"
+
+#include <cstring>
+
+#include "mission_file/fields.h"
+#include "mission_file/mission_image.h"
+#include "pilot_file/fields.h"
+#include "pilot_file/layout.h"
+
+namespace xwfile {
+
+namespace {
+
+json element_json(const fields::field& fd, const uint8_t* rec, fields::element e) {
+    const uint8_t* at = rec + fields::element_offset(fd, e);
+    if (fd.type == fields::kind::text) return fields::text_of(at, fd.width);
+    return fields::get(fd, rec, e);
+}
+
+json field_json(const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
+    if (fd.type == fields::kind::reserved)
+        return fields::hex_of(rec + fd.offset, file_width(f, fd));
+    if (fd.count == 0) return element_json(fd, rec, {});
+    auto row_json = [&](size_t row) {
+        json a = json::array();
+        for (size_t i = 0; i < fd.count; ++i) a.push_back(element_json(fd, rec, {row, i}));
+        return a;
+    };
+    if (fd.rows == 0) return row_json(0);
+    json rows = json::array();
+    for (size_t r = 0; r < fd.rows; ++r) rows.push_back(row_json(r));
+    return rows;
+}
+
+void add_record(json& o, const loaded_file& f, const record_ref& r) {
+    const uint8_t* rec = f.record_data(r);
+    size_t end = whole_fields_end(r);
+    for (const fields::field& fd : r.table->fields) {
+        if (fd.offset >= end) break;
+        o[fd.name] = field_json(f, fd, rec);
+    }
+}
+
+json record_json(const loaded_file& f, const record_ref& r) {
+    json o = json::object();
+    add_record(o, f, r);
+    return o;
+}
+
+const char* layout_word(pilot::Layout l) {
+    return pilot::is_windows(l) ? "windows" : "dos";
+}
+
+}  // namespace
+
+json dump_json(const loaded_file& f, const std::string* file_name) {
+    json doc = json::object();
+    if (file_name != nullptr) doc["file"] = *file_name;
+    if (f.kind == file_kind::pilot) {
+        doc["layout"] = layout_word(f.layout);
+        add_record(doc, f, f.first());
+    } else {
+        json vehicles = json::array();
+        json objects = json::array();
+        for (const record_ref& r : f.records) {
+            if (r.table == &mission::header_fields)
+                doc["header"] = record_json(f, r);
+            else if (r.table == &mission::vehicle_fields)
+                vehicles.push_back(record_json(f, r));
+            else
+                objects.push_back(record_json(f, r));
+        }
+        if (!doc.contains("header")) doc["header"] = json::object();
+        doc["vehicles"] = std::move(vehicles);
+        doc["objects"] = std::move(objects);
+    }
+    if (f.cut_off()) doc["missing"] = f.missing;
+    doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
+    return doc;
+}
+
+namespace {
+
+// Reads one record's fields from a JSON object into `rec` (record_size
+// bytes). The fields given must be the record's first ones in order:
+// `whole` tells whether all were there, `end` where the last one ends.
+struct record_reader {
+    const fields::table& table;
+    std::string prefix;          // for messages: "vehicles[2]." or ""
+    size_t short_run_width = 0;  // the Windows width of the pilot's short run, or 0
+    const char* short_run = nullptr;
+
+    bool read(const json& o, uint8_t* rec, bool& whole, size_t& end, std::string& why,
+              const std::vector<std::string>& other_keys) const {
+        if (!o.is_object()) {
+            why = (prefix.empty() ? std::string("the document")
+                                  : prefix.substr(0, prefix.size() - 1)) +
+                  " must be a JSON object";
+            return false;
+        }
+        for (auto& [k, v] : o.items()) {
+            (void)v;
+            if (fields::find(table, k) != nullptr) continue;
+            bool other = false;
+            for (const std::string& ok : other_keys) other = other || ok == k;
+            if (!other) {
+                why = prefix + k + ": no field of that name in a " + table.kind_name + " record";
+                return false;
+            }
+        }
+        whole = true;
+        end = 0;
+        std::string first_absent;
+        for (const fields::field& fd : table.fields) {
+            auto it = o.find(fd.name);
+            if (it == o.end()) {
+                if (whole) first_absent = fd.name;
+                whole = false;
+                continue;
+            }
+            if (!whole) {
+                why = prefix + fd.name + " is given but " + prefix + first_absent +
+                      " before it is not; only a cut-off file lacks fields, and only at its end";
+                return false;
+            }
+            if (!read_field(fd, *it, rec, why)) return false;
+            end = fd.offset + fields::byte_size(fd);
+        }
+        return true;
+    }
+
+    bool read_element(const fields::field& fd, fields::element e, const json& v, uint8_t* rec,
+                      std::string& why) const {
+        std::string name = prefix + fields::element_name(fd, e);
+        if (fd.type == fields::kind::text) {
+            if (!v.is_string()) {
+                why = name + ": a text in double quotes is wanted";
+                return false;
+            }
+            std::string reason;
+            auto bytes = fields::parse_text(v.get<std::string>(), fd.width, &reason);
+            if (!bytes) {
+                why = name + ": " + reason;
+                return false;
+            }
+            std::memcpy(rec + fields::element_offset(fd, e), bytes->data(), fd.width);
+            return true;
+        }
+        if (!v.is_number_integer()) {
+            why = name + ": a whole number is wanted";
+            return false;
+        }
+        int64_t value = 0;
+        if (v.is_number_unsigned()) {
+            uint64_t u = v.get<uint64_t>();
+            value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+        } else {
+            value = v.get<int64_t>();
+        }
+        if (!fields::fits(fd, value)) {
+            why = name + ": " + std::to_string(value) + " does not fit (" +
+                  std::to_string(fields::min_value(fd)) + " to " +
+                  std::to_string(fields::max_value(fd)) + ")";
+            return false;
+        }
+        fields::put(fd, rec, e, value);
+        return true;
+    }
+
+    bool read_field(const fields::field& fd, const json& v, uint8_t* rec, std::string& why) const {
+        std::string name = prefix + fd.name;
+        if (fd.type == fields::kind::reserved) {
+            size_t width = short_run != nullptr && std::strcmp(fd.name, short_run) == 0
+                               ? short_run_width
+                               : fd.width;
+            auto bytes = v.is_string() ? fields::parse_hex(v.get<std::string>()) : std::nullopt;
+            if (!bytes || bytes->size() != width) {
+                why = name + ": " + std::to_string(width) + " bytes in hex (" +
+                      std::to_string(2 * width) + " digits) are wanted";
+                return false;
+            }
+            std::memcpy(rec + fd.offset, bytes->data(), width);
+            return true;
+        }
+        if (fd.count == 0) return read_element(fd, {}, v, rec, why);
+        auto read_row = [&](const json& a, size_t row, const std::string& what) {
+            if (!a.is_array() || a.size() != fd.count) {
+                why = what + ": an array of " + std::to_string(fd.count) + " values is wanted";
+                return false;
+            }
+            for (size_t i = 0; i < fd.count; ++i) {
+                if (!read_element(fd, {row, i}, a[i], rec, why)) return false;
+            }
+            return true;
+        };
+        if (fd.rows == 0) return read_row(v, 0, name);
+        if (!v.is_array() || v.size() != fd.rows) {
+            why = name + ": an array of " + std::to_string(fd.rows) + " rows is wanted";
+            return false;
+        }
+        for (size_t r = 0; r < fd.rows; ++r) {
+            if (!read_row(v[r], r, name + "[" + std::to_string(r) + "]")) return false;
+        }
+        return true;
+    }
+};
+
+std::optional<std::vector<uint8_t>> tail_of(const json& doc, std::string& why) {
+    auto it = doc.find("tail");
+    if (it == doc.end()) return std::vector<uint8_t>{};
+    auto bytes = it->is_string() ? fields::parse_hex(it->get<std::string>()) : std::nullopt;
+    if (!bytes) why = "tail: the bytes after the records in hex, two digits a byte, are wanted";
+    return bytes;
+}
+
+std::optional<made_file> pilot_from_json(const json& doc, std::string& why) {
+    auto lay = doc.find("layout");
+    if (!lay->is_string() || (*lay != "dos" && *lay != "windows")) {
+        why = "layout: \"dos\" or \"windows\" is wanted";
+        return std::nullopt;
+    }
+    bool windows = *lay == "windows";
+    pilot::PILOT image;
+    record_reader reader{pilot::pilot_fields, "", pilot::windows_gap - 649, nullptr};
+    if (windows) reader.short_run = pilot::windows_short_run;
+    bool whole = false;
+    size_t end = 0;
+    if (!reader.read(doc, image.bytes.data(), whole, end, why,
+                     {"layout", "tail", "missing", "file"}))
+        return std::nullopt;
+    auto tail = tail_of(doc, why);
+    if (!tail) return std::nullopt;
+    made_file m;
+    if (whole) {
+        pilot::Layout layout = windows ? pilot::Layout::windows : pilot::Layout::dos;
+        pilot::Head h = pilot::store_record(image, layout);
+        m.bytes.assign(h.data(), h.data() + h.size);
+        m.bytes.insert(m.bytes.end(), tail->begin(), tail->end());
+        // The length tells the layout, so it must tell the one the document gives.
+        pilot::Layout read_as = pilot::layout_of(m.bytes.size());
+        if (pilot::is_windows(read_as) != windows) {
+            why = "tail: a " + std::string(windows ? "Windows" : "DOS") +
+                  " record with a tail of " + std::to_string(tail->size()) +
+                  " bytes makes a file of " + std::to_string(m.bytes.size()) +
+                  " bytes, which reads as the " + (windows ? "DOS layout" : "Windows layout") +
+                  (windows ? "; a Windows record takes no tail or a second record of 1705 bytes"
+                           : "");
+            return std::nullopt;
+        }
+    } else {
+        // A cut-off record: its bytes at their own offsets, then the tail.
+        if (windows) {
+            why = "a cut-off pilot record is given in the DOS layout";
+            return std::nullopt;
+        }
+        m.bytes.assign(image.bytes.begin(), image.bytes.begin() + static_cast<long>(end));
+        m.bytes.insert(m.bytes.end(), tail->begin(), tail->end());
+        if (m.bytes.size() >= pilot::windows_record_size) {
+            why = "the record lacks fields but the file would be " +
+                  std::to_string(m.bytes.size()) + " bytes, long enough for a whole record";
+            return std::nullopt;
+        }
+    }
+    return m;
+}
+
+std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
+    for (auto& [k, v] : doc.items()) {
+        (void)v;
+        if (k != "header" && k != "vehicles" && k != "objects" && k != "tail" && k != "missing" &&
+            k != "file") {
+            why = k + ": a mission document holds header, vehicles, objects and tail";
+            return std::nullopt;
+        }
+    }
+    made_file m;
+    m.kind = file_kind::mission;
+    const json empty = json::array();
+    const json& vehicles = doc.contains("vehicles") ? doc["vehicles"] : empty;
+    const json& objects = doc.contains("objects") ? doc["objects"] : empty;
+    if (!vehicles.is_array() || !objects.is_array()) {
+        why = "vehicles and objects must be JSON arrays";
+        return std::nullopt;
+    }
+    bool cut = doc.contains("missing");
+    std::vector<uint8_t> rec(mission::header_record_size);
+    bool whole = false;
+    size_t end = 0;
+    record_reader header{mission::header_fields, "header."};
+    if (!header.read(doc["header"], rec.data(), whole, end, why, {})) return std::nullopt;
+    m.bytes.assign(rec.begin(), rec.begin() + static_cast<long>(end));
+    size_t v_count = rec[mission::file_off::vehicle_count];
+    size_t o_count = rec[mission::file_off::object_count];
+    bool ended = !whole;  // a record cut off ends the file's records
+    auto add_records = [&](const json& list, const fields::table& t, const char* what,
+                           size_t count) {
+        if (list.size() > count) {
+            why = std::string(what) + ": " + std::to_string(list.size()) +
+                  " records, but the header counts " + std::to_string(count);
+            return false;
+        }
+        if (list.size() < count && !cut) {
+            why = std::string(what) + ": " + std::to_string(list.size()) +
+                  " records, but the header counts " + std::to_string(count) +
+                  " (only a cut-off file, whose dump says what is \"missing\", has fewer)";
+            return false;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string prefix = std::string(what) + "[" + std::to_string(i) + "].";
+            if (ended) {
+                why = prefix.substr(0, prefix.size() - 1) + " follows a record that is cut off";
+                return false;
+            }
+            std::vector<uint8_t> r(t.record_size);
+            record_reader reader{t, prefix};
+            if (!reader.read(list[i], r.data(), whole, end, why, {})) return false;
+            m.bytes.insert(m.bytes.end(), r.begin(), r.begin() + static_cast<long>(end));
+            if (!whole) ended = true;
+        }
+        if (list.size() < count) ended = true;
+        return true;
+    };
+    if (!add_records(vehicles, mission::vehicle_fields, "vehicles", v_count)) return std::nullopt;
+    if (!add_records(objects, mission::object_fields, "objects", o_count)) return std::nullopt;
+    auto tail = tail_of(doc, why);
+    if (!tail) return std::nullopt;
+    m.bytes.insert(m.bytes.end(), tail->begin(), tail->end());
+    return m;
+}
+
+}  // namespace
+
+std::optional<made_file> file_from_json(const json& doc, std::string& why) {
+    if (!doc.is_object()) {
+        why = "the document must be a JSON object";
+        return std::nullopt;
+    }
+    if (doc.contains("layout")) return pilot_from_json(doc, why);
+    if (doc.contains("header")) return mission_from_json(doc, why);
+    why = "neither a pilot (it has a \"layout\") nor a mission (it has a \"header\")";
+    return std::nullopt;
+}
+
+}  // namespace xwfile

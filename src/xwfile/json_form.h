@@ -1,0 +1,34 @@
+#pragma once
+// The JSON form of a file, as dump writes it and write reads it: every byte
+// in exactly one named field, a reserved run (hex) or the tail (hex).
+//
+//   pilot:   {"layout": "dos" | "windows", <the record's fields>, "tail": "..."}
+//   mission: {"header": {...}, "vehicles": [{...}, ...], "objects": [...], "tail": "..."}
+//
+// A cut-off file keeps the fields it holds whole; the bytes after the last of
+// them are its tail, and "missing" says what it lacks.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "xwfile/loaded_file.h"
+
+namespace xwfile {
+
+using json = nlohmann::ordered_json;
+
+// With a file name, the document starts with it as "file" (write passes it over).
+json dump_json(const loaded_file& f, const std::string* file_name = nullptr);
+
+// The file bytes a document stands for, and the kind of file it is; nothing,
+// with the reason (naming the field) in `why`, when the document does not
+// describe a file.
+struct made_file {
+    file_kind kind = file_kind::pilot;
+    std::vector<uint8_t> bytes;
+};
+std::optional<made_file> file_from_json(const json& doc, std::string& why);
+
+}  // namespace xwfile

@@ -1,0 +1,246 @@
+// The field tables: every byte of each record named once, and the names and
+// offsets the file formats are known by.
+
+#include "field_table/field_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "mission_file/fields.h"
+#include "pilot_file/fields.h"
+
+namespace {
+
+const fields::table* all_tables[] = {&pilot::pilot_fields, &mission::header_fields,
+                                     &mission::vehicle_fields, &mission::object_fields};
+
+TEST(FieldTables, EveryByteOfEachRecordIsInExactlyOneFieldInOffsetOrder) {
+    for (const fields::table* t : all_tables) {
+        SCOPED_TRACE(t->kind_name);
+        size_t at = 0;
+        std::set<std::string> names;
+        for (const fields::field& f : t->fields) {
+            EXPECT_EQ(f.offset, at) << f.name;
+            EXPECT_TRUE(names.insert(f.name).second) << "twice: " << f.name;
+            if (fields::is_number(f)) {
+                EXPECT_TRUE(f.width == 1 || f.width == 2 || f.width == 4);
+            }
+            if (f.type == fields::kind::reserved) {
+                EXPECT_EQ(std::string(f.name), "reserved_" + std::to_string(f.offset));
+            }
+            at = f.offset + fields::byte_size(f);
+        }
+        EXPECT_EQ(at, t->record_size);
+    }
+}
+
+// Name, offset, bytes of one element, elements: written down from the
+// format's description, not from the tables.
+struct known {
+    const char* name;
+    size_t offset;
+    size_t width;
+    size_t elements;
+};
+
+void expect_known(const fields::table& t, const known& k) {
+    const fields::field* f = fields::find(t, k.name);
+    ASSERT_NE(f, nullptr) << k.name;
+    EXPECT_EQ(f->offset, k.offset) << k.name;
+    EXPECT_EQ(f->width, k.width) << k.name;
+    EXPECT_EQ(fields::element_count(*f), k.elements) << k.name;
+}
+
+TEST(FieldTables, PilotFieldsLieWhereThePilotFormatHasThem) {
+    const known cases[] = {
+        {"format_byte", 0, 1, 1},
+        {"killed_flag", 1, 1, 1},
+        {"duty_status", 2, 1, 1},
+        {"rank", 3, 1, 1},
+        {"tod_total_score", 4, 4, 1},
+        {"rating", 8, 2, 1},
+        {"tod_medal", 10, 1, 5},  // tours 1 to 3, and 13, 14 for tours 4 and 5
+        {"kalidor", 17, 1, 1},
+        {"proving_best_scores", 38, 4, 4},  // 50: the B-wing's
+        {"proving_levels", 134, 1, 4},      // 137: the B-wing's
+        {"last_hist_craft", 158, 1, 1},
+        {"last_hist_mission", 159, 1, 1},
+        {"hist_x_wing_scores", 160, 4, 16},
+        {"hist_y_wing_scores", 224, 4, 16},
+        {"hist_a_wing_scores", 288, 4, 16},
+        {"hist_future_1_scores", 352, 4, 16},
+        {"hist_future_2_scores", 416, 4, 16},
+        {"hist_future_3_scores", 480, 4, 16},
+        {"hist_completed", 544, 1, 96},
+        {"current_tod", 640, 1, 1},
+        {"current_tod_mission", 647, 1, 1},
+        {"tod_status_mark", 648, 1, 1},
+        {"tod_status", 736, 1, 8},
+        {"tod_hist_limit", 744, 1, 8},
+        {"tod_missions_completed", 752, 1, 8},
+        {"tod_1_scores", 760, 4, 25},
+        {"tod_2_scores", 860, 4, 25},
+        {"tod_3_scores", 960, 4, 25},
+        {"tod_4_scores", 1060, 4, 25},
+        {"tod_5_scores", 1160, 4, 25},
+        {"tod_6_scores", 1260, 4, 25},
+        {"tod_7_scores", 1360, 4, 25},
+        {"tod_8_scores", 1460, 4, 25},
+        {"total_space_kills", 1584, 2, 1},
+        {"total_surface_victories", 1588, 2, 1},
+        {"vehicle_kills", 1590, 2, 24},
+        {"vehicle_captures", 1638, 2, 24},
+        {"lasers_fired", 1686, 4, 1},
+        {"laser_craft_hits", 1690, 4, 1},
+        {"laser_ground_hits", 1694, 4, 1},
+        {"projectiles_fired", 1698, 2, 1},
+        {"projectile_craft_hits", 1700, 2, 1},
+        {"projectile_ground_hits", 1702, 2, 1},
+        {"total_craft_lost", 1704, 2, 1},
+    };
+    for (const known& k : cases) expect_known(pilot::pilot_fields, k);
+    // hist_completed[c][m] at 544 + 16c + m.
+    const fields::field* hc = fields::find(pilot::pilot_fields, "hist_completed");
+    EXPECT_EQ(fields::element_offset(*hc, {5, 15}), 544u + 16 * 5 + 15);
+}
+
+TEST(FieldTables, MissionFieldsLieWhereTheMissionFormatHasThem) {
+    const known header[] = {
+        {"format", 0, 1, 1},         {"time_limit", 2, 2, 1},     {"end_event", 4, 2, 1},
+        {"random_seed", 6, 2, 1},    {"location", 8, 2, 1},       {"end_messages", 10, 64, 3},
+        {"vehicle_count", 202, 1, 1}, {"object_count", 204, 1, 1},
+    };
+    for (const known& k : header) expect_known(mission::header_fields, k);
+    const known vehicle[] = {
+        {"name", 0, 16, 1},
+        {"cargo", 16, 16, 1},
+        {"special_cargo", 32, 16, 1},
+        {"special_cargo_craft", 48, 2, 1},
+        {"type", 50, 1, 1},
+        {"radar_id", 52, 1, 1},
+        {"status", 54, 2, 1},
+        {"count", 56, 1, 1},
+        {"extra_waves", 58, 2, 1},
+        {"arrival_event", 60, 2, 1},
+        {"arrival_delay", 62, 2, 1},
+        {"arrival_flight_group", 64, 2, 1},
+        {"mothership", 66, 2, 1},
+        {"arrive_by_hyperspace", 68, 2, 1},
+        {"depart_by_hyperspace", 70, 2, 1},
+        {"point_x", 72, 2, 7},
+        {"point_y", 86, 2, 7},
+        {"point_z", 100, 2, 7},
+        {"point_enabled", 114, 2, 7},
+        {"formation", 128, 2, 1},
+        {"player_craft", 130, 2, 1},
+        {"accuracy", 132, 1, 1},
+        {"activity", 134, 1, 1},
+        {"dock_time_or_throttle", 136, 2, 1},
+        {"markings", 138, 2, 2},
+        {"importance", 142, 1, 1},
+        {"cmd_values", 144, 1, 4},
+    };
+    for (const known& k : vehicle) expect_known(mission::vehicle_fields, k);
+    const known object[] = {
+        {"name", 0, 16, 1},  {"cargo", 16, 16, 1}, {"special_cargo", 32, 16, 1},
+        {"type", 50, 1, 1},  {"radar_id", 52, 2, 1}, {"formation", 54, 2, 1},
+        {"count", 56, 1, 1}, {"x", 58, 2, 1},      {"y", 60, 2, 1},
+        {"z", 62, 2, 1},     {"yaw", 64, 2, 1},    {"pitch", 66, 2, 1},
+        {"roll", 68, 2, 1},
+    };
+    for (const known& k : object) expect_known(mission::object_fields, k);
+}
+
+TEST(FieldValues, NumbersAreLittleEndianWithTheirSignedness) {
+    const fields::field u16{.name = "u", .offset = 1, .width = 2};
+    const fields::field i16{.name = "i", .offset = 1, .width = 2, .type = fields::kind::signed_int};
+    const fields::field i8{.name = "b", .offset = 0, .width = 1, .type = fields::kind::signed_int};
+    uint8_t rec[3] = {0xFF, 0x34, 0xF2};
+    EXPECT_EQ(fields::get(u16, rec), 0xF234);
+    EXPECT_EQ(fields::get(i16, rec), int16_t(0xF234));
+    EXPECT_EQ(fields::get(i8, rec), -1);
+    EXPECT_TRUE(fields::fits(i16, -32768));
+    EXPECT_FALSE(fields::fits(i16, 32768));
+    EXPECT_TRUE(fields::fits(u16, 65535));
+    EXPECT_FALSE(fields::fits(u16, -1));
+    fields::put(i16, rec, {}, -2);
+    EXPECT_EQ(rec[1], 0xFE);
+    EXPECT_EQ(rec[2], 0xFF);
+}
+
+TEST(FieldValues, TextsComeBackByteForByte) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* text;
+    } cases[] = {
+        {{'R', 'e', 'd', 0, 0, 0}, "Red"},
+        {{0, 0, 0, 0, 0, 0}, ""},
+        {{'a', 0, 'b', 0, 0, 0}, "a\\x00b"},
+        {{'\\', 'x', 0xFF, 0x7F, '"', 0}, "\\\\x\\xff\\x7f\""},
+        {{'a', 'b', 'c', 'd', 'e', 'f'}, "abcdef"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fields::text_of(c.bytes.data(), c.bytes.size()), c.text);
+        auto back = fields::parse_text(c.text, c.bytes.size());
+        ASSERT_TRUE(back) << c.text;
+        EXPECT_EQ(*back, c.bytes) << c.text;
+    }
+    std::string why;
+    EXPECT_FALSE(fields::parse_text("abcdefg", 6, &why));
+    EXPECT_NE(why.find("holds 6"), std::string::npos);
+    for (const char* bad : {"\\", "\\x1", "\\xg0", "a\\q"}) EXPECT_FALSE(fields::parse_text(bad, 6)) << bad;
+}
+
+TEST(FieldPaths, NamesAndIndexesAreTakenApartAndChecked) {
+    std::string why;
+    auto p = fields::parse_path("vehicles[12].point_x[3]", &why);
+    ASSERT_TRUE(p) << why;
+    ASSERT_EQ(p->size(), 2u);
+    EXPECT_EQ((*p)[0].name, "vehicles");
+    EXPECT_EQ((*p)[0].indexes, std::vector<size_t>{12});
+    EXPECT_EQ((*p)[1].indexes, std::vector<size_t>{3});
+    for (const char* bad : {"", "rank[", "rank[-1]", "rank[x]", "a..b", "rank]", "rank x"})
+        EXPECT_FALSE(fields::parse_path(bad)) << bad;
+
+    const struct {
+        const char* ref;
+        bool ok;
+        size_t offset;
+    } cases[] = {
+        {"rank", true, 3},
+        {"rank[0]", false, 0},
+        {"tod_status[7]", true, 743},
+        {"tod_status[8]", false, 0},
+        {"tod_status", false, 0},
+        {"hist_completed[2][4]", true, 544 + 32 + 4},
+        {"hist_completed[6][0]", false, 0},
+        {"hist_completed[1]", false, 0},
+        {"nothing", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto parts = fields::parse_path(c.ref);
+        ASSERT_TRUE(parts) << c.ref;
+        fields::resolved r = fields::resolve(pilot::pilot_fields, parts->front(), &why);
+        EXPECT_EQ(r.f != nullptr, c.ok) << c.ref << ": " << why;
+        if (r.f && c.ok) {
+            EXPECT_EQ(fields::element_offset(*r.f, r.e), c.offset) << c.ref;
+        }
+    }
+}
+
+TEST(FieldValues, ValueOfReadsANamedField) {
+    std::vector<uint8_t> rec(pilot::pilot_fields.record_size);
+    rec[3] = 4;
+    rec[738] = 2;
+    EXPECT_EQ(fields::value_of(pilot::pilot_fields, rec.data(), "rank"), 4);
+    EXPECT_EQ(fields::value_of(pilot::pilot_fields, rec.data(), "tod_status", {0, 2}), 2);
+    EXPECT_FALSE(fields::value_of(pilot::pilot_fields, rec.data(), "tod_status", {0, 8}));
+    EXPECT_FALSE(fields::value_of(pilot::pilot_fields, rec.data(), "reserved_18"));
+    const fields::field* r = fields::find(pilot::pilot_fields, "rank");
+    EXPECT_EQ(fields::meaning(*r, 4), "Commander");
+    EXPECT_EQ(fields::meaning(*r, 9), "");
+}
+
+}  // namespace
