@@ -223,7 +223,8 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
         bool used;
     };
     const ref refs[] = {
-        {"arrival_flight_group", "arrival flight group", g.arrival_group, g.arrival_event != 0},
+        {"arrival_flight_group", "arrival flight group", g.arrival_group,
+         g.arrival_event != 0 && g.arrival_group != -1},
         {"mothership", "mothership", g.mothership, from_mothership(g)},
         {"cmd_values[0]", "primary target", g.primary_target, g.primary_target != -1},
         {"cmd_values[2]", "secondary target", g.secondary_target, g.secondary_target != -1},
