@@ -82,9 +82,9 @@ std::string_view bytes_of(const uint8_t* rec, const field& f, fields::element e 
     return {reinterpret_cast<const char*>(rec + fields::element_offset(f, e)), f.width};
 }
 
-std::string name_of(const uint8_t* rec, const field& f) {
+std::string_view name_of(const uint8_t* rec, const field& f) {
     std::string_view b = bytes_of(rec, f);
-    return std::string(b.substr(0, b.find('\0')));
+    return b.substr(0, b.find('\0'));
 }
 
 int value(const field& f, const uint8_t* rec, fields::element e = {}) {
@@ -106,7 +106,7 @@ mission_values mission_values_of(const loaded_file& f) {
     m.object_count_high = value(F.count_high_2, h);
     for (size_t i = 0; i < fields::index_count(F.end_messages); ++i) {
         m.header_texts.push_back(
-            {fields::element_name(F.end_messages, {0, i}), bytes_of(h, F.end_messages, {0, i})});
+            {F.end_messages.name, static_cast<int>(i), bytes_of(h, F.end_messages, {0, i})});
     }
     m.groups.reserve(f.vehicle_count());
     m.objects.reserve(f.object_count());
@@ -136,18 +136,18 @@ mission_values mission_values_of(const loaded_file& f) {
             g.secondary_target =
                 signed_word(value(F.targets, rec, {0, 2}) | value(F.targets, rec, {0, 3}) << 8);
             g.special_cargo_craft = signed_word(value(F.special_cargo_craft, rec));
-            g.texts = {{F.name.name, bytes_of(rec, F.name)},
-                       {F.cargo.name, bytes_of(rec, F.cargo)},
-                       {F.special_cargo.name, bytes_of(rec, F.special_cargo)}};
+            g.texts = {{{F.name.name, -1, bytes_of(rec, F.name)},
+                        {F.cargo.name, -1, bytes_of(rec, F.cargo)},
+                        {F.special_cargo.name, -1, bytes_of(rec, F.special_cargo)}}};
             m.groups.push_back(std::move(g));
         } else if (r.table == &F.o) {
             object_values o;
             o.name = name_of(rec, F.o_name);
             o.type = value(F.o_type, rec);
             o.count = value(F.o_count, rec);
-            o.texts = {{F.o_name.name, bytes_of(rec, F.o_name)},
-                       {F.o_cargo.name, bytes_of(rec, F.o_cargo)},
-                       {F.o_special_cargo.name, bytes_of(rec, F.o_special_cargo)}};
+            o.texts = {{{F.o_name.name, -1, bytes_of(rec, F.o_name)},
+                        {F.o_cargo.name, -1, bytes_of(rec, F.o_cargo)},
+                        {F.o_special_cargo.name, -1, bytes_of(rec, F.o_special_cargo)}}};
             m.objects.push_back(std::move(o));
         }
     }

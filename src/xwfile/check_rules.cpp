@@ -70,33 +70,47 @@ __attribute__((format(printf, 1, 2))) std::string text(const char* fmt, ...) {
                  : std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
 }
 
-// Where a finding is: the record as people read it, and the prefix of its
-// fields' names.
+// Where a finding is: a record of the mission ("flight group 3 \"Red\"",
+// whose fields are "vehicles[2]. ..."), the header, the pilot, or the file
+// as a whole. The texts are made only for a finding.
 struct place {
-    std::string record;
-    std::string prefix;
+    const char* what = "";   // "flight group", "object"; else the record's whole name
+    const char* array = "";  // "vehicles", "objects"; else the fields' prefix
+    size_t index = 0;
+    std::string_view name;
+    bool numbered = false;
 };
 
-void add(std::vector<finding>& out, const place& at, const std::string& field,
-         std::string_view rule_name, std::string message) {
-    out.push_back({at.record, field.empty() ? std::string() : at.prefix + field, &rule(rule_name),
-                   std::move(message)});
+place group_place(size_t i, const group_values& g) {
+    return {"flight group", "vehicles", i, g.name, true};
+}
+place object_place(size_t i, const object_values& o) {
+    return {"object", "objects", i, o.name, true};
 }
 
 // Names go to terminals and JSON as show prints texts: printable ASCII as it
 // is, any other byte as \xNN, so that nothing in a file can steer a terminal.
-std::string shown(const std::string& name) {
+std::string shown(std::string_view name) {
     return fields::text_of(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }
 
-place group_place(size_t i, const group_values& g) {
-    return {"flight group " + std::to_string(i + 1) + " \"" + shown(g.name) + "\"",
-            "vehicles[" + std::to_string(i) + "]."};
+void add(std::vector<finding>& out, const place& at, const std::string& field,
+         std::string_view rule_name, std::string message) {
+    finding f{"", "", &rule(rule_name), std::move(message)};
+    if (at.numbered) {
+        f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
+                   shown(at.name) + "\"";
+        if (!field.empty())
+            f.field = std::string(at.array) + "[" + std::to_string(at.index) + "]." + field;
+    } else {
+        f.record = at.what;
+        if (!field.empty()) f.field = at.array + field;
+    }
+    out.push_back(std::move(f));
 }
 
-place object_place(size_t i, const object_values& o) {
-    return {"object " + std::to_string(i + 1) + " \"" + shown(o.name) + "\"",
-            "objects[" + std::to_string(i) + "]."};
+std::string text_name(const text_value& t) {
+    return t.index < 0 ? t.field : std::string(t.field) + "[" + std::to_string(t.index) + "]";
 }
 
 constexpr int max_groups = 16;
@@ -114,11 +128,12 @@ bool is_terminated(const text_value& t) {
     return t.bytes.find('\0') != std::string::npos;
 }
 
-void check_texts(const place& at, const std::vector<text_value>& texts, std::vector<finding>& out) {
+void check_texts(const place& at, const std::array<text_value, 3>& texts,
+                 std::vector<finding>& out) {
     for (const text_value& t : texts) {
         if (!is_terminated(t)) {
-            add(out, at, t.field, "unterminated-text",
-                text("%s has no terminating zero in its %zu bytes", t.field.c_str(),
+            add(out, at, text_name(t), "unterminated-text",
+                text("%s has no terminating zero in its %zu bytes", text_name(t).c_str(),
                      t.bytes.size()));
         }
     }
@@ -270,8 +285,8 @@ const rule_info* find_rule(std::string_view name) {
 }
 
 void check_mission(const mission_values& m, std::vector<finding>& out) {
-    const place header{"mission header", "header."};
-    const place file{"", ""};
+    const place header{"mission header", "header.", 0, {}, false};
+    const place file{};
     if (m.file_size > 0 && m.format != 2) {
         add(out, header, "format", "format", text("format byte %d, not 2", m.format));
         return;
@@ -307,8 +322,8 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
     for (const text_value& t : m.header_texts) {
         size_t len = std::min(t.bytes.find('\0'), t.bytes.size());
         if (len > message_limit) {
-            add(out, header, t.field, "message-length",
-                text("%s is %s%zu characters long; the game shows %zu", t.field.c_str(),
+            add(out, header, text_name(t), "message-length",
+                text("%s is %s%zu characters long; the game shows %zu", text_name(t).c_str(),
                      is_terminated(t) ? "" : "at least ", len, message_limit));
         }
     }
@@ -359,9 +374,9 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
 }
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out) {
-    const place at{"pilot", ""};
+    const place at{"pilot", "", 0, {}, false};
     if (!p.readable_layout) {
-        add(out, {"", ""}, "", "pilot-layout",
+        add(out, place{}, "", "pilot-layout",
             text("%zu bytes is none of the pilot file layouts (1705 bytes and more)", p.file_size));
         return;
     }

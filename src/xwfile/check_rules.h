@@ -6,6 +6,7 @@
 // The rules work on plain records of the values they look at; check.cpp
 // fills them from the files through the field tables.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,15 +37,16 @@ struct finding {
 
 // ---- missions
 
-// A text field: its name ("name", "end_messages[1]") and all of its bytes,
-// in the file's image.
+// A text field: its name ("name", or "end_messages" with an index) and all
+// of its bytes, in the file's image.
 struct text_value {
-    std::string field;
+    const char* field = "";
+    int index = -1;  // -1: a field of one text
     std::string_view bytes;
 };
 
 struct group_values {
-    std::string name;  // up to its first zero
+    std::string_view name;  // up to its first zero, in the file's image
     int craft_type = 0;
     int status = 0;
     int count = 0;
@@ -62,14 +64,14 @@ struct group_values {
     int primary_target = -1;
     int secondary_target = -1;
     int special_cargo_craft = -1;  // which craft of the group carries it
-    std::vector<text_value> texts;
+    std::array<text_value, 3> texts;
 };
 
 struct object_values {
-    std::string name;
+    std::string_view name;
     int type = 0;
     int count = 0;
-    std::vector<text_value> texts;
+    std::array<text_value, 3> texts;
 };
 
 struct mission_values {
