@@ -248,14 +248,14 @@ class check_command : public command {
             }
             skip.insert(rule);
         }
-        bool unreadable = false;
+        size_t unreadable = 0;
         size_t errors = 0, warnings = 0;
         nlohmann::json list = nlohmann::json::array();
         std::string out;
         for (const std::string& path : files_) {
             auto f = load_for(path, type_, io);
             if (!f) {
-                unreadable = true;
+                ++unreadable;
                 continue;
             }
             const std::string shown = printable_path(path);
@@ -288,10 +288,10 @@ class check_command : public command {
             out += list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
             out += '\n';
         } else {
-            out += count_line(errors, warnings, files_.size());
+            out += count_line(errors, warnings, files_.size() - unreadable, unreadable);
         }
         flush(io, out);
-        if (unreadable) return exit_trouble;
+        if (unreadable > 0) return exit_trouble;
         return errors + warnings > 0 ? exit_different : exit_ok;
     }
 
@@ -300,12 +300,14 @@ class check_command : public command {
         io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
         out.clear();
     }
-    static std::string count_line(size_t errors, size_t warnings, size_t files) {
+    static std::string count_line(size_t errors, size_t warnings, size_t files, size_t unreadable) {
         auto n = [](size_t v, const char* one, const char* many) {
             return std::to_string(v) + " " + (v == 1 ? one : many);
         };
-        return n(errors, "error", "errors") + ", " + n(warnings, "warning", "warnings") + " in " +
-               n(files, "file", "files") + "\n";
+        std::string s = n(errors, "error", "errors") + ", " + n(warnings, "warning", "warnings") +
+                        " in " + n(files, "file", "files");
+        if (unreadable > 0) s += " (" + std::to_string(unreadable) + " could not be read)";
+        return s + "\n";
     }
 
     std::vector<std::string> files_;

@@ -391,6 +391,10 @@ TEST(XwfileCheck, CommandLinesFormsAndStatuses) {
     EXPECT_EQ(j[1]["severity"], "error");
     EXPECT_EQ(j[1]["rule"], "missing-flight-group");
 
+    r = xw({"check", ok, dir.file("none.xwi")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "0 errors, 0 warnings in 1 file (1 could not be read)\n");
+
     r = xw({"check", "--ignore", "nonsense", ok});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("no rule is called nonsense"), std::string::npos);
