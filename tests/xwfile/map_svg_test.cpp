@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <regex>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,47 @@ map_flight_group group(int number, const std::string& name, int x, int y, int z 
     return g;
 }
 
+// One element of the SVG: its tag, its attributes, the text up to the next tag.
+struct svg_element {
+    std::string tag;
+    std::map<std::string, std::string> attr;
+    std::string text;
+    double num(const std::string& name) const { return std::stod(attr.at(name)); }
+    bool has_class(const std::string& c) const {
+        auto it = attr.find("class");
+        return it != attr.end() &&
+               (" " + it->second + " ").find(" " + c + " ") != std::string::npos;
+    }
+};
+
+// Every element of the page in order, or those of one tag.
+std::vector<svg_element> elements(const std::string& svg, const std::string& tag = "") {
+    std::vector<svg_element> out;
+    for (size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        size_t p = at + 1;
+        if (p >= svg.size() || !std::isalpha(static_cast<unsigned char>(svg[p]))) continue;
+        svg_element e;
+        while (p < svg.size() &&
+               (std::isalnum(static_cast<unsigned char>(svg[p])) || svg[p] == '-'))
+            e.tag += svg[p++];
+        for (;;) {
+            while (p < svg.size() && svg[p] == ' ') ++p;
+            if (p >= svg.size() || svg[p] == '>' || svg[p] == '/' || svg[p] == '?') break;
+            size_t eq = svg.find('=', p);
+            std::string name = svg.substr(p, eq - p);
+            size_t close = svg.find('"', eq + 2);
+            e.attr[name] = svg.substr(eq + 2, close - eq - 2);
+            p = close + 1;
+        }
+        size_t end = svg.find('>', p);
+        if (end != std::string::npos && svg[end - 1] != '/') {
+            e.text = svg.substr(end + 1, svg.find('<', end) - end - 1);
+        }
+        if (tag.empty() || e.tag == tag) out.push_back(std::move(e));
+    }
+    return out;
+}
+
 struct svg_rect {
     double x0, y0, x1, y1;
 };
@@ -32,17 +74,14 @@ struct svg_rect {
 // box's bottom.
 std::vector<svg_rect> label_boxes(const std::string& svg) {
     std::vector<svg_rect> out;
-    static const std::regex label(
-        R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" class="label[^"]*">([^<]*)</text>)re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label);
-         it != std::sregex_iterator(); ++it) {
-        double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
-        std::string text = (*it)[3];
+    for (const svg_element& e : elements(svg, "text")) {
+        if (!e.has_class("label")) continue;
+        double x = e.num("x"), y = e.num("y");
         size_t glyphs = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
+        for (size_t i = 0; i < e.text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(e.text[i]);
             if ((c & 0xC0) == 0x80) continue;
-            if (c == '&') i = text.find(';', i);
+            if (c == '&') i = e.text.find(';', i);
             ++glyphs;
         }
         out.push_back({x, y - 10, x + static_cast<double>(glyphs) * 6.7, y + 3});
@@ -56,17 +95,17 @@ size_t count_of(const std::string& hay, const std::string& needle) {
     return n;
 }
 
-// Every number in an attribute: none may be NaN or infinite, and every x
-// and y lies on the page.
+// Every coordinate: none may be NaN or infinite, and every one lies on the page.
 void expect_coordinates_on_page(const std::string& svg) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
-    static const std::regex attr(R"re( (cx|cy|x|y|x1|y1|x2|y2)="([-0-9.e+]+)")re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), attr); it != std::sregex_iterator();
-         ++it) {
-        double v = std::stod((*it)[2]);
-        EXPECT_GE(v, -20) << (*it)[0];
-        EXPECT_LE(v, 5000) << (*it)[0];
+    for (const svg_element& e : elements(svg)) {
+        for (const char* name : {"cx", "cy", "x", "y", "x1", "y1", "x2", "y2"}) {
+            if (!e.attr.count(name)) continue;
+            double v = e.num(name);
+            EXPECT_GE(v, -20) << e.tag << " " << name;
+            EXPECT_LE(v, 5000) << e.tag << " " << name;
+        }
     }
 }
 
@@ -189,31 +228,26 @@ TEST(MapSvg, RouteRunsThroughTheEnabledPointsInOrder) {
     g.hyperspace = {-1600, -1600, 0, true};
     in.groups.push_back(g);
     std::string svg = map_svg(in);
-    static const std::regex leg(
-        R"re(<line x1="([-0-9.]+)" y1="([-0-9.]+)" x2="([-0-9.]+)" y2="([-0-9.]+)" stroke="[^"]+" class="route( hyper)?")re");
-    std::vector<std::smatch> legs;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), leg); it != std::sregex_iterator();
-         ++it) {
-        legs.push_back(*it);
+    std::vector<svg_element> legs;
+    for (const svg_element& e : elements(svg, "line")) {
+        if (e.has_class("route")) legs.push_back(e);
     }
     // Three legs in each panel, then the two of the legend.
     ASSERT_EQ(legs.size(), 8u);
     for (size_t panel = 0; panel < 2; ++panel) {
-        const std::smatch* p = &legs[3 * panel];
+        const svg_element* p = &legs[3 * panel];
         for (size_t i = 0; i + 1 < 3; ++i) {
-            EXPECT_EQ(p[i][3], p[i + 1][1]);
-            EXPECT_EQ(p[i][4], p[i + 1][2]);
+            EXPECT_EQ(p[i].attr.at("x2"), p[i + 1].attr.at("x1"));
+            EXPECT_EQ(p[i].attr.at("y2"), p[i + 1].attr.at("y1"));
         }
-        EXPECT_FALSE(p[0][5].matched);
-        EXPECT_FALSE(p[1][5].matched);
-        EXPECT_TRUE(p[2][5].matched);  // the last leg goes to the hyperspace point
+        EXPECT_FALSE(p[0].has_class("hyper"));
+        EXPECT_FALSE(p[1].has_class("hyper"));
+        EXPECT_TRUE(p[2].has_class("hyper"));  // the last leg goes to the hyperspace point
     }
     // In the top view the legs go east, then north-west, then south-west.
-    double x0 = std::stod(legs[0][1]), x1 = std::stod(legs[0][3]), y1 = std::stod(legs[0][4]);
-    double x2 = std::stod(legs[1][3]), y2 = std::stod(legs[1][4]);
-    EXPECT_GT(x1, x0);
-    EXPECT_LT(x2, x1);
-    EXPECT_LT(y2, y1);                                                // north is up: smaller page y
+    EXPECT_GT(legs[0].num("x2"), legs[0].num("x1"));
+    EXPECT_LT(legs[1].num("x2"), legs[0].num("x2"));
+    EXPECT_LT(legs[1].num("y2"), legs[0].num("y2"));                  // north is up: smaller page y
     EXPECT_EQ(count_of(svg, "stroke-dasharray=\"2 1.5\""), 2u + 1u);  // both panels, the legend
 }
 
@@ -224,17 +258,22 @@ TEST(MapSvg, ScaleBarMatchesTheGrid) {
     in.groups.push_back(group(1, "A", 0, 0));
     in.groups.push_back(group(2, "B", 1600, 0));
     std::string svg = map_svg(in);
-    static const std::regex bar(R"re(<path d="M[-0-9.]+ [-0-9.]+v6h([0-9.]+)v-6" class="scale"/>
-<text [^>]*>([0-9.]+) km</text>)re");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(svg, m, bar));
-    double px_per_km = std::stod(m[1]) / std::stod(m[2]);
-    static const std::regex marker(R"re(<circle cx="([-0-9.]+)" cy="[-0-9.]+" r="5")re");
+    std::vector<svg_element> all = elements(svg);
+    double px_per_km = 0;
     std::vector<double> xs;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), marker);
-         it != std::sregex_iterator(); ++it) {
-        xs.push_back(std::stod((*it)[1]));
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const svg_element& e = all[i];
+        if (e.tag == "path" && e.has_class("scale") && px_per_km == 0) {
+            // "M x y v6 h LENGTH v-6", then the text "N km".
+            const std::string& d = e.attr.at("d");
+            double length = std::stod(d.substr(d.find('h') + 1));
+            double km = std::stod(all[i + 1].text);
+            px_per_km = length / km;
+        }
+        if (e.tag == "circle" && e.attr.count("r") && e.attr.at("r") == "5")
+            xs.push_back(e.num("cx"));
     }
+    ASSERT_GT(px_per_km, 0);
     ASSERT_GE(xs.size(), 2u);
     EXPECT_NEAR((xs[1] - xs[0]) / 10, px_per_km, 0.1);
 }
