@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds in Release and prints one table of figures for brenok and talmo,
 # each measured in the same run beside `dialog --menu` in the same terminal
-# (tmux at 80x25), then the micro-benchmarks.
+# (tmux at 80x25), with xwfile check and map beside cat; then xwfile's rows
+# (bench/xwfile_rows.sh: against cat and a Python reader), then the
+# micro-benchmarks.
 #
 #   bench/run.sh [build-directory]     (default: build-release)
 #
@@ -16,7 +18,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # ---- what the run needs
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
-for pkg in cmake ninja-build g++ libncurses-dev libbenchmark-dev tmux dialog valgrind; do
+for pkg in cmake ninja-build g++ libncurses-dev libbenchmark-dev tmux dialog valgrind python3 time libcli11-dev nlohmann-json3-dev; do
   have_pkg "$pkg" || missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -372,6 +374,8 @@ How each figure is measured:
   and 255 objects ($(stat -c %s "$big") bytes each; they give $findings_missions); the map
   is of one such mission.
 EOF
+
+bash "$src/bench/xwfile_rows.sh" "$out"
 
 echo
 echo "== micro-benchmarks"

@@ -5,8 +5,8 @@
 #   tools/install-deps.sh --all    and chromium, for the test that looks at xwfile's maps
 #                                  (.ci/run uses it; without it that test is skipped)
 set -euo pipefail
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang
-  libclang-rt-dev clang-format libcli11-dev nlohmann-json3-dev libxml2-utils)
+packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux git
+  clang libclang-rt-dev clang-format libcli11-dev nlohmann-json3-dev libxml2-utils)
 case "${1:-}" in
   "") ;;
   --all) packages+=(chromium) ;;

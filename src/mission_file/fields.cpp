@@ -1,6 +1,6 @@
 #include "mission_file/fields.h"
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
@@ -51,9 +51,14 @@ std::string delay_meaning(int64_t v) {
 
 // 160 units to a kilometre.
 std::string distance_meaning(int64_t v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f km", static_cast<double>(v) / 160.0);
-    return buf;
+    int64_t hundredths = (std::abs(v) * 100 + 80) / 160;
+    std::string s = v < 0 && hundredths != 0 ? "-" : "";
+    s += std::to_string(hundredths / 100);
+    s += '.';
+    s += static_cast<char>('0' + hundredths % 100 / 10);
+    s += static_cast<char>('0' + hundredths % 10);
+    s += " km";
+    return s;
 }
 
 std::string minutes_meaning(int64_t v) {

@@ -54,11 +54,13 @@ const record_ref* record_for(const loaded_file& f, std::vector<fields::path_part
         why = "a mission's fields are header.NAME, vehicles[N].NAME or objects[N].NAME";
         return nullptr;
     }
-    for (const record_ref& r : f.records) {
-        if (r.prefix == prefix) {
-            parts.erase(parts.begin());
-            return &r;
-        }
+    // Records lie in file order: the header, the vehicles, the objects.
+    size_t at = head.name == "header"     ? 0
+                : head.name == "vehicles" ? 1 + head.indexes[0]
+                                          : 1 + f.vehicle_count() + head.indexes[0];
+    if (at < f.records.size() && f.records[at].prefix == prefix) {
+        parts.erase(parts.begin());
+        return &f.records[at];
     }
     why = prefix + " is not in the file";
     return nullptr;

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -66,10 +67,16 @@ bool is_regular_not_link(const std::string& path, bool& exists) {
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
                streams& io) {
     bool have_backup = false;
-    bool target_exists = false;
-    {
-        struct stat st {};
-        target_exists = ::stat(path.c_str(), &st) == 0;
+    struct stat st {};
+    bool target_exists = ::stat(path.c_str(), &st) == 0;
+    // What the write would refuse is refused before a backup is made.
+    if (target_exists && !S_ISREG(st.st_mode)) {
+        complain(io, path + " is not a regular file and was not written");
+        return false;
+    }
+    if (target_exists && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        complain(io, path + " is not writable and was not written");
+        return false;
     }
     if (backup && target_exists) {
         std::string bak = path + "~";

@@ -25,23 +25,20 @@ class dump_command : public command {
     int run(streams& io) override {
         int status = exit_ok;
         bool several = files_.size() > 1;
-        int indent = compact_ ? -1 : 2;
         bool first = true;
-        if (several) io.out << "[\n";
+        if (several) io.out << "[";
         for (const std::string& path : files_) {
             auto f = load_for(path, type_, io);
             if (!f) {
                 status = exit_trouble;
                 continue;
             }
-            json doc = dump_json(*f, several ? &path : nullptr);
-            if (several && !first) io.out << ",\n";
+            if (several) io.out << (first ? "" : ",") << (compact_ ? "" : "\n  ");
             first = false;
-            // Bytes that are no UTF-8 never reach the document: texts carry them as \x escapes.
-            io.out << doc.dump(indent);
+            dump_json(*f, io.out, compact_, several ? &path : nullptr, several ? 1 : 0);
             if (!several) io.out << '\n';
         }
-        if (several) io.out << (first ? "]\n" : "\n]\n");
+        if (several) io.out << (compact_ || first ? "]\n" : "\n]\n");
         return status;
     }
 

@@ -1,6 +1,8 @@
 #include "xwfile/json_form.h"
 
+#include <charconv>
 #include <cstring>
+#include <ostream>
 
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
@@ -11,72 +13,185 @@ namespace xwfile {
 
 namespace {
 
-json element_json(const fields::field& fd, const uint8_t* rec, fields::element e) {
-    const uint8_t* at = rec + fields::element_offset(fd, e);
-    if (fd.type == fields::kind::text) return fields::text_of(at, fd.width);
-    return fields::get(fd, rec, e);
-}
-
-json field_json(const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
-    if (fd.type == fields::kind::reserved)
-        return fields::hex_of(rec + fd.offset, file_width(f, fd));
-    if (fd.count == 0) return element_json(fd, rec, {});
-    auto row_json = [&](size_t row) {
-        json a = json::array();
-        for (size_t i = 0; i < fd.count; ++i) a.push_back(element_json(fd, rec, {row, i}));
-        return a;
-    };
-    if (fd.rows == 0) return row_json(0);
-    json rows = json::array();
-    for (size_t r = 0; r < fd.rows; ++r) rows.push_back(row_json(r));
-    return rows;
-}
-
-void add_record(json& o, const loaded_file& f, const record_ref& r) {
-    const uint8_t* rec = f.record_data(r);
-    size_t end = whole_fields_end(r);
-    for (const fields::field& fd : r.table->fields) {
-        if (fd.offset >= end) break;
-        o[fd.name] = field_json(f, fd, rec);
-    }
-}
-
-json record_json(const loaded_file& f, const record_ref& r) {
-    json o = json::object();
-    add_record(o, f, r);
-    return o;
-}
-
 const char* layout_word(pilot::Layout l) {
     return pilot::is_windows(l) ? "windows" : "dos";
 }
 
+// A JSON text writer over a buffer that goes out in pieces. The library
+// reads every document back (write, the tests, the fuzz target); writing is
+// done here because building the library's tree of a mission of 255 + 255
+// records costs many times the work of the file's own bytes.
+class writer {
+  public:
+    writer(std::ostream& to, bool compact, int depth) : to_(to), compact_(compact), depth_(depth) {}
+    ~writer() { flush(); }
+
+    void open(char bracket) {
+        buf_ += bracket;
+        ++depth_;
+        first_ = true;
+    }
+    void close(char bracket) {
+        --depth_;
+        if (!first_) newline();
+        buf_ += bracket;
+        first_ = false;
+        if (buf_.size() >= 1 << 16) flush();
+    }
+    // Starts a member of an object, or an element of an array (key empty).
+    void item(std::string_view key = {}) {
+        if (!first_) buf_ += ',';
+        first_ = false;
+        newline();
+        if (!key.empty()) {
+            string(key);
+            buf_ += compact_ ? ":" : ": ";
+        }
+    }
+    void number(int64_t v) {
+        char b[24];
+        auto r = std::to_chars(b, b + sizeof b, v);
+        buf_.append(b, r.ptr);
+    }
+    // A JSON string of text that is UTF-8 or plain ASCII.
+    void string(std::string_view s) {
+        buf_ += '"';
+        for (char c : s) {
+            auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                buf_ += '\\';
+                buf_ += c;
+            } else if (u < 0x20) {
+                static const char digits[] = "0123456789abcdef";
+                buf_ += "\\u00";
+                buf_ += digits[u >> 4];
+                buf_ += digits[u & 15];
+            } else {
+                buf_ += c;
+            }
+        }
+        buf_ += '"';
+    }
+    void raw(std::string_view s) { buf_ += s; }
+    void inline_separator() { buf_ += compact_ ? "," : ", "; }
+    void flush() {
+        to_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+        buf_.clear();
+    }
+
+  private:
+    void newline() {
+        if (compact_) return;
+        buf_ += '\n';
+        buf_.append(2 * static_cast<size_t>(depth_), ' ');
+    }
+
+    std::ostream& to_;
+    bool compact_;
+    int depth_;
+    bool first_ = true;
+    std::string buf_;
+};
+
+void element(writer& w, const fields::field& fd, const uint8_t* rec, fields::element e) {
+    if (fd.type == fields::kind::text)
+        w.string(fields::text_of(rec + fields::element_offset(fd, e), fd.width));
+    else
+        w.number(fields::get(fd, rec, e));
+}
+
+void field_value(writer& w, const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
+    if (fd.type == fields::kind::reserved) {
+        w.string(fields::hex_of(rec + fd.offset, file_width(f, fd)));
+        return;
+    }
+    if (fd.count == 0) {
+        element(w, fd, rec, {});
+        return;
+    }
+    // Numbers of one row on one line; texts one a line.
+    auto row = [&](size_t r) {
+        if (fd.type == fields::kind::text) {
+            w.open('[');
+            for (size_t i = 0; i < fd.count; ++i) {
+                w.item();
+                element(w, fd, rec, {r, i});
+            }
+            w.close(']');
+            return;
+        }
+        w.raw("[");
+        for (size_t i = 0; i < fd.count; ++i) {
+            if (i > 0) w.inline_separator();
+            element(w, fd, rec, {r, i});
+        }
+        w.raw("]");
+    };
+    if (fd.rows == 0) {
+        row(0);
+        return;
+    }
+    w.open('[');
+    for (size_t r = 0; r < fd.rows; ++r) {
+        w.item();
+        row(r);
+    }
+    w.close(']');
+}
+
+void record_members(writer& w, const loaded_file& f, const record_ref& r) {
+    const uint8_t* rec = f.record_data(r);
+    size_t end = whole_fields_end(r);
+    for (const fields::field& fd : r.table->fields) {
+        if (fd.offset >= end) break;
+        w.item(fd.name);
+        field_value(w, f, fd, rec);
+    }
+}
+
+void record_object(writer& w, const loaded_file& f, const record_ref& r) {
+    w.open('{');
+    record_members(w, f, r);
+    w.close('}');
+}
+
 }  // namespace
 
-json dump_json(const loaded_file& f, const std::string* file_name) {
-    json doc = json::object();
-    if (file_name != nullptr) doc["file"] = *file_name;
-    if (f.kind == file_kind::pilot) {
-        doc["layout"] = layout_word(f.layout);
-        add_record(doc, f, f.first());
-    } else {
-        json vehicles = json::array();
-        json objects = json::array();
-        for (const record_ref& r : f.records) {
-            if (r.table == &mission::header_fields)
-                doc["header"] = record_json(f, r);
-            else if (r.table == &mission::vehicle_fields)
-                vehicles.push_back(record_json(f, r));
-            else
-                objects.push_back(record_json(f, r));
-        }
-        if (!doc.contains("header")) doc["header"] = json::object();
-        doc["vehicles"] = std::move(vehicles);
-        doc["objects"] = std::move(objects);
+void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::string* file_name,
+               int indent) {
+    writer w(to, compact, indent);
+    w.open('{');
+    if (file_name != nullptr) {
+        // A name need not be UTF-8: the library writes it, putting U+FFFD
+        // for what is not.
+        w.item("file");
+        w.raw(json(*file_name).dump(-1, ' ', false, json::error_handler_t::replace));
     }
-    if (f.cut_off()) doc["missing"] = f.missing;
-    doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
-    return doc;
+    if (f.kind == file_kind::pilot) {
+        w.item("layout");
+        w.string(layout_word(f.layout));
+        record_members(w, f, f.first());
+    } else {
+        w.item("header");
+        record_object(w, f, f.first());
+        for (const fields::table* t : {&mission::vehicle_fields, &mission::object_fields}) {
+            w.item(t == &mission::vehicle_fields ? "vehicles" : "objects");
+            w.open('[');
+            for (const record_ref& r : f.records) {
+                if (r.table != t) continue;
+                w.item();
+                record_object(w, f, r);
+            }
+            w.close(']');
+        }
+    }
+    if (f.cut_off()) {
+        w.item("missing");
+        w.string(f.missing);
+    }
+    w.item("tail");
+    w.string(fields::hex_of(f.tail(), f.tail_size()));
+    w.close('}');
 }
 
 namespace {
@@ -333,6 +448,7 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
 std::optional<made_file> file_from_json(const json& doc, std::string& why) {
     if (!doc.is_object()) {
         why = "the document must be a JSON object";
+        if (doc.is_array()) why += " (a dump of several files holds one for each, in an array)";
         return std::nullopt;
     }
     if (doc.contains("layout")) return pilot_from_json(doc, why);

@@ -8,6 +8,7 @@
 // A cut-off file keeps the fields it holds whole; the bytes after the last of
 // them are its tail, and "missing" says what it lacks.
 
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,8 +20,13 @@ namespace xwfile {
 
 using json = nlohmann::ordered_json;
 
-// With a file name, the document starts with it as "file" (write passes it over).
-json dump_json(const loaded_file& f, const std::string* file_name = nullptr);
+// Writes the document to `to`, in pieces as it goes, so that a big mission
+// takes no more memory than a small one: numbers, texts and arrays of
+// numbers on one line each, or the whole document on one line when
+// compact. With a file name, it starts with it as "file" (write passes it
+// over); `indent` is the depth the document starts at.
+void dump_json(const loaded_file& f, std::ostream& to, bool compact = false,
+               const std::string* file_name = nullptr, int indent = 0);
 
 // The file bytes a document stands for, and the kind of file it is; nothing,
 // with the reason (naming the field) in `why`, when the document does not

@@ -1,5 +1,7 @@
 #include "xwfile/loaded_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -177,7 +179,10 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
     // all shown. A file larger than memory is refused by the read.
     host_io::outcome o = host_io::read_start(path, SIZE_MAX, start);
     if (!o.ok()) {
-        why = path + ": " + host_io::describe(o);
+        struct stat st {};
+        bool special = o.st == host_io::status::open_failed && ::stat(path.c_str(), &st) == 0 &&
+                       !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        why = path + ": " + (special ? "not a regular file" : host_io::describe(o));
         return std::nullopt;
     }
     std::optional<file_kind> kind = forced;
@@ -224,6 +229,10 @@ std::string heading(const loaded_file& f) {
              std::to_string(f.object_count()) + " objects";
     }
     s += ", " + std::to_string(f.bytes.size()) + (f.bytes.size() == 1 ? " byte" : " bytes");
+    // The editors refuse such a file; it is shown all the same.
+    uint8_t want = f.kind == file_kind::pilot ? 0 : mission::format_value;
+    if (!f.bytes.empty() && f.bytes[0] != want)
+        s += ", format byte " + std::to_string(f.bytes[0]) + " (not " + std::to_string(want) + ")";
     return s;
 }
 

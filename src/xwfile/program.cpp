@@ -1,6 +1,7 @@
 #include "xwfile/program.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 namespace xwfile {
@@ -11,7 +12,7 @@ constexpr const char* version_text = "xwfile 1.0.0";
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, streams& io) {
+int run(std::vector<std::string> args, streams& io) {
     CLI::App app{
         "Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
         "files of X-Wing, every byte by name.",
@@ -41,9 +42,9 @@ int run(const std::vector<std::string>& args, streams& io) {
         }
     }
     // CLI11 takes the arguments without the program's name, last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::reverse(args.begin(), args.end());
     try {
-        app.parse(reversed);
+        app.parse(args);
     } catch (const CLI::CallForHelp&) {
         io.out << app.help();
         return exit_ok;

@@ -8,6 +8,7 @@
 
 namespace xwfile {
 
-int run(const std::vector<std::string>& args, streams& io);
+// The arguments without the program's name; they are used up.
+int run(std::vector<std::string> args, streams& io);
 
 }  // namespace xwfile

@@ -38,8 +38,23 @@ class show_command : public command {
             if (several) out += files_[i] + ": ";
             out += heading(*f);
             out += '\n';
-            for (const text_line& l : text_lines(*f)) append_line(out, l);
-            io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
+            // Written in pieces, so that a big mission takes no more memory
+            // than a small one.
+            struct printer : line_sink {
+                std::string& out;
+                std::ostream& to;
+                printer(std::string& o, std::ostream& t) : out(o), to(t) {}
+                void line(std::string_view n, std::string_view v, std::string_view m) override {
+                    append_line(out, n, v, m);
+                    if (out.size() >= 1 << 16) flush();
+                }
+                void flush() {
+                    to.write(out.data(), static_cast<std::streamsize>(out.size()));
+                    out.clear();
+                }
+            } p(out, io.out);
+            emit_lines(*f, false, p);
+            p.flush();
         }
         return status;
     }

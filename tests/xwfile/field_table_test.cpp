@@ -108,8 +108,8 @@ TEST(FieldTables, PilotFieldsLieWhereThePilotFormatHasThem) {
 
 TEST(FieldTables, MissionFieldsLieWhereTheMissionFormatHasThem) {
     const known header[] = {
-        {"format", 0, 1, 1},         {"time_limit", 2, 2, 1},     {"end_event", 4, 2, 1},
-        {"random_seed", 6, 2, 1},    {"location", 8, 2, 1},       {"end_messages", 10, 64, 3},
+        {"format", 0, 1, 1},          {"time_limit", 2, 2, 1},     {"end_event", 4, 2, 1},
+        {"random_seed", 6, 2, 1},     {"location", 8, 2, 1},       {"end_messages", 10, 64, 3},
         {"vehicle_count", 202, 1, 1}, {"object_count", 204, 1, 1},
     };
     for (const known& k : header) expect_known(mission::header_fields, k);
@@ -144,10 +144,10 @@ TEST(FieldTables, MissionFieldsLieWhereTheMissionFormatHasThem) {
     };
     for (const known& k : vehicle) expect_known(mission::vehicle_fields, k);
     const known object[] = {
-        {"name", 0, 16, 1},  {"cargo", 16, 16, 1}, {"special_cargo", 32, 16, 1},
+        {"name", 0, 16, 1},  {"cargo", 16, 16, 1},   {"special_cargo", 32, 16, 1},
         {"type", 50, 1, 1},  {"radar_id", 52, 2, 1}, {"formation", 54, 2, 1},
-        {"count", 56, 1, 1}, {"x", 58, 2, 1},      {"y", 60, 2, 1},
-        {"z", 62, 2, 1},     {"yaw", 64, 2, 1},    {"pitch", 66, 2, 1},
+        {"count", 56, 1, 1}, {"x", 58, 2, 1},        {"y", 60, 2, 1},
+        {"z", 62, 2, 1},     {"yaw", 64, 2, 1},      {"pitch", 66, 2, 1},
         {"roll", 68, 2, 1},
     };
     for (const known& k : object) expect_known(mission::object_fields, k);
@@ -190,7 +190,8 @@ TEST(FieldValues, TextsComeBackByteForByte) {
     std::string why;
     EXPECT_FALSE(fields::parse_text("abcdefg", 6, &why));
     EXPECT_NE(why.find("holds 6"), std::string::npos);
-    for (const char* bad : {"\\", "\\x1", "\\xg0", "a\\q"}) EXPECT_FALSE(fields::parse_text(bad, 6)) << bad;
+    for (const char* bad : {"\\", "\\x1", "\\xg0", "a\\q"})
+        EXPECT_FALSE(fields::parse_text(bad, 6)) << bad;
 }
 
 TEST(FieldPaths, NamesAndIndexesAreTakenApartAndChecked) {

@@ -1,6 +1,7 @@
 // xwfile as a whole, run in-process on files in a temporary directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -77,7 +78,8 @@ std::vector<sample> every_kind_of_file() {
     s.push_back({"small.xwi", mission_file(3, 2)});
     s.push_back({"tail.xwi", mission_file(3, 2, 11)});
     s.push_back({"full.xwi", mission_file(255, 255, 3)});
-    for (size_t n : {0, 1, 100, 202, 203, 205, 206, 206 + 148 + 50, 206 + 3 * 148, 206 + 3 * 148 + 69})
+    for (size_t n :
+         {0, 1, 100, 202, 203, 205, 206, 206 + 148 + 50, 206 + 3 * 148, 206 + 3 * 148 + 69})
         s.push_back({"cut" + std::to_string(n) + ".xwi", cut(mission_file(3, 2), n)});
     auto odd = mission_file(1, 1);
     odd[0] = 7;  // not a mission's format byte, read as one by its name
@@ -142,8 +144,7 @@ std::string other_value(const fields::field& fd, const uint8_t* rec, fields::ele
 // Sets every element of every field of one record, one at a time, and
 // checks that exactly its bytes changed, at the file offsets given.
 void check_each_field_alone(TempDir& dir, const std::string& name, const fields::table& t,
-                            const std::string& prefix, size_t record_offset,
-                            bool windows = false) {
+                            const std::string& prefix, size_t record_offset, bool windows = false) {
     for (const fields::field& fd : t.fields) {
         if (std::string(fd.name).find("_count") != std::string::npos) continue;
         for (fields::element e : fields::elements_of(fd)) {
@@ -155,7 +156,8 @@ void check_each_field_alone(TempDir& dir, const std::string& name, const fields:
             for (const auto& rr : f->records)
                 if (rr.prefix == prefix) r = &rr;
             ASSERT_NE(r, nullptr);
-            size_t width = fd.type == fields::kind::reserved ? xwfile::file_width(*f, fd) : fd.width;
+            size_t width =
+                fd.type == fields::kind::reserved ? xwfile::file_width(*f, fd) : fd.width;
             std::string ref = prefix + fields::element_name(fd, e);
             std::string value = other_value(fd, f->record_data(*r), e, width);
             result res = xw({"set", "--no-backup", dir.file(name), ref + "=" + value});
@@ -217,7 +219,8 @@ TEST(XwfileSet, NamesValuesAndTextsAsAPlayerWritesThem) {
               0);
     auto m = dir.read("m.xwi");
     EXPECT_EQ(m[206 + 56], 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m[206 + 148]), 6), "Red 2" + std::string(1, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m[206 + 148]), 6),
+              "Red 2" + std::string(1, '\0'));
     EXPECT_EQ(m[206 + 148 + 15], 0);  // the rest of the name field is cleared
     EXPECT_EQ(m[2], 15);
     EXPECT_EQ(m[206 + 2 * 148 + 58], 0x60);
@@ -312,6 +315,19 @@ TEST(XwfileSave, TheFileAsItWasIsKeptInNameTilde) {
     EXPECT_EQ(dir.read("l.plt"), first);
     EXPECT_EQ(dir.read("target"), (std::vector<uint8_t>{1, 2, 3}));
 
+    // A file that cannot be written gets no backup either.
+    dir.write("ro.plt", first);
+    ASSERT_EQ(::chmod(dir.file("ro.plt").c_str(), 0444), 0);
+    r = xw({"set", dir.file("ro.plt"), "rank=1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is not writable"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("ro.plt~"));
+    ASSERT_EQ(::mkdir(dir.file("sub.plt").c_str(), 0755), 0);
+    r = xw({"write", "-", dir.file("sub.plt")}, xw({"dump", dir.file("w.plt")}).out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("sub.plt~"));
+
     // A set that changes nothing writes nothing.
     dir.write("same.plt", first);
     ASSERT_EQ(xw({"set", dir.file("same.plt"), "format_byte=0"}).status, 0);
@@ -359,7 +375,7 @@ TEST(XwfileShow, KnownFilesGiveKnownLines) {
     pilot::set_u8(p, pilot::off::tod_status + 1, 2);
     pilot::set_u16(p, pilot::off::rating, 65535);
     pilot::set_u16(p, pilot::off::vehicle_kills + 6, 12);
-    p.bytes[20] = 0xAB;                               // in a reserved run
+    p.bytes[20] = 0xAB;                                    // in a reserved run
     pilot::set_u32(p, pilot::hist_score_offset(0, 7), 5);  // an unused slot
     pilot::Head h = pilot::store_record(p, pilot::Layout::windows);
     dir.write("w.plt", std::vector<uint8_t>(h.data(), h.data() + h.size));
@@ -492,8 +508,10 @@ TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
         {edit(pilot_doc, "\"tail\": \"\"", "\"tail\": \"0\""), "tail"},
         {edit(pilot_doc, "\"tail\": \"\"", "\"tail\": \"" + std::string(1704 * 2, '0') + "\""),
          "reads as the Windows layout"},
-        {edit(pilot_doc, "\"layout\": \"dos\"", "\"layout\": \"windows\""), "reserved_649: 86 bytes"},
-        {edit(mission_doc, "\"objects\": [", "\"objects\": [{},"), "2 records, but the header counts 1"},
+        {edit(pilot_doc, "\"layout\": \"dos\"", "\"layout\": \"windows\""),
+         "reserved_649: 86 bytes"},
+        {edit(mission_doc, "\"objects\": [", "\"objects\": [{},"),
+         "2 records, but the header counts 1"},
         {edit(mission_doc, "\"name\": ", "\"name\": 5, \"n\": "), ""},
     };
     for (const auto& c : cases) {
@@ -526,12 +544,9 @@ TEST(XwfileCommandLine, HelpVersionAndWrongCommands) {
         std::vector<std::string> args;
         const char* says;
     } wrong[] = {
-        {{}, "A subcommand is required"},
-        {{"shw", "a.plt"}, "no command named shw"},
-        {{"show"}, "FILE is required"},
-        {{"show", "--colour", "a.plt"}, "--colour"},
-        {{"diff", "a.plt"}, "B is required"},
-        {{"set", "a.plt"}, "NAME=VALUE is required"},
+        {{}, "A subcommand is required"},     {{"shw", "a.plt"}, "no command named shw"},
+        {{"show"}, "FILE is required"},       {{"show", "--colour", "a.plt"}, "--colour"},
+        {{"diff", "a.plt"}, "B is required"}, {{"set", "a.plt"}, "NAME=VALUE is required"},
     };
     for (const auto& w : wrong) {
         r = xw(w.args);

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The xwfile rows of bench/run.sh: show and dump over 10,000 pilot files and
+# over 1,000 missions of 255 + 255 records, each in one call, timed against
+# cat of the same files and against bench/xwfile_reader.py (a plain reader of
+# the same fields with struct); and the resident memory for 10 files against
+# 10,000. Figures to read, not a test.
+#
+#   bench/xwfile_rows.sh BUILD-DIRECTORY
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+xwfile=$(cd "$1" && pwd)/xwfile
+work=$(mktemp -d "${TMPDIR:-/tmp}/xwfilebench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work" <<'PY'
+import os, sys
+w = sys.argv[1]
+os.makedirs(w + "/p"); os.makedirs(w + "/m")
+for i in range(10000):
+    b = bytearray((j * 29 + i) & 255 for j in range(1706)); b[0] = 0
+    open("%s/p/%05d.plt" % (w, i), "wb").write(b)
+n = 206 + 255 * 148 + 255 * 70
+for i in range(1000):
+    b = bytearray((j * 31 + i) & 255 for j in range(n)); b[0] = 2; b[202] = 255; b[204] = 255
+    open("%s/m/%04d.xwi" % (w, i), "wb").write(b)
+PY
+
+# measure DIR COMMAND...: the median wall time of 3 runs in DIR (seconds) and
+# the largest resident size of the command (KiB, GNU time), output to /dev/null.
+# A word with * or ? is expanded in DIR, sorted.
+measure() {
+  local dir=$1
+  shift
+  (cd "$dir" && python3 - "$@" <<'PY'
+import glob, os, subprocess, sys, tempfile, time
+args = []
+for a in sys.argv[1:]:
+    args += sorted(glob.glob(a)) if "*" in a or "?" in a else [a]
+times, rss = [], 0
+for _ in range(3):
+    with tempfile.NamedTemporaryFile("r") as report:
+        t = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + args,
+                       stdout=subprocess.DEVNULL, check=True)
+        times.append(time.perf_counter() - t)
+        rss = max(rss, int(report.read().split()[-1]))
+print("%.3f %d" % (sorted(times)[1], rss))
+PY
+  )
+}
+
+row() { printf '%-44s %10s %10s %10s %8s %8s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
+
+reader=$src/bench/xwfile_reader.py
+echo
+echo "== xwfile over many files (one call each; seconds, median of 3)"
+row "figure" "xwfile" "cat" "python" "x cat" "python/x"
+for set in "p:10,000 pilot files" "m:1,000 missions of 255+255"; do
+  dir=$work/${set%%:*} label=${set#*:}
+  read -r t_cat _ < <(measure "$dir" cat '*')
+  read -r t_py _ < <(measure "$dir" python3 "$reader" '*')
+  for cmd in show dump; do
+    read -r t_x _ < <(measure "$dir" "$xwfile" "$cmd" '*')
+    row "xwfile $cmd, $label" "$t_x" "$t_cat" "$t_py" "$(ratio "$t_x" "$t_cat")" \
+      "$(ratio "$t_py" "$t_x")"
+  done
+done
+echo "goals: at most 3x cat, at least 10x faster than the python reader"
+echo
+echo "== xwfile resident memory (KiB): 10 files against 10,000 (missions: 10 against 1,000)"
+row "figure" "10 files" "all" "" "" ""
+for cmd in show dump; do
+  read -r _ r10 < <(measure "$work/p" "$xwfile" "$cmd" '0000?.plt')
+  read -r _ rall < <(measure "$work/p" "$xwfile" "$cmd" '*')
+  row "xwfile $cmd, pilot files" "$r10" "$rall" "" "" ""
+  read -r _ r10 < <(measure "$work/m" "$xwfile" "$cmd" '000?.xwi')
+  read -r _ rall < <(measure "$work/m" "$xwfile" "$cmd" '*')
+  row "xwfile $cmd, missions" "$r10" "$rall" "" "" ""
+done
+echo "goal: the same for 10 files as for all (the names of the files aside)"
