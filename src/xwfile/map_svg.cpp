@@ -176,7 +176,6 @@ constexpr double legend_x = margin + panel_width + 28;
 constexpr double key_y = side_y + side_height + 44;
 constexpr double key_column_width = (page_width - 2 * margin) / 4;
 constexpr double key_line = 15;
-constexpr double font_size = 11;
 constexpr double glyph_width = 6.7;  // of the 11-pixel monospace face, rounded up
 constexpr double label_height = 13;
 constexpr size_t label_name_limit = 20;
