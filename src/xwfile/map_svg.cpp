@@ -58,6 +58,14 @@ std::string short_name(const std::string& bytes, size_t limit) {
     return xml_text_cp437(bytes.substr(0, limit - 1)) + "\u2026";
 }
 
+// A text and a number, built by appending: GCC 12 misreads a literal joined
+// to a temporary string as an overlapping copy in optimised builds.
+std::string joined(const char* text, long long n) {
+    std::string s = text;
+    s += std::to_string(n);
+    return s;
+}
+
 // ---- colours and shapes
 
 struct side_style {
@@ -363,14 +371,14 @@ struct view {
 std::string group_label(const map_flight_group& g) {
     std::string s = std::to_string(g.number) + " " + short_name(g.name, label_name_limit) + " (" +
                     xml_text_cp437(g.craft);
-    if (g.count != 1) s += " x" + std::to_string(g.count);
+    if (g.count != 1) s += joined(" x", g.count);
     return s + ")";
 }
 
 std::string object_label(const map_object& o) {
-    std::string s = "M" + std::to_string(o.number) + " ";
+    std::string s = joined("M", o.number) + " ";
     s += o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit);
-    if (o.count > 1) s += " x" + std::to_string(o.count);
+    if (o.count > 1) s += joined(" x", o.count);
     return s;
 }
 
@@ -467,7 +475,7 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         bool off = cx != x || cy != y;
         object_shape(out, o.kind, cx, cy);
         taken.take({cx - r, cy - r, cx + r, cy + r});
-        std::string tag = "M" + std::to_string(o.number);
+        std::string tag = joined("M", o.number);
         std::string brief =
             tag + " " +
             (o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit));
@@ -530,7 +538,7 @@ double draw_legend(std::string& out, const map_input& in) {
         group_marker(out, sample, legend_x + 10, y);
         std::string side = side_index(g->iff) == other_side
                                ? std::string("other IFF values")
-                               : "IFF " + std::to_string(g->iff) + " " + xml_text_cp437(g->side);
+                               : joined("IFF ", g->iff) + " " + xml_text_cp437(g->side);
         legend_row(out, y, side);
         y += 20;
     }
@@ -710,14 +718,14 @@ std::string map_svg(const map_input& in) {
     };
     for (const map_flight_group& g : in.groups) {
         std::string t = std::to_string(g.number) + " " + short_name(g.name, key_name_limit) + ", " +
-                        xml_text_cp437(g.craft) + " x" + std::to_string(g.count);
+                        xml_text_cp437(g.craft) + joined(" x", g.count);
         if (g.player) t += ", player";
         key_entry(t, g.player);
     }
     for (const map_object& o : in.objects) {
-        std::string t = "M" + std::to_string(o.number) + " ";
+        std::string t = joined("M", o.number) + " ";
         if (!o.name.empty()) t += short_name(o.name, key_name_limit) + ", ";
-        t += xml_text_cp437(o.kind_name) + " x" + std::to_string(o.count);
+        t += xml_text_cp437(o.kind_name) + joined(" x", o.count);
         key_entry(t, false);
     }
     double foot = key_y + 20 + static_cast<double>(rows) * key_line + 10;
@@ -744,7 +752,9 @@ std::string map_svg(const map_input& in) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
         "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans Mono, monospace\">\n",
         page_width, height, page_width, height);
-    page += "<title>" + xml_text_utf8(in.title) + "</title>\n";
+    page += "<title>";
+    page += xml_text_utf8(in.title);
+    page += "</title>\n";
     page += style_sheet;
     page += "<defs>\n";
     for (size_t i = 0; i < std::size(side_styles); ++i) {
