@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host_io/host_io.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "xwfile/commands_list.h"
@@ -176,6 +177,11 @@ class map_command : public command {
         if (output_.empty() || output_ == "-") {
             io.out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
             return exit_ok;
+        }
+        // A slip of the keyboard must not put a picture over the mission.
+        if (host_io::same_file(file_, output_)) {
+            complain(io, output_ + " is the mission itself; it was not written");
+            return exit_trouble;
         }
         std::vector<uint8_t> bytes(svg.begin(), svg.end());
         return save_file(output_, bytes, false, io) ? exit_ok : exit_trouble;

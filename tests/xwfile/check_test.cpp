@@ -4,6 +4,7 @@
 #include "xwfile/check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -398,6 +399,52 @@ TEST(XwfileCheck, CommandLinesFormsAndStatuses) {
     r = xw({"check", "--ignore", "nonsense", ok});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("no rule is called nonsense"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XwfileMap, CommandWritesTheMapAndRefusesWhatIsNoMission) {
+    support::TempDir dir;
+    mission_fixture m;
+    dir.write("m.xwi", m.bytes());
+    const std::vector<uint8_t> mission = dir.read("m.xwi");
+
+    result r = xw({"map", dir.file("m.xwi"), "-o", dir.file("m.svg")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<uint8_t> svg = dir.read("m.svg");
+    std::string text(svg.begin(), svg.end());
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find(">1 Red (X-Wing x3)</text>"), std::string::npos);
+    EXPECT_NE(text.find(">M2 Nav Buoy</text>"), std::string::npos);
+
+    r = xw({"map", dir.file("m.xwi")});  // standard output
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, text);
+
+    // The mission named as the output, under its own name or another.
+    ASSERT_EQ(::link(dir.file("m.xwi").c_str(), dir.file("also.xwi").c_str()), 0);
+    for (const char* out : {"m.xwi", "also.xwi"}) {
+        SCOPED_TRACE(out);
+        r = xw({"map", dir.file("m.xwi"), "-o", dir.file(out)});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("is the mission itself"), std::string::npos);
+        EXPECT_EQ(dir.read("m.xwi"), mission);
+    }
+
+    pilot_fixture p;
+    dir.write("p.plt", p.bytes);
+    std::vector<uint8_t> wrong = mission;
+    wrong[0] = 3;
+    dir.write("wrong.xwi", wrong);
+    for (const char* in : {"p.plt", "wrong.xwi", "missing.xwi"}) {
+        SCOPED_TRACE(in);
+        r = xw({"map", dir.file(in), "-o", dir.file("x.svg")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_FALSE(dir.exists("x.svg"));
+    }
 }
 
 }  // namespace
