@@ -57,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every shown value set to itself changes nothing.
     std::vector<xwfile::text_line> lines = xwfile::text_lines(f, true);
     if (!f.cut_off()) {
-        for (const xwfile::text_line& l : lines) {
+        // Of a big mission, a spread of its lines: the run stays quick.
+        size_t step = lines.size() > 3000 ? 7 : 1;
+        for (size_t i = 0; i < lines.size(); i += step) {
+            const xwfile::text_line& l = lines[i];
             if (l.name.rfind("tail", 0) == 0 || l.name.find("_count") != std::string::npos)
                 continue;
             std::string v = l.value;

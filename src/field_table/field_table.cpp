@@ -233,8 +233,13 @@ resolved resolve(const table& t, const path_part& part, std::string* why) {
 
 std::string element_name(const field& f, element e) {
     std::string s = f.name;
-    if (f.rows != 0) s += "[" + std::to_string(e.row) + "]";
-    if (f.count != 0) s += "[" + std::to_string(e.index) + "]";
+    auto index = [&s](size_t i) {
+        s += '[';
+        s += std::to_string(i);
+        s += ']';
+    };
+    if (f.rows != 0) index(e.row);
+    if (f.count != 0) index(e.index);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "field_table/field_table.h"
@@ -68,19 +69,27 @@ struct sample {
     std::vector<uint8_t> bytes;
 };
 
+// "p" 1705 ".plt": a name made of a number.
+std::string numbered(const char* before, size_t n, const char* after) {
+    std::string s = before;
+    s += std::to_string(n);
+    s += after;
+    return s;
+}
+
 std::vector<sample> every_kind_of_file() {
     std::vector<sample> s;
     for (const char* e : {"ACE.PLT", "DOUBLE.PLT", "WINDOWS.PLT", "PATROL.XWI"})
         s.push_back({e, support::example_file(e)});
     for (size_t n : {0, 1, 100, 735, 736, 1704, 1705, 1706, 1707, 3409, 3410, 3411, 3412, 5000})
-        s.push_back({"p" + std::to_string(n) + ".plt", pilot_file(n)});
+        s.push_back({numbered("p", n, ".plt"), pilot_file(n)});
     s.push_back({"empty.xwi", mission_file(0, 0)});
     s.push_back({"small.xwi", mission_file(3, 2)});
     s.push_back({"tail.xwi", mission_file(3, 2, 11)});
     s.push_back({"full.xwi", mission_file(255, 255, 3)});
     for (size_t n :
          {0, 1, 100, 202, 203, 205, 206, 206 + 148 + 50, 206 + 3 * 148, 206 + 3 * 148 + 69})
-        s.push_back({"cut" + std::to_string(n) + ".xwi", cut(mission_file(3, 2), n)});
+        s.push_back({numbered("cut", n, ".xwi"), cut(mission_file(3, 2), n)});
     auto odd = mission_file(1, 1);
     odd[0] = 7;  // not a mission's format byte, read as one by its name
     s.push_back({"odd.xwi", odd});
@@ -481,6 +490,31 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("pilot, cut off, 1000 bytes", 0), 0u);
     EXPECT_EQ(xw({"show", "--type", "plane", dir.file("short.bin")}).status, 2);
+}
+
+TEST(XwfileDump, SeveralFilesGiveAnArrayOfNamedDocumentsThatWriteTakesOneByOne) {
+    TempDir dir;
+    dir.write("a.plt", pilot_file(3412));
+    dir.write("b.xwi", mission_file(4, 2, 7));
+    for (bool compact : {false, true}) {
+        std::vector<std::string> args = {"dump", dir.file("a.plt"), dir.file("b.xwi")};
+        if (compact) args.insert(args.begin() + 1, "--compact");
+        result r = xw(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto docs = nlohmann::json::parse(r.out);
+        ASSERT_EQ(docs.size(), 2u);
+        EXPECT_EQ(docs[1]["file"], dir.file("b.xwi"));
+        for (size_t i = 0; i < 2; ++i) {
+            const char* name = i == 0 ? "a.plt" : "b.xwi";
+            ASSERT_EQ(xw({"write", "-", dir.file(std::string("w_") + name)}, docs[i].dump()).status,
+                      0);
+            EXPECT_EQ(dir.read(std::string("w_") + name), dir.read(name));
+        }
+    }
+    result r = xw({"write", "-", dir.file("x.plt")},
+                  xw({"dump", dir.file("a.plt"), dir.file("b.xwi")}).out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("one for each, in an array"), std::string::npos) << r.err;
 }
 
 TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
