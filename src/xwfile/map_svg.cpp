@@ -98,7 +98,7 @@ constexpr object_style object_styles[] = {
     {map_object_kind::buoy, "buoy", "#138d9a"},
     {map_object_kind::probe, "probe", "#138d9a"},
     {map_object_kind::planet, "planet", "#3b6fb6"},
-    {map_object_kind::platform, "platform", "#e07000"},
+    {map_object_kind::platform, "training platform", "#e07000"},
     {map_object_kind::other, "other object", "#707070"},
 };
 
@@ -549,13 +549,29 @@ double draw_legend(std::string& out, const map_input& in) {
         y += 30;
         break;
     }
-    if (!in.groups.empty()) {
+    // Only the kinds of mark the map has.
+    auto any_group = [&](auto pred) {
+        return std::any_of(in.groups.begin(), in.groups.end(), pred);
+    };
+    bool other_starts = any_group([](const map_flight_group& g) {
+        int n = 0;
+        for (const map_point& p : g.starts) n += p.enabled;
+        return n > 1;  // the first enabled one is where the group is drawn
+    });
+    bool waypoints = any_group([](const map_flight_group& g) {
+        return std::any_of(g.waypoints.begin(), g.waypoints.end(),
+                           [](const map_point& p) { return p.enabled; });
+    });
+    bool hyperspace = any_group([](const map_flight_group& g) { return g.hyperspace.enabled; });
+    if (other_starts) {
         put(out,
             "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"#4d4d4d\" "
             "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
             legend_x + 10, y);
         legend_row(out, y, "another start point");
         y += 20;
+    }
+    if (waypoints) {
         put(out,
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
             "class=\"route\" marker-end=\"url(#arrow0)\"/>\n"
@@ -563,6 +579,8 @@ double draw_legend(std::string& out, const map_input& in) {
             legend_x, y, legend_x + 20, y, legend_x + 20, y);
         legend_row(out, y, "route to a waypoint");
         y += 20;
+    }
+    if (hyperspace) {
         put(out,
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
             "class=\"route hyper\" marker-end=\"url(#arrow0)\"/>\n"
@@ -570,8 +588,9 @@ double draw_legend(std::string& out, const map_input& in) {
             "stroke=\"#4d4d4d\" stroke-width=\"1.5\"/>\n",
             legend_x, y, legend_x + 20, y, legend_x + 16.5, y - 3.5);
         legend_row(out, y, "to the hyperspace point");
-        y += 24;
+        y += 20;
     }
+    y += 4;
     for (const object_style& s : object_styles) {
         bool present = std::any_of(in.objects.begin(), in.objects.end(),
                                    [&](const map_object& o) { return o.kind == s.kind; });
