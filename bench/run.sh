@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds in Release and prints one table of figures for brenok and talmo,
 # each measured in the same run beside `dialog --menu` in the same terminal
-# (tmux at 80x25), then xwfile's rows (bench/xwfile_rows.sh: against cat and a
-# Python reader), then the micro-benchmarks.
+# (tmux at 80x25), with xwfile check and map beside cat; then xwfile's rows
+# (bench/xwfile_rows.sh: against cat and a Python reader), then the
+# micro-benchmarks.
 #
 #   bench/run.sh [build-directory]     (default: build-release)
 #
@@ -299,6 +300,53 @@ fs_type=$(stat -f -c %T "$work/files")
 us_of() { echo "$native" | awk -v n="$1" '$1 == n { print $2 }'; }
 ms_of() { awk -v us="$(us_of "$1")" 'BEGIN { printf "%.2f", us / 1000 }'; }
 
+# ---- xwfile check and map, beside cat of the same files
+# 10,000 pilot files (the Windows sample, split out of one long run of it)
+# and 1,000 missions of 255 flight groups and 255 objects (records of the
+# busiest sample, repeated), each checked in one call; the map of one such
+# mission. Warm cache: each figure is the median of 5 runs, output to /dev/null.
+echo "timing xwfile check and map"
+xw=$out/xwfile
+mkdir -p "$work/xw/p" "$work/xw/m"
+run_of() {  # run_of FILE COUNT: the file COUNT times over, doubling
+  cp "$1" "$work/xw/run"
+  while [ "$(stat -c %s "$work/xw/run")" -lt $(($(stat -c %s "$1") * $2)) ]; do
+    cat "$work/xw/run" "$work/xw/run" >"$work/xw/run2" && mv "$work/xw/run2" "$work/xw/run"
+  done
+  head -c $(($(stat -c %s "$1") * $2)) "$work/xw/run"
+}
+run_of "$src/examples/WINDOWS.PLT" 10000 >"$work/xw/pilots"
+(cd "$work/xw/p" && split -b 1705 -a 5 -d --additional-suffix=.plt ../pilots p)
+busy=$src/examples/BUSY.XWI big=$work/xw/big.xwi
+head -c 206 "$busy" >"$big"
+printf '\377' | dd of="$big" bs=1 seek=202 conv=notrunc 2>/dev/null
+printf '\377' | dd of="$big" bs=1 seek=204 conv=notrunc 2>/dev/null
+dd if="$busy" bs=148 count=1 iflag=skip_bytes skip=206 2>/dev/null >>"$big"
+for ((i = 0; i < 254; i++)); do dd if="$busy" bs=148 count=1 iflag=skip_bytes skip=354 2>/dev/null; done >>"$big"
+for ((i = 0; i < 255; i++)); do
+  dd if="$busy" bs=70 count=1 iflag=skip_bytes skip=$((206 + 16 * 148 + 3 * 70)) 2>/dev/null
+done >>"$big"
+run_of "$big" 1000 >"$work/xw/missions"
+(cd "$work/xw/m" && split -b "$(stat -c %s "$big")" -a 4 -d --additional-suffix=.xwi ../missions m)
+ms_run() {  # ms_run COMMAND...: the median wall time of 5 runs, in ms
+  local r s e t=()
+  for r in 1 2 3 4 5; do
+    s=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    e=$(date +%s%N)
+    t+=($(((e - s) / 1000)))
+  done
+  printf '%s\n' "${t[@]}" | sort -n | awk 'NR == 3 { printf "%.1f", $1 / 1000 }'
+}
+pilots=("$work/xw/p"/*.plt) missions=("$work/xw/m"/*.xwi)
+cat "${pilots[@]}" "${missions[@]}" >/dev/null
+cat_pilots=$(ms_run cat "${pilots[@]}")
+check_pilots=$(ms_run "$xw" check "${pilots[@]}")
+cat_missions=$(ms_run cat "${missions[@]}")
+check_missions=$(ms_run "$xw" check "${missions[@]}")
+map_big=$(ms_run "$xw" map "$big" -o "$work/xw/big.svg")
+findings_missions=$({ "$xw" check "${missions[@]}" || true; } | tail -1)
+
 # ---- the table
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
 yes_if() { awk "BEGIN { print ($1) ? \"yes\" : \"no\" }"; }
@@ -394,6 +442,13 @@ fig "talmo save (backup + pilot file)" "$ms_tsave" "-" " ms" "under 1 ms a file"
 row "  of which the disk: one fsync" "$ms_fsync ms" "-" "-" "brenok 1+1, talmo 2" "-"
 row "load+save mission 255/255: instructions" "$ir_mission" "-" "-" "-" "-"
 row "load+save pilot file: instructions" "$ir_pilot" "-" "-" "-" "-"
+row "$(printf '%.0s-' $(seq 40))" "----------------" "cat (same files)" "------" \
+  "----------------------" "----"
+fig "xwfile check: 10,000 pilot files" "$check_pilots" "$cat_pilots" " ms" "at most 3x cat" \
+  "$check_pilots <= 3 * $cat_pilots"
+fig "xwfile check: 1,000 missions 255/255" "$check_missions" "$cat_missions" " ms" \
+  "at most 3x cat" "$check_missions <= 3 * $cat_missions"
+fig "xwfile map: one mission 255/255" "$map_big" "-" " ms" "under 50 ms" "$map_big < 50"
 
 x_menu=$(ratio "$bytes_menu" "$need_menu") x_talmo=$(ratio "$bytes_talmo" "$need_talmo")
 x_tmove=$(ratio "$bytes_tmove" "$need_tmove") x_dialog=$(ratio "$bytes_dialog" "$need_dialog")
@@ -463,6 +518,11 @@ How each figure is measured:
   host_io::replace),
   the kernel's work not included. mission: $(ir mission-load) + $(ir mission-save);
   pilot: $(ir pilot-load) + $(ir pilot-save).
+- xwfile check and map: wall time of the whole command (start-up included), the median of
+  5 runs with the files in the page cache and the output sent to /dev/null, beside cat of the
+  same files in one call. 10,000 pilot files of 1705 bytes; 1,000 missions of 255 flight groups
+  and 255 objects ($(stat -c %s "$big") bytes each; they give $findings_missions); the map
+  is of one such mission.
 EOF
 
 bash "$src/bench/xwfile_rows.sh" "$out"

@@ -3,20 +3,23 @@
 #
 #   tools/install-deps.sh          what the README's Quick start needs: the
 #                                  build, the tests and the terminal tests
-#   tools/install-deps.sh --all    and what the fuzzers, the format check and
-#                                  the micro-benchmarks need (.ci/run uses it)
+#   tools/install-deps.sh --all    and what the fuzzers, the format check, the
+#                                  micro-benchmarks and the look at xwfile's maps
+#                                  need (.ci/run uses it; without chromium that
+#                                  one test is skipped)
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libncurses-dev
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
-  tmux procps git
+  tmux procps git libxml2-utils
 )
 all_packages=(
   clang libclang-rt-dev
   clang-format
   libbenchmark-dev
+  chromium
 )
 
 case "${1:-}" in

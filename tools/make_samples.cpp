@@ -3,11 +3,17 @@
 //
 //   make_samples <directory>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "field_table/field_table.h"
+#include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/layout.h"
 #include "pilot_file/pilot.h"
@@ -237,6 +243,381 @@ std::vector<uint8_t> patrol_mission() {
     return f;
 }
 
+// ---- missions as the game's own tools write them: every field set by its
+// name in the field tables, the fields nobody sets left 0, -1 for "no flight
+// group" and "no target".
+
+// One record being written, its fields reached by name.
+struct record_writer {
+    const fields::table& table;
+    uint8_t* bytes;
+
+    const fields::field& f(const char* name) const {
+        const fields::field* fd = fields::find(table, name);
+        if (fd == nullptr) {
+            std::fprintf(stderr, "make_samples: no field %s in the %s table\n", name,
+                         table.kind_name);
+            std::exit(1);
+        }
+        return *fd;
+    }
+    record_writer& set(const char* name, int64_t v, size_t index = 0) {
+        const fields::field& fd = f(name);
+        // Words that hold -1 are written as their 16 bits.
+        if (v < 0 && fd.type != fields::kind::signed_int) v += fields::max_value(fd) + 1;
+        fields::put(fd, bytes, {0, index}, v);
+        return *this;
+    }
+    record_writer& text(const char* name, const char* t, size_t index = 0) {
+        const fields::field& fd = f(name);
+        std::memset(bytes + fields::element_offset(fd, {0, index}), 0, fd.width);
+        std::memcpy(bytes + fields::element_offset(fd, {0, index}), t,
+                    std::min(std::strlen(t), fd.width - 1));
+        return *this;
+    }
+};
+
+struct point {
+    int x, y, z;
+};
+
+struct sample_group {
+    const char* name;
+    const char* cargo;
+    int type, iff, count, waves;
+    int arrival_event, arrival_delay, arrival_group;  // -1: none
+    int mothership;                                   // -1: none
+    bool by_hyperspace;
+    std::vector<point> route;  // the first start point, then the waypoints
+    bool hyperspace;           // leaves by the hyperspace point
+    int player_craft, ai_skill, order, goal, primary_target;
+    int formation = 0;
+};
+
+struct sample_map_object {
+    const char* name;
+    int type, iff, count;
+    point at;
+};
+
+std::vector<uint8_t> mission_file(const char* first_message, int end_event, int location,
+                                  int time_limit, const std::vector<sample_group>& groups,
+                                  const std::vector<sample_map_object>& objects) {
+    using namespace mission;
+    std::vector<uint8_t> f(object_offset(groups.size(), objects.size()), 0);
+    record_writer h{header_fields, f.data()};
+    h.set("format", format_value)
+        .set("time_limit", time_limit)
+        .set("end_event", end_event)
+        .set("location", location)
+        .text("end_messages", first_message, 0)
+        .set("vehicle_count", static_cast<int64_t>(groups.size()))
+        .set("object_count", static_cast<int64_t>(objects.size()));
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const sample_group& g = groups[i];
+        record_writer r{vehicle_fields, f.data() + vehicle_offset(i)};
+        r.text("name", g.name)
+            .text("cargo", g.cargo)
+            .set("special_cargo_craft", -1)
+            .set("type", g.type)
+            .set("radar_id", g.iff)
+            .set("count", g.count)
+            .set("extra_waves", g.waves)
+            .set("arrival_event", g.arrival_event)
+            .set("arrival_delay", g.arrival_delay)
+            .set("arrival_flight_group", g.arrival_group)
+            .set("mothership", g.mothership)
+            .set("arrive_by_hyperspace", g.by_hyperspace)
+            .set("depart_by_hyperspace", 1)
+            .set("formation", g.formation)
+            .set("player_craft", g.player_craft)
+            .set("accuracy", g.ai_skill)
+            .set("activity", g.order)
+            .set("importance", g.goal);
+        // Points in file order: start 1, waypoints 1 to 3, start 2, start 3, hyperspace.
+        for (size_t p = 0; p < g.route.size() && p < 4; ++p) {
+            r.set("point_x", g.route[p].x, p).set("point_y", g.route[p].y, p);
+            r.set("point_z", g.route[p].z, p).set("point_enabled", 1, p);
+        }
+        if (g.hyperspace) {
+            const point& last = g.route.back();
+            r.set("point_x", last.x + 3200, 6).set("point_y", last.y, 6);
+            r.set("point_z", last.z, 6).set("point_enabled", 1, 6);
+        }
+        // The primary target's word, then none for the secondary.
+        int t = g.primary_target;
+        uint16_t w = static_cast<uint16_t>(t);
+        r.set("cmd_values", w & 0xFF, 0).set("cmd_values", w >> 8, 1);
+        r.set("cmd_values", 0xFF, 2).set("cmd_values", 0xFF, 3);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const sample_map_object& o = objects[i];
+        record_writer r{object_fields, f.data() + object_offset(groups.size(), i)};
+        r.text("name", o.name)
+            .set("type", o.type)
+            .set("radar_id", o.iff)
+            .set("count", o.count)
+            .set("x", o.at.x)
+            .set("y", o.at.y)
+            .set("z", o.at.z);
+    }
+    return f;
+}
+
+// A convoy raid: the player's X-wings meet a convoy with its escort; TIEs
+// come when the convoy is attacked, a gunboat out of the frigate when the
+// first TIEs are lost.
+std::vector<uint8_t> convoy_mission() {
+    const int none = -1;
+    std::vector<sample_group> g = {
+        {"Red",
+         "",
+         1,
+         1,
+         3,
+         0,
+         0,
+         0,
+         none,
+         none,
+         true,
+         {{0, -4800, 0}, {0, -1600, 0}, {800, 800, 160}},
+         true,
+         1,
+         3,
+         10,
+         0,
+         none},
+        {"Gold",
+         "",
+         2,
+         1,
+         2,
+         0,
+         0,
+         0,
+         none,
+         none,
+         true,
+         {{-480, -5120, 0}, {-400, -1800, 0}, {1600, 1600, 0}},
+         true,
+         0,
+         2,
+         8,
+         0,
+         none},
+        {"Sentinel",
+         "Medical supplies",
+         12,
+         2,
+         2,
+         0,
+         0,
+         0,
+         none,
+         none,
+         true,
+         {{1600, 3200, 0}, {-3200, 4800, 0}},
+         true,
+         0,
+         1,
+         26,
+         1,
+         none},
+        {"Courier",
+         "Munitions",
+         8,
+         2,
+         3,
+         0,
+         0,
+         0,
+         none,
+         none,
+         true,
+         {{1920, 3520, 0}, {-2880, 5120, 0}},
+         true,
+         0,
+         1,
+         26,
+         1,
+         none},
+        {"Tiger",
+         "",
+         15,
+         2,
+         1,
+         0,
+         0,
+         0,
+         none,
+         none,
+         true,
+         {{2400, 4000, -160}, {-2400, 5600, -160}},
+         true,
+         0,
+         2,
+         28,
+         0,
+         none},
+        {"Alpha",
+         "",
+         4,
+         2,
+         4,
+         1,
+         3,
+         0,
+         2,
+         none,
+         true,
+         {{4800, 8000, 320}, {1600, 3200, 0}},
+         false,
+         0,
+         2,
+         9,
+         0,
+         0},
+        {"Tempest",
+         "",
+         14,
+         2,
+         1,
+         0,
+         1,
+         2,
+         5,
+         none,
+         true,
+         {{9600, 9600, 480}, {6400, 8000, 480}},
+         false,
+         0,
+         3,
+         30,
+         0,
+         none},
+        {"Mu",
+         "",
+         7,
+         2,
+         2,
+         0,
+         2,
+         0,
+         5,
+         6,
+         false,
+         {{9600, 9600, 480}, {1600, 1600, 0}},
+         false,
+         0,
+         3,
+         9,
+         0,
+         0},
+        {"Blue",
+         "",
+         3,
+         1,
+         2,
+         0,
+         1,
+         4,
+         2,
+         none,
+         true,
+         {{-4800, -4800, 0}, {0, 0, 0}},
+         true,
+         0,
+         4,
+         8,
+         0,
+         none},
+    };
+    std::vector<sample_map_object> o = {
+        {"Nav Buoy 1", 23, 0, 1, {0, -1600, 0}},
+        {"", 18, 2, 3, {3200, 6400, 0}},
+        {"Comsat", 22, 2, 1, {-1600, 6400, 160}},
+        {"", 34, 0, 1, {-16000, 24000, -4800}},
+    };
+    return mission_file("Convoy destroyed.  Return to base.", 0, 0, 20, g, o);
+}
+
+// The busiest a mission gets: sixteen flight groups, twenty-eight craft at
+// the start, a crowd of them where the player begins, and the map objects
+// one short of the game's 64 slots.
+std::vector<uint8_t> busy_mission() {
+    const int none = -1;
+    std::vector<sample_group> g;
+    g.push_back({"Red",
+                 "",
+                 1,
+                 1,
+                 4,
+                 1,
+                 0,
+                 0,
+                 none,
+                 none,
+                 true,
+                 {{0, 0, 0}, {0, 3200, 0}, {1600, 4800, 0}, {0, 6400, 0}},
+                 true,
+                 1,
+                 3,
+                 10,
+                 0,
+                 none});
+    const char* names[] = {"Gold", "Green", "Blue", "Gray", "Alpha", "Beta", "Gamma", "Delta",
+                           "Tau",  "Mu",    "Zeta", "Eta",  "Rho",   "Nu",   "Omega"};
+    // Seven more groups at the player's start, eight arriving later.
+    for (int i = 0; i < 15; ++i) {
+        bool early = i < 7;
+        int rebel = i < 4;
+        point start = early ? point{(i % 4) * 120 - 180, (i / 4) * 100 - 60, (i % 3) * 40}
+                            : point{4800 - (i % 4) * 900, 8000 - (i / 4) * 400, 160 * (i % 2)};
+        int type = rebel ? 1 + i % 3 : 4 + i % 4;
+        int count = early ? 3 + i % 2 : 2 + i % 3;
+        g.push_back({names[i],
+                     "",
+                     type,
+                     rebel ? 1 : 2,
+                     count,
+                     0,
+                     0,
+                     early ? 0 : 1 + i % 5,
+                     early ? none : (i % 6),
+                     none,
+                     true,
+                     {start, {start.x / 2, start.y / 2 + 1600, 0}},
+                     !early,
+                     0,
+                     1 + i % 4,
+                     10 - i % 3,
+                     0,
+                     rebel ? none : 0});
+    }
+    std::vector<sample_map_object> o;
+    // Mine fields of 3 and 4 (9 and 16 slots), buoys, satellites, a planet: 63 slots.
+    o.push_back({"", 18, 2, 3, {-3200, 3200, 0}});
+    o.push_back({"", 19, 2, 4, {3200, 3200, 0}});
+    o.push_back({"", 20, 2, 5, {0, 9600, 320}});
+    for (int i = 0; i < 8; ++i) o.push_back({"Buoy", 23, 0, 1, {-4800 + 1280 * i, -1600, 0}});
+    for (int i = 0; i < 4; ++i) o.push_back({"Sat", 22, 2, 1, {-2400 + 1600 * i, 6400, 160}});
+    o.push_back({"", 25, 0, 1, {20000, -16000, -6400}});
+    return mission_file("All groups home.  Well flown.", 1, 0, 30, g, o);
+}
+
+// A proving-ground course: the player alone among training platforms.
+std::vector<uint8_t> maze_mission() {
+    std::vector<sample_group> g = {
+        {"Trainee", "", 1, 1, 1, 0, 0, 0, -1, -1, true, {{0, -1600, 0}}, false, 1, 0, 0, 0, -1},
+    };
+    std::vector<sample_map_object> o;
+    for (int i = 0; i < 12; ++i) {
+        o.push_back({"", 58 + i, 0, 1, {(i % 2 ? 480 : -480), 800 * i, 160 * (i % 3)}});
+    }
+    return mission_file("Course complete.", 5, 0, 5, g, o);
+}
+
 std::vector<uint8_t> bytes_of(const pilot::PILOT& p) {
     return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
 }
@@ -257,6 +638,9 @@ int main(int argc, char** argv) {
     twice.insert(twice.end(), earlier.begin(), earlier.end());
     ok = write_file(dir + "DOUBLE.PLT", twice) && ok;
     ok = write_file(dir + "PATROL.XWI", patrol_mission()) && ok;
+    ok = write_file(dir + "CONVOY.XWI", convoy_mission()) && ok;
+    ok = write_file(dir + "BUSY.XWI", busy_mission()) && ok;
+    ok = write_file(dir + "MAZE.XWI", maze_mission()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", dir.c_str());
         return 1;

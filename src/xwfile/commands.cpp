@@ -19,6 +19,8 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_set_command());
     list.push_back(make_revive_command());
     list.push_back(make_diff_command());
+    list.push_back(make_check_command());
+    list.push_back(make_map_command());
     return list;
 }
 

@@ -13,5 +13,7 @@ std::unique_ptr<command> make_write_command();
 std::unique_ptr<command> make_set_command();
 std::unique_ptr<command> make_revive_command();
 std::unique_ptr<command> make_diff_command();
+std::unique_ptr<command> make_check_command();
+std::unique_ptr<command> make_map_command();
 
 }  // namespace xwfile

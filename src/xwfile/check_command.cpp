@@ -1,0 +1,325 @@
+// xwfile check FILE...: what the game will choke on in a mission, and what
+// does not add up in a pilot, one line per finding, as compilers print them.
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "mission_file/fields.h"
+#include "mission_file/mission_image.h"
+#include "pilot_file/fields.h"
+#include "xwfile/check.h"
+#include "xwfile/commands_list.h"
+
+namespace xwfile {
+
+namespace {
+
+using fields::field;
+
+// A field the rules read; the tables name every one, and the tests look
+// each up, so a missing name cannot go unseen.
+const field& need(const fields::table& t, const char* name) {
+    const field* f = fields::find(t, name);
+    if (f == nullptr) {
+        std::fprintf(stderr, "xwfile: the %s table has no field %s\n", t.kind_name, name);
+        std::abort();
+    }
+    return *f;
+}
+
+// The words that name another flight group (or a craft) hold -1 for none.
+int signed_word(int64_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+
+struct mission_fields {
+    const fields::table& h = mission::header_fields;
+    const fields::table& v = mission::vehicle_fields;
+    const fields::table& o = mission::object_fields;
+    const field& format = need(h, "format");
+    const field& end_event = need(h, "end_event");
+    const field& location = need(h, "location");
+    const field& end_messages = need(h, "end_messages");
+    const field& vehicle_count = need(h, "vehicle_count");
+    const field& object_count = need(h, "object_count");
+    const field& count_high_1 = need(h, "reserved_203");
+    const field& count_high_2 = need(h, "reserved_205");
+    const field& name = need(v, "name");
+    const field& cargo = need(v, "cargo");
+    const field& special_cargo = need(v, "special_cargo");
+    const field& special_cargo_craft = need(v, "special_cargo_craft");
+    const field& type = need(v, "type");
+    const field& status = need(v, "status");
+    const field& count = need(v, "count");
+    const field& arrival_event = need(v, "arrival_event");
+    const field& arrival_delay = need(v, "arrival_delay");
+    const field& arrival_group = need(v, "arrival_flight_group");
+    const field& mothership = need(v, "mothership");
+    const field& by_hyperspace = need(v, "arrive_by_hyperspace");
+    const field& formation = need(v, "formation");
+    const field& player = need(v, "player_craft");
+    const field& ai_skill = need(v, "accuracy");
+    const field& order = need(v, "activity");
+    const field& markings = need(v, "markings");
+    const field& goal = need(v, "importance");
+    const field& targets = need(v, "cmd_values");
+    const field& o_name = need(o, "name");
+    const field& o_cargo = need(o, "cargo");
+    const field& o_special_cargo = need(o, "special_cargo");
+    const field& o_type = need(o, "type");
+    const field& o_count = need(o, "count");
+};
+
+const mission_fields& mission_fields_used() {
+    static const mission_fields m;
+    return m;
+}
+
+std::string_view bytes_of(const uint8_t* rec, const field& f, fields::element e = {}) {
+    return {reinterpret_cast<const char*>(rec + fields::element_offset(f, e)), f.width};
+}
+
+std::string_view name_of(const uint8_t* rec, const field& f) {
+    std::string_view b = bytes_of(rec, f);
+    return b.substr(0, b.find('\0'));
+}
+
+int value(const field& f, const uint8_t* rec, fields::element e = {}) {
+    return static_cast<int>(fields::get(f, rec, e));
+}
+
+}  // namespace
+
+mission_values mission_values_of(const loaded_file& f) {
+    const mission_fields& F = mission_fields_used();
+    mission_values m;
+    const uint8_t* h = f.record_data(f.first());
+    m.file_size = f.bytes.size();
+    m.needed_size = mission::object_offset(f.vehicle_count(), f.object_count());
+    m.format = value(F.format, h);
+    m.end_event = value(F.end_event, h);
+    m.location = value(F.location, h);
+    m.group_count_high = value(F.count_high_1, h);
+    m.object_count_high = value(F.count_high_2, h);
+    for (size_t i = 0; i < fields::index_count(F.end_messages); ++i) {
+        m.header_texts.push_back(
+            {F.end_messages.name, static_cast<int>(i), bytes_of(h, F.end_messages, {0, i})});
+    }
+    m.groups.reserve(f.vehicle_count());
+    m.objects.reserve(f.object_count());
+    for (const record_ref& r : f.records) {
+        if (!r.whole()) continue;
+        const uint8_t* rec = f.record_data(r);
+        if (r.table == &F.v) {
+            group_values g;
+            g.name = name_of(rec, F.name);
+            g.craft_type = value(F.type, rec);
+            g.status = value(F.status, rec);
+            g.count = value(F.count, rec);
+            g.arrival_event = value(F.arrival_event, rec);
+            g.arrival_delay = value(F.arrival_delay, rec);
+            g.arrival_group = signed_word(value(F.arrival_group, rec));
+            g.mothership = signed_word(value(F.mothership, rec));
+            g.by_hyperspace = value(F.by_hyperspace, rec) != 0;
+            g.formation = value(F.formation, rec);
+            g.player = value(F.player, rec);
+            g.ai_skill = value(F.ai_skill, rec);
+            g.order = value(F.order, rec);
+            g.markings = value(F.markings, rec, {0, 0});
+            g.goal = value(F.goal, rec);
+            // Two words in four bytes: the primary target, then the secondary.
+            g.primary_target =
+                signed_word(value(F.targets, rec, {0, 0}) | value(F.targets, rec, {0, 1}) << 8);
+            g.secondary_target =
+                signed_word(value(F.targets, rec, {0, 2}) | value(F.targets, rec, {0, 3}) << 8);
+            g.special_cargo_craft = signed_word(value(F.special_cargo_craft, rec));
+            g.texts = {{{F.name.name, -1, bytes_of(rec, F.name)},
+                        {F.cargo.name, -1, bytes_of(rec, F.cargo)},
+                        {F.special_cargo.name, -1, bytes_of(rec, F.special_cargo)}}};
+            m.groups.push_back(std::move(g));
+        } else if (r.table == &F.o) {
+            object_values o;
+            o.name = name_of(rec, F.o_name);
+            o.type = value(F.o_type, rec);
+            o.count = value(F.o_count, rec);
+            o.texts = {{{F.o_name.name, -1, bytes_of(rec, F.o_name)},
+                        {F.o_cargo.name, -1, bytes_of(rec, F.o_cargo)},
+                        {F.o_special_cargo.name, -1, bytes_of(rec, F.o_special_cargo)}}};
+            m.objects.push_back(std::move(o));
+        }
+    }
+    return m;
+}
+
+pilot_values pilot_values_of(const loaded_file& f) {
+    const fields::table& t = pilot::pilot_fields;
+    static const field& format = need(t, "format_byte");
+    static const field& duty = need(t, "duty_status");
+    static const field& rank = need(t, "rank");
+    static const field& kalidor = need(t, "kalidor");
+    static const field& tod_status = need(t, "tod_status");
+    static const field& current_tod = need(t, "current_tod");
+    static const field& current_mission = need(t, "current_tod_mission");
+    static const field& completed = need(t, "tod_missions_completed");
+    static const field& total = need(t, "tod_total_score");
+    static const field* const scores[8] = {
+        &need(t, "tod_1_scores"), &need(t, "tod_2_scores"), &need(t, "tod_3_scores"),
+        &need(t, "tod_4_scores"), &need(t, "tod_5_scores"), &need(t, "tod_6_scores"),
+        &need(t, "tod_7_scores"), &need(t, "tod_8_scores"),
+    };
+    pilot_values p;
+    const uint8_t* rec = f.record_data(f.first());
+    p.file_size = f.bytes.size();
+    p.readable_layout = f.layout != pilot::Layout::too_short;
+    p.format = value(format, rec);
+    p.duty_status = value(duty, rec);
+    p.rank = value(rank, rec);
+    p.kalidor = value(kalidor, rec);
+    p.current_tod = value(current_tod, rec);
+    p.current_tod_mission = value(current_mission, rec);
+    p.tod_total_score = static_cast<uint32_t>(fields::get(total, rec));
+    for (size_t tour = 0; tour < 8; ++tour) {
+        p.tod_status[tour] = value(tod_status, rec, {0, tour});
+        p.tod_missions_completed[tour] = value(completed, rec, {0, tour});
+        const field& s = *scores[tour];
+        p.tour_missions[tour] = static_cast<int>(s.in_use ? s.in_use : fields::index_count(s));
+        for (size_t m = 0; m < fields::index_count(s) && m < 25; ++m) {
+            p.tod_scores[tour][m] = static_cast<int32_t>(fields::get(s, rec, {0, m}));
+        }
+    }
+    return p;
+}
+
+std::vector<finding> check_file(const loaded_file& f) {
+    std::vector<finding> out;
+    if (f.kind == file_kind::mission) {
+        check_mission(mission_values_of(f), out);
+    } else {
+        check_pilot(pilot_values_of(f), out);
+    }
+    return out;
+}
+
+namespace {
+
+const char* severity_name(severity s) {
+    return s == severity::error ? "error" : "warning";
+}
+
+// A file name for a terminal: its control bytes as \xNN.
+std::string printable_path(const std::string& path) {
+    std::string s;
+    for (unsigned char c : path) {
+        if (c < 0x20 || c == 0x7F) {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            s += buf;
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+class check_command : public command {
+  public:
+    const char* name() const override { return "check"; }
+    const char* summary() const override {
+        return "what the game will choke on in a mission, what does not add up in a pilot";
+    }
+    void setup(CLI::App& sub) override {
+        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
+        sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
+            ->type_name("RULE");
+        add_type_option(sub, type_);
+    }
+    int run(streams& io) override {
+        std::set<const rule_info*> skip;
+        for (const std::string& r : ignored_) {
+            const rule_info* rule = find_rule(r);
+            if (rule == nullptr) {
+                complain(io, "--ignore: no rule is called " + printable_path(r) +
+                                 " (man xwfile lists them)");
+                return exit_trouble;
+            }
+            skip.insert(rule);
+        }
+        size_t unreadable = 0;
+        size_t errors = 0, warnings = 0;
+        nlohmann::json list = nlohmann::json::array();
+        std::string out;
+        for (const std::string& path : files_) {
+            auto f = load_for(path, type_, io);
+            if (!f) {
+                ++unreadable;
+                continue;
+            }
+            const std::string shown = printable_path(path);
+            for (const finding& x : check_file(*f)) {
+                if (skip.count(x.rule)) continue;
+                ++(x.rule->level == severity::error ? errors : warnings);
+                if (json_) {
+                    list.push_back({{"file", path},
+                                    {"record", x.record},
+                                    {"field", x.field},
+                                    {"severity", severity_name(x.rule->level)},
+                                    {"rule", x.rule->name},
+                                    {"message", x.message}});
+                    continue;
+                }
+                out += shown;
+                out += ": ";
+                if (!x.record.empty()) out += x.record + ": ";
+                out += x.message;
+                out += " [";
+                out += severity_name(x.rule->level);
+                out += ", ";
+                out += x.rule->name;
+                out += "]\n";
+            }
+            if (out.size() > 1 << 16) flush(io, out);
+        }
+        if (json_) {
+            // File names need not be UTF-8: what is not comes out as U+FFFD.
+            out += list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+            out += '\n';
+        } else {
+            out += count_line(errors, warnings, files_.size() - unreadable, unreadable);
+        }
+        flush(io, out);
+        if (unreadable > 0) return exit_trouble;
+        return errors + warnings > 0 ? exit_different : exit_ok;
+    }
+
+  private:
+    static void flush(streams& io, std::string& out) {
+        io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+    }
+    static std::string count_line(size_t errors, size_t warnings, size_t files, size_t unreadable) {
+        auto n = [](size_t v, const char* one, const char* many) {
+            return std::to_string(v) + " " + (v == 1 ? one : many);
+        };
+        std::string s = n(errors, "error", "errors") + ", " + n(warnings, "warning", "warnings") +
+                        " in " + n(files, "file", "files");
+        if (unreadable > 0) s += " (" + std::to_string(unreadable) + " could not be read)";
+        return s + "\n";
+    }
+
+    std::vector<std::string> files_;
+    std::vector<std::string> ignored_;
+    bool json_ = false;
+    type_option type_;
+};
+
+}  // namespace
+
+std::unique_ptr<command> make_check_command() {
+    return std::make_unique<check_command>();
+}
+
+}  // namespace xwfile

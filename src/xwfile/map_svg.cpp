@@ -1,0 +1,793 @@
+#include "xwfile/map_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include "textscreen/cp437.h"
+
+namespace xwfile {
+
+namespace {
+
+// ---- text
+
+void append_escaped(std::string& out, char32_t cp) {
+    switch (cp) {
+        case '&':
+            out += "&amp;";
+            return;
+        case '<':
+            out += "&lt;";
+            return;
+        case '>':
+            out += "&gt;";
+            return;
+        case '"':
+            out += "&quot;";
+            return;
+        case '\'':
+            out += "&#39;";
+            return;
+        default:
+            break;
+    }
+    // XML 1.0 has no place for C0 controls (even as references), DEL or the
+    // C1 range: they are drawn as the pictures of the control characters.
+    if (cp < 0x20) cp = 0x2400 + cp;
+    if (cp == 0x7F) cp = 0x2421;
+    if (cp >= 0x80 && cp < 0xA0) cp = 0xFFFD;
+    ts::append_utf8(out, cp);
+}
+
+__attribute__((format(printf, 2, 3))) void put(std::string& out, const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+// At most `limit` glyphs of a name; a cut name ends in an ellipsis.
+std::string short_name(const std::string& bytes, size_t limit) {
+    if (bytes.size() <= limit) return xml_text_cp437(bytes);
+    return xml_text_cp437(bytes.substr(0, limit - 1)) + "\u2026";
+}
+
+// A text and a number, built by appending: GCC 12 misreads a literal joined
+// to a temporary string as an overlapping copy in optimised builds.
+std::string joined(const char* text, long long n) {
+    std::string s = text;
+    s += std::to_string(n);
+    return s;
+}
+
+// ---- colours and shapes
+
+struct side_style {
+    const char* fill;
+    const char* dark;
+};
+
+// IFF 0 to 3, then one colour for any other value.
+constexpr side_style side_styles[] = {
+    {"#8c8c8c", "#4d4d4d"}, {"#2ca02c", "#17601a"}, {"#d62728", "#861718"},
+    {"#1f77b4", "#124a70"}, {"#9467bd", "#5a3d78"},
+};
+constexpr size_t other_side = 4;
+
+size_t side_index(int iff) {
+    return iff >= 0 && iff < static_cast<int>(other_side) ? static_cast<size_t>(iff) : other_side;
+}
+
+const char* const player_ring = "#e6a700";
+
+struct object_style {
+    map_object_kind kind;
+    const char* legend;
+    const char* colour;
+};
+
+constexpr object_style object_styles[] = {
+    {map_object_kind::mine, "mines", "#a0522d"},
+    {map_object_kind::satellite, "satellite", "#138d9a"},
+    {map_object_kind::buoy, "buoy", "#138d9a"},
+    {map_object_kind::probe, "probe", "#138d9a"},
+    {map_object_kind::planet, "planet", "#3b6fb6"},
+    {map_object_kind::platform, "training platform", "#e07000"},
+    {map_object_kind::other, "other object", "#707070"},
+};
+
+const object_style& style_of(map_object_kind kind) {
+    for (const object_style& s : object_styles) {
+        if (s.kind == kind) return s;
+    }
+    return object_styles[std::size(object_styles) - 1];
+}
+
+void object_shape(std::string& out, map_object_kind kind, double x, double y) {
+    const char* c = style_of(kind).colour;
+    switch (kind) {
+        case map_object_kind::mine:
+            put(out,
+                "<path d=\"M%.1f %.1fl8 8m0 -8l-8 8\" stroke=\"%s\" stroke-width=\"2\" "
+                "fill=\"none\"/>\n",
+                x - 4, y - 4, c);
+            break;
+        case map_object_kind::satellite:
+            put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>\n", x - 4,
+                y - 4, c);
+            break;
+        case map_object_kind::buoy:
+            put(out, "<path d=\"M%.1f %.1fl5 5l-5 5l-5 -5z\" fill=\"%s\"/>\n", x, y - 5, c);
+            break;
+        case map_object_kind::probe:
+            put(out,
+                "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+                "stroke=\"%s\" stroke-width=\"2\"/>\n",
+                x - 3.5, y - 3.5, c);
+            break;
+        case map_object_kind::planet:
+            put(out,
+                "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"#dbe7f6\" stroke=\"%s\" "
+                "stroke-width=\"2\"/>\n",
+                x, y, c);
+            break;
+        case map_object_kind::platform:
+            put(out, "<path d=\"M%.1f %.1fl6 10h-12z\" fill=\"%s\"/>\n", x, y - 6, c);
+            break;
+        case map_object_kind::other:
+            put(out,
+                "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"none\" "
+                "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+                x - 3.5, y - 3.5, c);
+            break;
+    }
+}
+
+double object_radius(map_object_kind kind) {
+    return kind == map_object_kind::planet ? 10 : 6;
+}
+
+void group_marker(std::string& out, const map_flight_group& g, double x, double y) {
+    const side_style& s = side_styles[side_index(g.iff)];
+    if (g.player) {
+        put(out,
+            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"12\" fill=\"none\" stroke=\"%s\" "
+            "stroke-width=\"3.5\"/>\n",
+            x, y, player_ring);
+    }
+    put(out,
+        "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%d\" fill=\"%s\" stroke=\"%s\" "
+        "stroke-width=\"1.5\"/>\n",
+        x, y, g.player ? 7 : 5, s.fill, s.dark);
+}
+
+double group_radius(const map_flight_group& g) {
+    return g.player ? 14 : 6;
+}
+
+// ---- page layout
+
+constexpr double page_width = 1400;
+constexpr double margin = 24;
+constexpr double panel_width = 1000;
+constexpr double top_height = 640;
+constexpr double side_height = 300;
+constexpr double top_y = 84;
+constexpr double side_y = top_y + top_height + 44;
+constexpr double legend_x = margin + panel_width + 28;
+constexpr double key_y = side_y + side_height + 44;
+constexpr double key_column_width = (page_width - 2 * margin) / 4;
+constexpr double key_line = 15;
+constexpr double glyph_width = 6.7;  // of the 11-pixel monospace face, rounded up
+constexpr double label_height = 13;
+constexpr size_t label_name_limit = 20;
+constexpr size_t key_name_limit = 28;
+
+struct rect {
+    double x0, y0, x1, y1;
+    bool overlaps(const rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The rectangles already taken in one panel, in a grid of buckets so that
+// a test looks only at its neighbours.
+class occupancy {
+  public:
+    occupancy(double x, double y, double w, double h)
+        : ox_(x),
+          oy_(y),
+          cols_(static_cast<int>(w / cell) + 1),
+          rows_(static_cast<int>(h / cell) + 1),
+          buckets_(static_cast<size_t>(cols_ * rows_)) {}
+
+    bool is_free(const rect& r) const {
+        bool free = true;
+        each_bucket(r, [&](size_t b) {
+            for (size_t i : buckets_[b]) {
+                if (rects_[i].overlaps(r)) free = false;
+            }
+        });
+        return free;
+    }
+
+    void take(const rect& r) {
+        size_t id = rects_.size();
+        rects_.push_back(r);
+        each_bucket(r, [&](size_t b) { buckets_[b].push_back(id); });
+    }
+
+  private:
+    static constexpr double cell = 40;
+
+    // The indexes of the buckets a rectangle touches.
+    template <class F>
+    void each_bucket(const rect& r, F f) const {
+        int c0 = clamp_col(r.x0), c1 = clamp_col(r.x1);
+        int r0 = clamp_row(r.y0), r1 = clamp_row(r.y1);
+        for (int row = r0; row <= r1; ++row) {
+            for (int col = c0; col <= c1; ++col) f(static_cast<size_t>(row * cols_ + col));
+        }
+    }
+    int clamp_col(double x) const {
+        return std::clamp(static_cast<int>(std::floor((x - ox_) / cell)), 0, cols_ - 1);
+    }
+    int clamp_row(double y) const {
+        return std::clamp(static_cast<int>(std::floor((y - oy_) / cell)), 0, rows_ - 1);
+    }
+
+    double ox_, oy_;
+    int cols_, rows_;
+    std::vector<std::vector<size_t>> buckets_;
+    std::vector<rect> rects_;
+};
+
+// One thing to mark in a panel, where it is on the page.
+struct mark {
+    double x, y, radius;
+    std::string label;  // escaped
+    std::string brief;  // escaped: the number and name, when the label finds no room
+    std::string tag;    // escaped: the number alone, when neither does
+    bool bold;
+};
+
+// Puts each mark's label beside it where it covers no other label and no
+// marker: next to the marker first, then further out with a leader line,
+// then only the mark's number. Returns the tags of the marks left without one.
+std::vector<std::string> place_labels(std::string& out, const std::vector<mark>& marks,
+                                      const rect& panel, occupancy& taken) {
+    std::vector<std::string> unplaced;
+    static constexpr double dirs[8][2] = {{1, 0},  {-1, 0},  {0, -1}, {0, 1},
+                                          {1, -1}, {-1, -1}, {1, 1},  {-1, 1}};
+    for (const mark& m : marks) {
+        bool done = false;
+        for (int form = 0; form < 3 && !done; ++form) {
+            const std::string& text = form == 0 ? m.label : form == 1 ? m.brief : m.tag;
+            if (form == 1 && m.brief == m.label) continue;
+            size_t glyphs = 0;
+            for (size_t i = 0; i < text.size(); ++i) {
+                unsigned char c = static_cast<unsigned char>(text[i]);
+                if ((c & 0xC0) == 0x80) continue;
+                if (c == '&') i = text.find(';', i);
+                ++glyphs;
+            }
+            double w = static_cast<double>(glyphs) * glyph_width + 2, h = label_height;
+            for (int ring = 0; ring < 7 && !done; ++ring) {
+                double d = m.radius + 2 + ring * 16;
+                for (const auto& dir : dirs) {
+                    // The label's edge nearest the marker sits `d` away from it.
+                    double ax = m.x + dir[0] * d, ay = m.y + dir[1] * d;
+                    double x0 = dir[0] > 0 ? ax : dir[0] < 0 ? ax - w : ax - w / 2;
+                    double y0 = dir[1] > 0 ? ay : dir[1] < 0 ? ay - h : ay - h / 2;
+                    rect r{x0, y0, x0 + w, y0 + h};
+                    if (r.x0 < panel.x0 || r.y0 < panel.y0 || r.x1 > panel.x1 || r.y1 > panel.y1)
+                        continue;
+                    if (!taken.is_free(r)) continue;
+                    taken.take(r);
+                    if (ring > 0) {
+                        double lx = std::clamp(m.x, r.x0, r.x1), ly = std::clamp(m.y, r.y0, r.y1);
+                        put(out,
+                            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
+                            "class=\"leader\"/>\n",
+                            m.x, m.y, lx, ly);
+                    }
+                    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"label%s\">%s</text>\n", r.x0 + 1,
+                        r.y1 - 3, m.bold ? " player" : "", text.c_str());
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (!done) unplaced.push_back(m.tag);
+    }
+    return unplaced;
+}
+
+double nice_step(double at_least) {
+    double p = std::pow(10.0, std::floor(std::log10(at_least)));
+    for (double f : {1.0, 2.0, 5.0, 10.0}) {
+        if (f * p >= at_least) return f * p;
+    }
+    return 10 * p;
+}
+
+std::string km_text(double km) {
+    if (std::fabs(km) < 1e-9) km = 0;  // never "-0"
+    char buf[32];
+    if (std::fabs(km - std::round(km)) < 1e-9) {
+        std::snprintf(buf, sizeof buf, "%.0f", km);
+    } else {
+        std::snprintf(buf, sizeof buf, "%g", km);
+    }
+    return buf;
+}
+
+struct extent {
+    double lo = std::numeric_limits<double>::max();
+    double hi = std::numeric_limits<double>::lowest();
+    void add(double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    // A span of at least a kilometre, so that one point alone still shows a map.
+    double span() const { return lo > hi ? units_per_km : std::max(hi - lo, units_per_km); }
+    double centre() const { return lo > hi ? 0 : (lo + hi) / 2; }
+};
+
+// Where a flight group appears: its first enabled start point, or its first
+// start point when none is enabled.
+size_t start_index(const map_flight_group& g) {
+    for (size_t i = 0; i < g.starts.size(); ++i) {
+        if (g.starts[i].enabled) return i;
+    }
+    return 0;
+}
+
+// The route: the waypoints, then the hyperspace point; the flag marks the last.
+std::vector<std::pair<const map_point*, bool>> route_of(const map_flight_group& g) {
+    std::vector<std::pair<const map_point*, bool>> r;
+    for (const map_point& p : g.waypoints) {
+        if (p.enabled) r.push_back({&p, false});
+    }
+    if (g.hyperspace.enabled) r.push_back({&g.hyperspace, true});
+    return r;
+}
+
+struct view {
+    double px, py, height;  // the panel's top left corner and height
+    double scale;           // pixels per unit
+    double cx, cv;          // the world point at the panel's centre
+    bool side;              // Z rather than Y upwards
+
+    double sx(double x) const { return px + panel_width / 2 + (x - cx) * scale; }
+    double sy(double v) const { return py + height / 2 - (v - cv) * scale; }
+    double vertical(const map_point& p) const { return side ? p.z : p.y; }
+};
+
+std::string group_label(const map_flight_group& g) {
+    std::string s = std::to_string(g.number) + " " + short_name(g.name, label_name_limit) + " (" +
+                    xml_text_cp437(g.craft);
+    if (g.count != 1) s += joined(" x", g.count);
+    return s + ")";
+}
+
+std::string object_label(const map_object& o) {
+    std::string s = joined("M", o.number) + " ";
+    s += o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit);
+    if (o.count > 1) s += joined(" x", o.count);
+    return s;
+}
+
+std::string join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& t : v) s += (s.empty() ? "" : ", ") + t;
+    return s;
+}
+
+// One panel: frame, grid, routes, markers, labels. Returns the tags of the
+// labels that found no room.
+std::vector<std::string> draw_panel(std::string& out, const map_input& in, const view& v,
+                                    double grid_units, const char* title) {
+    const rect panel{v.px, v.py, v.px + panel_width, v.py + v.height};
+    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">%s</text>\n", v.px, v.py - 8,
+        title);
+    put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"panel\"/>\n", v.px,
+        v.py, panel_width, v.height);
+    put(out, "<svg x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" overflow=\"hidden\">\n",
+        v.px, v.py, panel_width, v.height);
+    put(out, "<g transform=\"translate(%.1f %.1f)\">\n", -v.px, -v.py);
+
+    // Grid lines every `grid_units`, with their distance in km at the edges.
+    double half_w = panel_width / 2 / v.scale, half_h = v.height / 2 / v.scale;
+    for (double g = std::ceil((v.cx - half_w) / grid_units) * grid_units; g <= v.cx + half_w;
+         g += grid_units) {
+        double x = v.sx(g);
+        put(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
+            v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x + 2,
+            v.py + v.height - 4, (km_text(g / units_per_km) + (g == 0 ? " km" : "")).c_str());
+    }
+    for (double g = std::ceil((v.cv - half_h) / grid_units) * grid_units; g <= v.cv + half_h;
+         g += grid_units) {
+        double y = v.sy(g);
+        put(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", v.px,
+            y, v.px + panel_width, y, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", v.px + 3, y - 3,
+            km_text(g / units_per_km).c_str());
+    }
+    out += "</g>\n</svg>\n";
+
+    occupancy taken(v.px, v.py, panel_width, v.height);
+    // The scale bar, bottom left.
+    double bar = grid_units * v.scale;
+    double bx = v.px + 40, by = v.py + v.height - 26;
+    put(out,
+        "<path d=\"M%.1f %.1fv6h%.1fv-6\" class=\"scale\"/>\n"
+        "<text x=\"%.1f\" y=\"%.1f\" class=\"scale-text\">%s km</text>\n",
+        bx, by - 6, bar, bx + bar / 2, by - 10, km_text(grid_units / units_per_km).c_str());
+    taken.take({bx - 4, by - 24, bx + std::max(bar, 60.0) + 4, by + 4});
+
+    // Routes under everything else.
+    for (const map_flight_group& g : in.groups) {
+        size_t si = side_index(g.iff);
+        const map_point& s = g.starts[start_index(g)];
+        double x = v.sx(s.x), y = v.sy(v.vertical(s));
+        for (auto [pp, hyper] : route_of(g)) {
+            const map_point& p = *pp;
+            double nx = v.sx(p.x), ny = v.sy(v.vertical(p));
+            put(out,
+                "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                "class=\"route%s\" marker-end=\"url(#arrow%zu)\"/>\n",
+                x, y, nx, ny, side_styles[si].fill, hyper ? " hyper" : "", si);
+            if (hyper) {
+                put(out,
+                    "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+                    "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+                    nx - 3.5, ny - 3.5, side_styles[si].dark);
+            } else {
+                put(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", nx, ny,
+                    side_styles[si].dark);
+            }
+            x = nx;
+            y = ny;
+        }
+        // The other start points the group may appear at.
+        for (size_t i = 0; i < g.starts.size(); ++i) {
+            const map_point& p = g.starts[i];
+            if (!p.enabled || i == start_index(g)) continue;
+            put(out,
+                "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"%s\" "
+                "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
+                v.sx(p.x), v.sy(v.vertical(p)), side_styles[si].dark);
+        }
+    }
+
+    std::vector<mark> marks;
+    for (const map_object& o : in.objects) {
+        double r = object_radius(o.kind);
+        double x = v.sx(o.x), y = v.sy(v.side ? o.z : o.y);
+        double cx = std::clamp(x, panel.x0 + r + 2, panel.x1 - r - 2);
+        double cy = std::clamp(y, panel.y0 + r + 2, panel.y1 - r - 2);
+        bool off = cx != x || cy != y;
+        object_shape(out, o.kind, cx, cy);
+        taken.take({cx - r, cy - r, cx + r, cy + r});
+        std::string tag = joined("M", o.number);
+        std::string brief =
+            tag + " " +
+            (o.name.empty() ? xml_text_cp437(o.kind_name) : short_name(o.name, label_name_limit));
+        const char* beyond = off ? " (off the map)" : "";
+        marks.push_back({cx, cy, r, object_label(o) + beyond, brief + beyond, tag, false});
+    }
+    // The player's group last, so that it is drawn over anything at its place.
+    std::vector<const map_flight_group*> order;
+    for (const map_flight_group& g : in.groups) {
+        if (!g.player) order.push_back(&g);
+    }
+    for (const map_flight_group& g : in.groups) {
+        if (g.player) order.push_back(&g);
+    }
+    std::vector<mark> group_marks;
+    for (const map_flight_group* g : order) {
+        const map_point& s = g->starts[start_index(*g)];
+        double x = v.sx(s.x), y = v.sy(v.vertical(s));
+        group_marker(out, *g, x, y);
+        double r = group_radius(*g);
+        taken.take({x - r, y - r, x + r, y + r});
+        std::string tag = std::to_string(g->number);
+        mark m{x,   y,        r, group_label(*g), tag + " " + short_name(g->name, label_name_limit),
+               tag, g->player};
+        // The player's label is placed first: it gets the best place.
+        if (g->player) {
+            group_marks.insert(group_marks.begin(), m);
+        } else {
+            group_marks.push_back(m);
+        }
+    }
+    marks.insert(marks.begin(), group_marks.begin(), group_marks.end());
+    return place_labels(out, marks, panel, taken);
+}
+
+void legend_row(std::string& out, double y, const std::string& text) {
+    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\">%s</text>\n", legend_x + 32, y + 4,
+        text.c_str());
+}
+
+double draw_legend(std::string& out, const map_input& in) {
+    double y = top_y + 6;
+    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Legend</text>\n", legend_x,
+        top_y - 8);
+    // The sides present, in IFF order, each with the name the file gives it.
+    bool shown[std::size(side_styles)] = {};
+    std::vector<const map_flight_group*> sides;
+    for (const map_flight_group& g : in.groups) {
+        size_t si = side_index(g.iff);
+        if (shown[si]) continue;
+        shown[si] = true;
+        sides.push_back(&g);
+    }
+    std::sort(sides.begin(), sides.end(), [](const map_flight_group* a, const map_flight_group* b) {
+        return side_index(a->iff) < side_index(b->iff);
+    });
+    for (const map_flight_group* g : sides) {
+        map_flight_group sample = *g;
+        sample.player = false;
+        group_marker(out, sample, legend_x + 10, y);
+        std::string side = side_index(g->iff) == other_side
+                               ? std::string("other IFF values")
+                               : joined("IFF ", g->iff) + " " + xml_text_cp437(g->side);
+        legend_row(out, y, side);
+        y += 20;
+    }
+    for (const map_flight_group& g : in.groups) {
+        if (!g.player) continue;
+        group_marker(out, g, legend_x + 10, y + 4);
+        legend_row(out, y + 4, "the player&#39;s flight group");
+        y += 30;
+        break;
+    }
+    // Only the kinds of mark the map has.
+    auto any_group = [&](auto pred) {
+        return std::any_of(in.groups.begin(), in.groups.end(), pred);
+    };
+    bool other_starts = any_group([](const map_flight_group& g) {
+        int n = 0;
+        for (const map_point& p : g.starts) n += p.enabled;
+        return n > 1;  // the first enabled one is where the group is drawn
+    });
+    bool waypoints = any_group([](const map_flight_group& g) {
+        return std::any_of(g.waypoints.begin(), g.waypoints.end(),
+                           [](const map_point& p) { return p.enabled; });
+    });
+    bool hyperspace = any_group([](const map_flight_group& g) { return g.hyperspace.enabled; });
+    if (other_starts) {
+        put(out,
+            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"#4d4d4d\" "
+            "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
+            legend_x + 10, y);
+        legend_row(out, y, "another start point");
+        y += 20;
+    }
+    if (waypoints) {
+        put(out,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
+            "class=\"route\" marker-end=\"url(#arrow0)\"/>\n"
+            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"#4d4d4d\"/>\n",
+            legend_x, y, legend_x + 20, y, legend_x + 20, y);
+        legend_row(out, y, "route to a waypoint");
+        y += 20;
+    }
+    if (hyperspace) {
+        put(out,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
+            "class=\"route hyper\" marker-end=\"url(#arrow0)\"/>\n"
+            "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+            "stroke=\"#4d4d4d\" stroke-width=\"1.5\"/>\n",
+            legend_x, y, legend_x + 20, y, legend_x + 16.5, y - 3.5);
+        legend_row(out, y, "to the hyperspace point");
+        y += 20;
+    }
+    y += 4;
+    for (const object_style& s : object_styles) {
+        bool present = std::any_of(in.objects.begin(), in.objects.end(),
+                                   [&](const map_object& o) { return o.kind == s.kind; });
+        if (!present) continue;
+        object_shape(out, s.kind, legend_x + 10, y);
+        legend_row(out, y, s.legend);
+        y += 22;
+    }
+    y += 10;
+    const char* notes[] = {
+        "Top view: X across, Y up.",    "Side view: X across, Z up.", "Both at one scale; grid",
+        "lines at the scale bar&#39;s", "length. 160 units = 1 km.",  "Numbers: flight groups;",
+        "M numbers: map objects",       "(see the key below).",
+    };
+    for (const char* n : notes) {
+        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s</text>\n", legend_x, y, n);
+        y += 15;
+    }
+    return y;
+}
+
+const char* const style_sheet =
+    "<style>\n"
+    ".panel { fill: #fbfbf8; stroke: #444; stroke-width: 1 }\n"
+    ".grid { stroke: #dedede; stroke-width: 1 }\n"
+    ".grid.axis { stroke: #b4b4b4 }\n"
+    ".tick { font-size: 9px; fill: #999 }\n"
+    ".route { stroke-width: 1.6; fill: none; opacity: 0.8 }\n"
+    ".route.hyper { stroke-dasharray: 6 4 }\n"
+    ".leader { stroke: #777; stroke-width: 0.8 }\n"
+    ".label { font-size: 11px; fill: #111; paint-order: stroke; stroke: #fbfbf8;"
+    " stroke-width: 3px; stroke-linejoin: round }\n"
+    ".label.player { font-weight: bold; fill: #7a4f00 }\n"
+    ".scale { stroke: #111; stroke-width: 2; fill: none }\n"
+    ".scale-text { font-size: 11px; text-anchor: middle; fill: #111 }\n"
+    ".title { font-size: 18px; font-weight: bold; fill: #111 }\n"
+    ".panel-title { font-size: 13px; font-weight: bold; fill: #333 }\n"
+    ".legend { font-size: 12px; fill: #222 }\n"
+    ".note { font-size: 11px; fill: #555 }\n"
+    ".key { font-size: 11px; fill: #222 }\n"
+    ".key.player { font-weight: bold; fill: #7a4f00 }\n"
+    "</style>\n";
+
+}  // namespace
+
+std::string xml_text_cp437(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (unsigned char b : bytes) {
+        // The PC glyphs of the control bytes are what brenok shows for them.
+        append_escaped(out, b == 0 ? char32_t{0x2400} : ts::cp437_to_unicode[b]);
+    }
+    return out;
+}
+
+std::string xml_text_utf8(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past Unicode are no characters.
+        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))) ok = false;
+        if (!ok) {
+            append_escaped(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp == 0xFFFE || cp == 0xFFFF) cp = 0xFFFD;
+        append_escaped(out, cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string map_svg(const map_input& in) {
+    // The world's extent over every point drawn, so that one scale fits all.
+    extent ex, ey, ez;
+    for (const map_flight_group& g : in.groups) {
+        auto add = [&](const map_point& p) { ex.add(p.x), ey.add(p.y), ez.add(p.z); };
+        add(g.starts[start_index(g)]);
+        for (const map_point& p : g.starts) {
+            if (p.enabled) add(p);
+        }
+        for (auto [p, hyper] : route_of(g)) add(*p);
+    }
+    // Planets are backdrops, far off as a rule: they would shrink the action
+    // to a dot. Those outside the map are drawn at its edge.
+    for (const map_object& o : in.objects) {
+        if (o.kind != map_object_kind::planet) ex.add(o.x), ey.add(o.y), ez.add(o.z);
+    }
+    if (ex.lo > ex.hi) {
+        for (const map_object& o : in.objects) ex.add(o.x), ey.add(o.y), ez.add(o.z);
+    }
+    // A tenth of each panel stays free around the points, for the labels.
+    const double fill = 0.8;
+    double scale = std::min({panel_width * fill / ex.span(), top_height * fill / ey.span(),
+                             side_height * fill / ez.span()});
+    double grid = nice_step(110 / scale / units_per_km) * units_per_km;
+
+    const size_t columns = 4;
+    size_t entries = in.groups.size() + in.objects.size();
+    size_t rows = std::max<size_t>(1, (entries + columns - 1) / columns);
+
+    // The page is drawn first and given its frame last, once its height is known.
+    std::string out;
+    out.reserve(4096 + entries * 1200);
+    put(out, "<text x=\"%.1f\" y=\"30\" class=\"title\">%s</text>\n", margin,
+        xml_text_utf8(in.title).c_str());
+    put(out,
+        "<text x=\"%.1f\" y=\"48\" class=\"note\">%zu flight group%s, %zu map object%s</text>\n",
+        margin, in.groups.size(), in.groups.size() == 1 ? "" : "s", in.objects.size(),
+        in.objects.size() == 1 ? "" : "s");
+
+    view top{margin, top_y, top_height, scale, ex.centre(), ey.centre(), false};
+    view side{margin, side_y, side_height, scale, ex.centre(), ez.centre(), true};
+    std::vector<std::string> left_top = draw_panel(out, in, top, grid, "Top view (X, Y)");
+    std::vector<std::string> left_side = draw_panel(out, in, side, grid, "Side view (X, Z)");
+    if (entries == 0) {
+        put(out,
+            "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\" text-anchor=\"middle\">"
+            "No flight groups and no map objects</text>\n",
+            margin + panel_width / 2, top_y + top_height / 2 - 20);
+    }
+    draw_legend(out, in);
+
+    // The key: every flight group and map object by its number, in columns.
+    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Key</text>\n", margin, key_y);
+    size_t n = 0;
+    auto key_entry = [&](const std::string& text, bool player) {
+        double x = margin + static_cast<double>(n / rows) * key_column_width;
+        double y = key_y + 20 + static_cast<double>(n % rows) * key_line;
+        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"key%s\">%s</text>\n", x, y,
+            player ? " player" : "", text.c_str());
+        ++n;
+    };
+    for (const map_flight_group& g : in.groups) {
+        std::string t = std::to_string(g.number) + " " + short_name(g.name, key_name_limit) + ", " +
+                        xml_text_cp437(g.craft) + joined(" x", g.count);
+        if (g.player) t += ", player";
+        key_entry(t, g.player);
+    }
+    for (const map_object& o : in.objects) {
+        std::string t = joined("M", o.number) + " ";
+        if (!o.name.empty()) t += short_name(o.name, key_name_limit) + ", ";
+        t += xml_text_cp437(o.kind_name) + joined(" x", o.count);
+        key_entry(t, false);
+    }
+    double foot = key_y + 20 + static_cast<double>(rows) * key_line + 10;
+    // The marks left without a label, a line of numbers at a time.
+    auto footnote = [&](const char* where, const std::vector<std::string>& tags) {
+        const size_t per_line = 24;
+        for (size_t i = 0; i < tags.size(); i += per_line) {
+            std::vector<std::string> part(
+                tags.begin() + static_cast<std::ptrdiff_t>(i),
+                tags.begin() + static_cast<std::ptrdiff_t>(std::min(i + per_line, tags.size())));
+            put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s%s</text>\n", margin, foot,
+                i == 0 ? where : "", join(part).c_str());
+            foot += 15;
+        }
+    };
+    footnote("No room for these labels in the top view (see the key): ", left_top);
+    footnote("No room for these labels in the side view (see the key): ", left_side);
+    double height = foot + 16;
+
+    std::string page;
+    page.reserve(out.size() + 4096);
+    put(page,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+        "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans Mono, monospace\">\n",
+        page_width, height, page_width, height);
+    page += "<title>";
+    page += xml_text_utf8(in.title);
+    page += "</title>\n";
+    page += style_sheet;
+    page += "<defs>\n";
+    for (size_t i = 0; i < std::size(side_styles); ++i) {
+        put(page,
+            "<marker id=\"arrow%zu\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+            "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
+            "<path d=\"M0 0L10 5L0 10z\" fill=\"%s\"/></marker>\n",
+            i, side_styles[i].fill);
+    }
+    page += "</defs>\n";
+    put(page, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fff\"/>\n", page_width, height);
+    page += out;
+    page += "</svg>\n";
+    return page;
+}
+
+}  // namespace xwfile
