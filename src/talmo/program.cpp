@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 #include "console/console.h"
@@ -74,19 +75,45 @@ bool ask_on_last_line(const std::string& question) {
     }
 }
 
-// The two writes of a save, with why the first failure failed.
-host_io::outcome write_both(const talmo_state& st) {
-    // The backup first, while the pilot file is still as read: its record
-    // from the backup image, the bytes after it from the pilot file itself.
-    // Each file replaces its old self whole or not at all; the backup, once
-    // written, is the whole copy that lets a full disk take the pilot file
-    // in place.
+// A host path's last part: the name a message gives a file by.
+std::string file_name_of(const std::string& host_path) {
+    return host_path.substr(host_directory(host_path).size());
+}
+
+// The backup, written while the pilot file is still as read: its record
+// from the backup image, the bytes after it as the load read them.
+host_io::outcome write_backup(const talmo_state& st) {
     pilot::Head backup = pilot::store_record(st.backup, st.layout);
-    host_io::outcome r =
-        host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
-    if (!r.ok()) return r;
+    return host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false,
+                            &st.loaded);
+}
+
+// The pilot file: the working image, then the bytes after the record as
+// read. A backup written just before holds them too, should the file have
+// been written over where it lies; it is also the whole copy that lets a
+// full disk take the pilot file in place.
+host_io::outcome write_pilot(const talmo_state& st, bool backup_written) {
     pilot::Head working = pilot::store_record(st.working, st.layout);
-    return host_io::replace(st.host_pilot, working.data(), working.size, st.host_pilot, true);
+    const std::string tail = backup_written ? backup_host_path(st) : st.host_pilot;
+    return host_io::replace(st.host_pilot, working.data(), working.size, tail, backup_written,
+                            &st.loaded);
+}
+
+// A directory or a backup file that takes nothing from us: the user may
+// still have the pilot file saved without its backup.
+bool refused_by_permissions(const host_io::outcome& r) {
+    return r.error == EACCES || r.error == EPERM;
+}
+
+// Whether the file as read has neither a pilot file's length nor its first
+// byte: most likely a file of another game that names its pilots alike.
+bool looks_foreign(const talmo_state& st) {
+    const uint64_t size = st.loaded.stamp.size;
+    const bool pilot_length =
+        size == pilot::windows_record_size || size == pilot::dos_record_size ||
+        size == 2 * pilot::windows_record_size || size == 2 * pilot::dos_record_size;
+    const bool format_byte = st.loaded.bytes.empty() || st.loaded.bytes[0] == 0;
+    return !pilot_length && !format_byte;
 }
 
 // Writes the two files when there are changes: true when written, or when
@@ -98,16 +125,40 @@ bool save_if_changed(const talmo_state& st) {
     // Named as its own backup ("talmo ace.pbk"), the file would be written
     // twice over and no copy of it as read would be left.
     if (backup == st.host_pilot || host_io::same_file(backup, st.host_pilot)) return false;
+    const std::string pilot_name = file_name_of(st.host_pilot);
+    const std::string backup_name = file_name_of(backup);
+    if (looks_foreign(st) &&
+        !ask_on_last_line(pilot_name + " does not look like an X-Wing pilot file (" +
+                          std::to_string(st.loaded.stamp.size) + " bytes). Save anyway? (y/n)")) {
+        return false;
+    }
     if (host_io::changed_since(st.host_pilot, st.loaded) &&
         !ask_on_last_line(
             "The file was changed by another program since it was read. Save? (y/n) ")) {
         return false;
     }
+    bool with_backup = true;
     for (;;) {
-        host_io::outcome r = write_both(st);
+        if (with_backup) {
+            host_io::outcome r = write_backup(st);
+            if (!r.ok() && refused_by_permissions(r)) {
+                if (!ask_on_last_line(backup_name + " cannot be written (" + host_io::describe(r) +
+                                      "). Save " + pilot_name + " without a backup? (y/n)")) {
+                    return false;
+                }
+                with_backup = false;
+            } else if (!r.ok()) {
+                if (!ask_on_last_line("Unable to save changes: " + backup_name + ": " +
+                                      host_io::describe(r) + ". Try again? (y/n) ")) {
+                    return false;
+                }
+                continue;
+            }
+        }
+        host_io::outcome r = write_pilot(st, with_backup);
         if (r.ok()) return true;
-        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) +
-                              ". Try again? (y/n) ")) {
+        if (!ask_on_last_line("Unable to save changes: " + pilot_name + ": " +
+                              host_io::describe(r) + ". Try again? (y/n) ")) {
             return false;
         }
     }
@@ -126,7 +177,7 @@ bool read_pilot(talmo_state& st) {
 }
 
 bool save_changes(const talmo_state& st) {
-    return write_both(st).ok();
+    return write_backup(st).ok() && write_pilot(st, true).ok();
 }
 
 const talmo_state& last_run_state() {
@@ -245,7 +296,8 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
 
     if (!save_if_changed(st)) {
         terminal->close(nullptr);
-        ts::out_write("Unable to save changes");
+        // On a line of its own, so that the shell's prompt starts below it.
+        ts::out_write("Unable to save changes\n");
         return 1;
     }
     console::set_window(1, 1, 80, 25);

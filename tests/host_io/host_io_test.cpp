@@ -78,17 +78,91 @@ TEST(Replace, HeadAndTheRestOfTheSourceFromTheHeadsEnd) {
     }
 }
 
-TEST(Replace, KeepsTheModeAndANewFileTakesTheUmask) {
+// What a new file may be read by while it is written and once named: never
+// more than the file its bytes come from.
+mode_t g_widest_seen = 0;
+void note_mode(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    g_widest_seen |= st.st_mode & 07777;
+}
+
+TEST(NewFiles, TakeTheSourcesPermissionBitsAndNeverWider) {
+    struct Case {
+        const char* what;
+        mode_t source, target;  // target 0: none yet
+        mode_t umask, expected;
+    };
+    const Case cases[] = {
+        {"own file 0600", 0600, 0, 022, 0600},
+        {"own file 0640", 0640, 0, 022, 0640},
+        {"own file 0604 keeps odd bits", 0604, 0, 022, 0604},
+        {"the umask narrows a new file", 0644, 0, 027, 0640},
+        {"a wider backup is narrowed", 0640, 0644, 022, 0640},
+        {"a narrower backup stays so", 0644, 0600, 022, 0600},
+    };
+    for (bool unnamed : {true, false}) {
+        host_io::testing::allow_unnamed(unnamed);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+            TempDir dir;
+            dir.write("ACE.PLT", bytes(3000, 1));
+            ::chmod(dir.file("ACE.PLT").c_str(), c.source);
+            if (c.target != 0) {
+                dir.write("ACE.PBK", bytes(10, 2));
+                ::chmod(dir.file("ACE.PBK").c_str(), c.target);
+            }
+            mode_t old = ::umask(c.umask);
+            g_widest_seen = 0;
+            host_io::testing::watch_new_files(note_mode);
+            auto head = bytes(1706, 9);
+            auto r = host_io::replace(dir.file("ACE.PBK"), head.data(), head.size(),
+                                      dir.file("ACE.PLT"), false);
+            EXPECT_EQ(g_widest_seen & ~c.source, 0u) << std::oct << g_widest_seen;
+            auto copied = host_io::copy_to_new(dir.file("ACE.PLT"), dir.file("TMP1.$$$"));
+            EXPECT_EQ(g_widest_seen & ~c.source, 0u) << std::oct << g_widest_seen;
+            host_io::testing::watch_new_files(nullptr);
+            ::umask(old);
+            ASSERT_TRUE(r.ok() && copied.ok());
+            EXPECT_EQ(host_io::testing::last_was_unnamed(), unnamed);
+            EXPECT_EQ(mode_of(dir.file("ACE.PBK")), c.expected);
+            mode_t copy_mode = c.source & ~c.umask;
+            EXPECT_EQ(mode_of(dir.file("TMP1.$$$")), copy_mode);
+            // The file replaced with its own tail keeps its mode.
+            ASSERT_EQ(replace_own(dir.file("ACE.PLT"), head), status::ok);
+            EXPECT_EQ(mode_of(dir.file("ACE.PLT")), c.source);
+        }
+    }
+    host_io::testing::allow_unnamed(true);
+}
+
+TEST(NewFiles, TakeTheSourcesGroupOrNoGroupBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another group";
     TempDir dir;
-    dir.write("F", bytes(3000, 1));
-    ::chmod(dir.file("F").c_str(), 0604);
-    ASSERT_EQ(replace_own(dir.file("F"), bytes(1706, 9)), status::ok);
-    EXPECT_EQ(mode_of(dir.file("F")), 0604u);
-    mode_t old = ::umask(027);
-    auto r = host_io::replace(dir.file("NEW"), bytes(16, 0).data(), 16, dir.file("F"), false);
-    ::umask(old);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(mode_of(dir.file("NEW")), 0640u);
+    dir.write("ACE.PLT", bytes(1706, 1));
+    ::chmod(dir.file("ACE.PLT").c_str(), 0640);
+    ::chmod(dir.path().c_str(), 0777);
+    struct Case {
+        const char* what;
+        gid_t group;  // of the source; the user below is in group 65534 only
+        mode_t expected;
+    };
+    const Case cases[] = {{"a group of ours", 65534, 0640}, {"a group not ours", 0, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(dir.file("ACE.PLT").c_str(), 65534, c.group), 0);
+        ::unlink(dir.file("TMP1.$$$").c_str());
+        int r = support::as_ordinary_user([&] {
+            return host_io::copy_to_new(dir.file("ACE.PLT"), dir.file("TMP1.$$$")).ok() ? 0 : 1;
+        });
+        ASSERT_EQ(r, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("TMP1.$$$").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        if (c.expected & 070) {
+            EXPECT_EQ(st.st_gid, c.group);
+        }
+    }
 }
 
 TEST(Replace, WritesThroughALinkToItsTarget) {

@@ -364,6 +364,7 @@ TEST(TalmoSummary, ShortFileSavedWithZeroTailLongerFileKeepsItsBytes) {
         Scenario sc;
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+        if (size != 0) bytes[0] = 0;  // a pilot file's format byte, whatever its length
         sc.dir.write("ACE.PLT", bytes);
         sc.term.keys({ch('-'), key::esc});
         auto r = sc.run({"ace"});
@@ -518,7 +519,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         sc.term.keys({ch('+'), key::esc, ch('n')});
         auto r = sc.run({"ace"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
     }
@@ -538,10 +539,22 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         setrlimit(RLIMIT_FSIZE, &old);
         signal(SIGXFSZ, old_handler);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
     }
+}
+
+// The last line of the window, as text.
+std::string last_line(const CellScreen& s) {
+    return text_at(s, 1, 22, 76);
+}
+
+// Whether a question stood on the last line while the program waited.
+bool was_asked(const Scenario& sc, const std::string& question) {
+    for (const CellScreen& f : sc.term.frames())
+        if (last_line(f) == question) return true;
+    return false;
 }
 
 using support::as_ordinary_user;
@@ -551,6 +564,7 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     Scenario sc;
     std::vector<uint8_t> long_file = sample_bytes();
     long_file.resize(2000, 0x5A);
+    long_file[off::format_byte] = 0;
     sc.dir.write("ACE.PLT", long_file);
     sc.dir.write("ACE.PBK", std::vector<uint8_t>(100, 9));
     ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
@@ -572,20 +586,31 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
 }
 
-TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
-    Scenario sc;
-    sc.dir.write("ACE.PLT", sample_bytes());
-    ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
-    ::chmod(sc.dir.path().c_str(), 0555);
-    sc.term.keys({ch('+'), key::esc, ch('n')});
-    int status = as_ordinary_user([&] {
-        support::RunResult r = sc.run({"ace"});
-        return r.out == "Unable to save changes" ? r.status : 100 + r.status;
-    });
-    ::chmod(sc.dir.path().c_str(), 0755);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
-    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+TEST(TalmoSave, ADirectoryThatTakesNoBackupFileAsksToSaveWithoutOne) {
+    const std::string question = support::fit(
+        "ACE.PBK cannot be written (Permission denied). Save ACE.PLT without a backup? (y/n)", 76);
+    std::vector<uint8_t> edited = sample_bytes();
+    edited[off::rank] = 4;
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
+        ::chmod(sc.dir.path().c_str(), 0555);
+        sc.term.keys({ch('+'), key::esc, ch(yes ? 'y' : 'n')});
+        // The status, 100 more when the question was not asked, 200 more
+        // when the output is not what the answer calls for.
+        int status = as_ordinary_user([&] {
+            support::RunResult r = sc.run({"ace"});
+            bool out_ok = r.out == (yes ? "" : "Unable to save changes\n");
+            return r.status + (was_asked(sc, question) ? 0 : 100) + (out_ok ? 0 : 200);
+        });
+        ::chmod(sc.dir.path().c_str(), 0755);
+        // y: the pilot file written over where it is; n: nothing written.
+        EXPECT_EQ(status, yes ? 0 : 1);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), yes ? edited : sample_bytes());
+        EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+    }
 }
 
 TEST(TalmoSave, APilotNamedAsItsOwnBackupIsNotSaved) {
@@ -608,29 +633,17 @@ TEST(TalmoSave, APilotNamedAsItsOwnBackupIsNotSaved) {
         sc.term.keys({ch('+'), key::esc});
         auto r = sc.run({c.argument});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read(c.on_disk), sample_bytes());
         EXPECT_EQ(sc.dir.names(), names);
     }
 }
 
-// The last line of the window, as text.
-std::string last_line(const CellScreen& s) {
-    return text_at(s, 1, 22, 76);
-}
-
-// Whether a question stood on the last line while the program waited.
-bool was_asked(const Scenario& sc, const std::string& question) {
-    for (const CellScreen& f : sc.term.frames())
-        if (last_line(f) == question) return true;
-    return false;
-}
-
 TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
     std::vector<uint8_t> edited = sample_bytes();
     edited[off::rank] = 4;
-    const std::string question =
-        support::fit("Unable to save changes: No space left on device. Try again? (y/n)", 76);
+    const std::string question = support::fit(
+        "Unable to save changes: ACE.PBK: No space left on device. Try again? (y/n)", 76);
     // Answered y, with room made meanwhile: both files are written.
     {
         Scenario sc;
@@ -657,7 +670,7 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         auto r = sc.run({"ace"});
         host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
     }
@@ -701,7 +714,7 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
                 << "the backup holds the file as read";
         } else {
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.out, "Unable to save changes");
+            EXPECT_EQ(r.out, "Unable to save changes\n");
             EXPECT_EQ(sc.dir.read("ACE.PLT"), theirs);
             EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
         }
@@ -722,9 +735,10 @@ TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
         sc.term.keys({ch('+'), key::esc, ch('n')});
         auto attempt = [&] {
             support::RunResult r = sc.run({"ace"});
-            bool asked = last_line(sc.last()).rfind(
-                             "Unable to save changes: Permission denied. Try again?", 0) == 0;
-            return r.out == "Unable to save changes" && asked ? r.status : 100 + r.status;
+            bool asked =
+                last_line(sc.last()).rfind(
+                    "Unable to save changes: ACE.PLT: Permission denied. Try again?", 0) == 0;
+            return r.out == "Unable to save changes\n" && asked ? r.status : 100 + r.status;
         };
         int status = ordinary ? as_ordinary_user(attempt) : attempt();
         ::chmod(sc.dir.path().c_str(), 0755);
