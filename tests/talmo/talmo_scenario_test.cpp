@@ -721,6 +721,98 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
     }
 }
 
+TEST(TalmoSave, ASaveAfterTheFileWasReplacedGivesBackTheFileAsLoaded) {
+    std::vector<uint8_t> theirs(3410);
+    for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<uint8_t>(i * 7 + 1);
+    theirs[0] = 0;
+    std::vector<uint8_t> edited = sample_bytes();
+    edited[off::rank] = 4;
+    for (bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed over" : "written over");
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([&] {
+            if (renamed) {
+                sc.dir.write("NEW", theirs);
+                ::rename(sc.dir.file("NEW").c_str(), sc.dir.file("ACE.PLT").c_str());
+            } else {
+                sc.dir.write("ACE.PLT", theirs);
+            }
+        });
+        sc.term.key(key::esc).key(ch('y'));  // save all the same
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), edited) << "the loaded layout, length and tail";
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes()) << "the backup holds the bytes read";
+    }
+}
+
+TEST(TalmoSave, AFileThatDoesNotLookLikeAPilotFileIsWrittenOnlyWhenTheUserSaysSo) {
+    std::vector<uint8_t> foreign(152076);
+    for (size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<uint8_t>(i % 97 + 0x31);
+    const std::string question = support::fit(
+        "ACE.PLT does not look like an X-Wing pilot file (152076 bytes). Save anyway? (y/n)", 76);
+    for (char answer : {'y', 'n'}) {
+        SCOPED_TRACE(answer);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", foreign);
+        sc.term.keys({ch('+'), key::esc, ch(answer)});
+        auto r = sc.run({"ace"});
+        EXPECT_TRUE(was_asked(sc, question));
+        if (answer == 'y') {
+            EXPECT_EQ(r.status, 0);
+            auto saved = sc.dir.read("ACE.PLT");
+            EXPECT_EQ(saved.size(), foreign.size());
+            EXPECT_NE(saved, foreign);
+            EXPECT_EQ(sc.dir.read("ACE.PBK"), foreign);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "Unable to save changes\n");
+            EXPECT_EQ(sc.dir.read("ACE.PLT"), foreign);
+            EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
+    // A pilot file's length, or its first byte 0: saved unasked.
+    for (size_t size : {size_t{1705}, size_t{1706}, size_t{3410}, size_t{3412}, size_t{2000}}) {
+        SCOPED_TRACE(size);
+        Scenario sc;
+        std::vector<uint8_t> bytes(size, 0x31);
+        if (size == 2000) bytes[0] = 0;
+        sc.dir.write("ACE.PLT", bytes);
+        sc.term.keys({ch('+'), key::esc});
+        auto r = sc.run({"ace"});
+        EXPECT_FALSE(r.exhausted);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), bytes);
+    }
+}
+
+TEST(TalmoSave, TheBackupIsReadableByNoOneThePilotFileIsNot) {
+    for (mode_t mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        for (bool existing : {false, true}) {
+            Scenario sc;
+            sc.dir.write("ACE.PLT", sample_bytes());
+            ::chmod(sc.dir.file("ACE.PLT").c_str(), mode);
+            if (existing) {
+                sc.dir.write("ACE.PBK", sample_bytes());
+                ::chmod(sc.dir.file("ACE.PBK").c_str(), 0644);
+            }
+            mode_t old = ::umask(022);
+            sc.term.keys({ch('+'), key::esc});
+            auto r = sc.run({"ace"});
+            ::umask(old);
+            EXPECT_EQ(r.status, 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(sc.dir.file("ACE.PBK").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << (existing ? "an older backup" : "a new one");
+            ASSERT_EQ(::stat(sc.dir.file("ACE.PLT").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
+        }
+    }
+}
+
 TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
     for (bool ordinary : {true, false}) {
         SCOPED_TRACE(ordinary);
