@@ -648,6 +648,14 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
         }
         c.source = opened;
         source_size = static_cast<uint64_t>(sst.st_size);
+        // The copy only lends its bytes: who may read them is the loaded
+        // file's to say.
+        struct stat held {};
+        if (as_read != nullptr && as_read->held != nullptr &&
+            ::fstat(as_read->held->fd, &held) == 0) {
+            sst.st_mode = held.st_mode;
+            sst.st_gid = held.st_gid;
+        }
     }
     c.size = std::max<uint64_t>(head_size, source_size);
     // The bytes beyond the head are the target's own, as read, so that an

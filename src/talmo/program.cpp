@@ -148,7 +148,11 @@ bool save_if_changed(const talmo_state& st) {
                 }
                 with_backup = false;
             } else if (!r.ok()) {
-                if (!ask_on_last_line("Unable to save changes: " + backup_name + ": " +
+                // A backup that cannot have the file as read is the pilot
+                // file's fault, not its own.
+                const std::string& failed =
+                    r.st == host_io::status::gone ? pilot_name : backup_name;
+                if (!ask_on_last_line("Unable to save changes: " + failed + ": " +
                                       host_io::describe(r) + ". Try again? (y/n) ")) {
                     return false;
                 }

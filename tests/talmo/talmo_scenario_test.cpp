@@ -746,6 +746,24 @@ TEST(TalmoSave, ASaveAfterTheFileWasReplacedGivesBackTheFileAsLoaded) {
         EXPECT_EQ(sc.dir.read("ACE.PLT"), edited) << "the loaded layout, length and tail";
         EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes()) << "the backup holds the bytes read";
     }
+    // A file too long to be held in memory, written over where it lies: its
+    // bytes as read are gone, and nothing is written.
+    std::vector<uint8_t> long_file = sample_bytes();
+    long_file.resize(5000, 0x5A);
+    long_file[off::format_byte] = 0;
+    std::vector<uint8_t> long_theirs(5000, 0x33);
+    Scenario sc;
+    sc.dir.write("ACE.PLT", long_file);
+    sc.term.keys({ch('+')});
+    sc.term.then([&] { sc.dir.write("ACE.PLT", long_theirs); });
+    sc.term.key(key::esc).key(ch('y')).key(ch('n'));
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(was_asked(
+        sc, support::fit("Unable to save changes: ACE.PLT: File changed in place. Try again? (y/n)",
+                         76)));
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), long_theirs);
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
 }
 
 TEST(TalmoSave, AFileThatDoesNotLookLikeAPilotFileIsWrittenOnlyWhenTheUserSaysSo) {
