@@ -45,15 +45,31 @@ std::string backup_host_path(const talmo_state& st) {
     return find_host_path(host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
-// Writes `text` over the last line of the window, padded to its width.
-void put_last_line(const std::string& text) {
+// Writes `text` over one row of the window, padded to its width, and leaves
+// the cursor after it.
+void put_row(int row, const std::string& text) {
     console::set_background(colour_back);
     console::set_foreground(colour_text);
-    console::move_cursor(1, last_window_row);
+    console::move_cursor(1, row);
     std::string line = text.substr(0, window_width);
     screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
-    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1,
-                         last_window_row);
+    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, row);
+}
+
+// Writes `text` over the last line of the window; a text longer than the
+// line is broken at a blank and takes the row above too, which the screens
+// leave empty, so that a question is always read to its end.
+void put_last_line(const std::string& text) {
+    std::string first;
+    std::string last = text;
+    if (text.size() > window_width) {
+        size_t cut = text.rfind(' ', window_width);
+        if (cut == std::string::npos || cut == 0) cut = window_width;
+        first = text.substr(0, cut);
+        last = text.substr(text[cut] == ' ' ? cut + 1 : cut);
+    }
+    put_row(last_window_row - 1, first);
+    put_row(last_window_row, last);
 }
 
 // Asks on the last line of the window and waits for y or n (Esc: n). The

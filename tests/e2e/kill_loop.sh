@@ -37,9 +37,9 @@ pause_ms() {
 # in a moment, too short to be watched for: "after" kills it after a random
 # delay of up to MAX_MS. A big one is watched ("watch") until the program has
 # a new file open (an unnamed one shows as "#<inode> (deleted)", a named one
-# by its temporary name), and a random delay of up to a tenth of MAX_MS
-# spreads the kills over its writing. Sets $seen to 1 when a new file was
-# seen open.
+# by its temporary name) or MAX_MS have passed, and a random delay of up to
+# 60 ms (about the time 40 MB take to be written and flushed here) spreads
+# the kills over its writing. Sets $seen to 1 when a new file was seen open.
 kill_program() {
   local how=$1 max_ms=$2 i
   seen=0
@@ -55,7 +55,7 @@ kill_program() {
     fi
     [ -d "/proc/$pid" ] || return 1
   done
-  pause_ms $((max_ms / 10 + 1))
+  pause_ms 60
   kill -9 "$pid" 2>/dev/null
 }
 

@@ -550,10 +550,20 @@ std::string last_line(const CellScreen& s) {
     return text_at(s, 1, 22, 76);
 }
 
-// Whether a question stood on the last line while the program waited.
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Whether a question stood on the last line (and, when longer, on the row
+// above it, broken at a blank) while the program waited.
 bool was_asked(const Scenario& sc, const std::string& question) {
-    for (const CellScreen& f : sc.term.frames())
-        if (last_line(f) == question) return true;
+    for (const CellScreen& f : sc.term.frames()) {
+        std::string above = trimmed(text_at(f, 1, 21, 76));
+        std::string shown =
+            above.empty() ? trimmed(last_line(f)) : above + " " + trimmed(last_line(f));
+        if (shown == trimmed(question)) return true;
+    }
     return false;
 }
 
@@ -587,8 +597,8 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
 }
 
 TEST(TalmoSave, ADirectoryThatTakesNoBackupFileAsksToSaveWithoutOne) {
-    const std::string question = support::fit(
-        "ACE.PBK cannot be written (Permission denied). Save ACE.PLT without a backup? (y/n)", 76);
+    const std::string question =
+        "ACE.PBK cannot be written (Permission denied). Save ACE.PLT without a backup? (y/n)";
     std::vector<uint8_t> edited = sample_bytes();
     edited[off::rank] = 4;
     for (bool yes : {true, false}) {
@@ -769,8 +779,8 @@ TEST(TalmoSave, ASaveAfterTheFileWasReplacedGivesBackTheFileAsLoaded) {
 TEST(TalmoSave, AFileThatDoesNotLookLikeAPilotFileIsWrittenOnlyWhenTheUserSaysSo) {
     std::vector<uint8_t> foreign(152076);
     for (size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<uint8_t>(i % 97 + 0x31);
-    const std::string question = support::fit(
-        "ACE.PLT does not look like an X-Wing pilot file (152076 bytes). Save anyway? (y/n)", 76);
+    const std::string question =
+        "ACE.PLT does not look like an X-Wing pilot file (152076 bytes). Save anyway? (y/n)";
     for (char answer : {'y', 'n'}) {
         SCOPED_TRACE(answer);
         Scenario sc;
@@ -784,6 +794,9 @@ TEST(TalmoSave, AFileThatDoesNotLookLikeAPilotFileIsWrittenOnlyWhenTheUserSaysSo
             EXPECT_EQ(saved.size(), foreign.size());
             EXPECT_NE(saved, foreign);
             EXPECT_EQ(sc.dir.read("ACE.PBK"), foreign);
+            EXPECT_EQ(text_at(sc.last(), 1, 21, 76) + last_line(sc.last()),
+                      std::string(2 * 76, ' '))
+                << "both rows of the question are cleared once answered";
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "Unable to save changes\n");
