@@ -18,9 +18,13 @@ mkdir -p "$FILES"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$FILES/small"
 { cat "$SOURCE_DIR/examples/ACE.PLT"; head -c 41943040 /dev/urandom; } > "$FILES/big"
 
+# A pilot file shorter than a record: saved as a whole zero-filled record.
+head -c 1000 "$SOURCE_DIR/examples/ACE.PLT" > "$FILES/short"
+
 # Where each run happens, fresh.
 RUN="$WORK/run"
 fresh_run() {
+  [ -d "$RUN" ] && chmod 755 "$RUN"
   rm -rf "$RUN"
   mkdir -p "$RUN"
   cp "$FILES/$1" "$RUN/ACE.PLT"
@@ -48,9 +52,15 @@ kill_program() {
     kill -9 "$pid" 2>/dev/null
     return 0
   fi
+  local fds
   for ((i = 0; i < max_ms / 2; i++)); do
-    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q -e '#[0-9]* (deleted)' -e '\.[A-Za-z0-9]\{6\}$'; then
+    fds=$(ls -l "/proc/$pid/fd" 2>/dev/null)
+    if grep -q -e '#[0-9]* (deleted)' <<< "$fds"; then
       seen=1
+      break
+    fi
+    if grep -q -e '\.[A-Za-z0-9]\{6\}$' <<< "$fds"; then
+      seen=1 named=1
       break
     fi
     [ -d "/proc/$pid" ] || return 1
@@ -65,6 +75,22 @@ kill_program() {
 find_pid() { pid=$(pgrep -n -x "$1" -t "$(pane_tty_name)" 2>/dev/null) || fail "no $1 process"; }
 talmo_save() {
   start_pane 80 25 tmux-256color "cd '$RUN' && '$TALMO' ace"
+  wait_for "TALMO Ver 1.0" 20
+  send +
+  sleep 0.1
+  find_pid talmo
+  send Escape
+}
+# talmo as another user in a directory that takes no new file: both files
+# are written over where they are (an older ACE.PBK is there to take the
+# backup).
+talmo_in_place() {
+  cp "$RUN/ACE.PLT" "$RUN/ACE.PBK"
+  chmod 666 "$RUN/ACE.PLT" "$RUN/ACE.PBK"
+  chmod 711 "$WORK"
+  chmod 555 "$RUN"
+  start_pane 80 25 tmux-256color \
+    "cd '$RUN' && setpriv --reuid=65534 --regid=65534 --clear-groups '$TALMO' ace"
   wait_for "TALMO Ver 1.0" 20
   send +
   sleep 0.1
@@ -101,8 +127,8 @@ outcome_unkilled() {
   local kind=$1 file=$2
   fresh_run "$file"
   case $kind in
-    talmo_save)
-      talmo_save
+    talmo_save | talmo_in_place)
+      $kind
       expect_status 0
       new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/ACE.PBK")
       ;;
@@ -124,13 +150,18 @@ outcome_unkilled() {
 }
 
 # loop KIND FILE HOW MAX_MS: RUNS runs, each killed as kill_program says.
+# Where new files cannot be made unnamed here ($named, seen while watching),
+# the temporary files a kill leaves are counted but are no failure: they are
+# what the README says such a system keeps.
 failures=0
+named=0
 loop() {
   local kind=$1 file=$2 how=$3 max_ms=$4 old new new_backup backup
   local i olds=0 news=0 ended=0 temps=0 bad=0 names seen_open=0 backups=0
   old=$(sum "$FILES/$file")
   outcome_unkilled "$kind" "$file"
-  [ "$new_backup" = "$old" ] || fail "$kind $file: the backup is not the file as read"
+  # The backup holds the file as read (a short one zero-filled to a record).
+  [ "$file" = short ] || [ "$new_backup" = "$old" ] || fail "$kind $file: the backup is not the file as read"
   for ((i = 0; i < RUNS; i++)); do
     fresh_run "$file"
     $kind
@@ -149,7 +180,7 @@ loop() {
     fi
     for backup in "$RUN/ACE.PBK" "$RUN/TMP1.\$\$\$"; do
       [ -e "$backup" ] && backups=$((backups + 1))
-      if [ -e "$backup" ] && [ "$(sum "$backup")" != "$old" ]; then
+      if [ -e "$backup" ] && [ "$(sum "$backup")" != "$old" ] && [ "$(sum "$backup")" != "$new_backup" ]; then
         bad=$((bad + 1))
         echo "BAD: $kind $file run $i: $(basename "$backup") is not the file as read"
       fi
@@ -161,14 +192,21 @@ loop() {
     fi
   done
   echo "COUNT: $kind $file: $RUNS runs, $seen_open killed with a new file open, $ended ended before the kill; pilot file old $olds, new $news; backup whole $backups, absent $((RUNS - backups)); temporary files left $temps; damaged $bad"
-  failures=$((failures + bad + temps))
+  failures=$((failures + bad))
+  [ "$named" = 1 ] || failures=$((failures + temps))
 }
 
-loop talmo_save small after 80
 loop talmo_save big watch 1500
+loop talmo_save small after 80
 loop brenok_copy small after 1500
 loop brenok_copy big watch 3000
 loop brenok_save small after 4
 loop brenok_save big watch 1000
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  loop talmo_in_place short after 60
+else
+  echo "(the in-place runs need root to run talmo as another user: left out)"
+fi
+[ "$named" = 1 ] && echo "(new files are made under temporary names on this file system)"
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures runs left damage or temporary files"; exit 1; }
 pass "every kill left old or new contents and no temporary file"
