@@ -40,8 +40,9 @@ struct file_stamp {
     uint64_t inode = 0;
 };
 
-// The file a load opened, kept open until the program ends: whatever is
-// renamed over its name later, its own bytes stay readable through it.
+// The file a load opened, kept open as long as its file_start (or a copy of
+// it) lives: whatever is renamed over its name later, its own bytes stay
+// readable through it.
 struct held_file;
 
 struct file_start {
@@ -131,7 +132,8 @@ namespace testing {
 // Makes `count` writes fail with `error` (ENOSPC, say), after the next
 // `after` writes went through; a count of 0 ends it.
 void fail_writes(int error, int count, int after = 0);
-// Called with the descriptor of each new file before every write to it and
+// Called with the descriptor written to before every write of new contents
+// (to a new file, or to the file itself in place), and with a new file's
 // once more just before it gets its name; nullptr ends it.
 void watch_new_files(void (*watch)(int fd));
 // Whether new files may be made unnamed (the default), to try the named way.

@@ -37,15 +37,15 @@ pause_ms() {
   sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
 }
 
-# kill_program HOW MAX_MS: kills the program $pid. A small file is written
+# kill_program HOW MAX_MS SPREAD_MS: kills the program $pid. A small file is written
 # in a moment, too short to be watched for: "after" kills it after a random
 # delay of up to MAX_MS. A big one is watched ("watch") until the program has
 # a new file open (an unnamed one shows as "#<inode> (deleted)", a named one
 # by its temporary name) or MAX_MS have passed, and a random delay of up to
-# 60 ms (about the time 40 MB take to be written and flushed here) spreads
+# SPREAD_MS (40 MB take about 50 ms to be written and flushed here) spreads
 # the kills over its writing. Sets $seen to 1 when a new file was seen open.
 kill_program() {
-  local how=$1 max_ms=$2 i
+  local how=$1 max_ms=$2 spread_ms=${3:-60} i
   seen=0
   if [ "$how" = after ]; then
     pause_ms "$max_ms"
@@ -65,7 +65,7 @@ kill_program() {
     fi
     [ -d "/proc/$pid" ] || return 1
   done
-  pause_ms 60
+  pause_ms "$spread_ms"
   kill -9 "$pid" 2>/dev/null
 }
 
@@ -149,14 +149,15 @@ outcome_unkilled() {
   esac
 }
 
-# loop KIND FILE HOW MAX_MS: RUNS runs, each killed as kill_program says.
+# loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
+# kill_program says.
 # Where new files cannot be made unnamed here ($named, seen while watching),
 # the temporary files a kill leaves are counted but are no failure: they are
 # what the README says such a system keeps.
 failures=0
 named=0
 loop() {
-  local kind=$1 file=$2 how=$3 max_ms=$4 old new new_backup backup
+  local kind=$1 file=$2 how=$3 max_ms=$4 spread_ms=${5:-60} old new new_backup backup
   local i olds=0 news=0 ended=0 temps=0 bad=0 names seen_open=0 backups=0
   old=$(sum "$FILES/$file")
   outcome_unkilled "$kind" "$file"
@@ -165,7 +166,7 @@ loop() {
   for ((i = 0; i < RUNS; i++)); do
     fresh_run "$file"
     $kind
-    kill_program "$how" "$max_ms"
+    kill_program "$how" "$max_ms" "$spread_ms"
     seen_open=$((seen_open + seen))
     [ "$(exit_status)" = 137 ] || ended=$((ended + 1))
     local now
@@ -196,7 +197,7 @@ loop() {
   [ "$named" = 1 ] || failures=$((failures + temps))
 }
 
-loop talmo_save big watch 1500
+loop talmo_save big watch 1500 150
 loop talmo_save small after 80
 loop brenok_copy small after 1500
 loop brenok_copy big watch 3000
