@@ -4,19 +4,23 @@
 # old or its new contents, every backup exactly the file as read, and no
 # temporary file may stay where new files are made unnamed.
 #
-#   kill_loop.sh BUILD_DIR SOURCE_DIR [RUNS]    (RUNS of each kind, default 100)
+#   kill_loop.sh BUILD_DIR SOURCE_DIR [RUNS [BIG_MB]]
+#
+# RUNS of each kind (default 100); the big file is BIG_MB megabytes (default
+# 40) after its record.
 #
 # Prints a line of counts for each kind of run. kill_during_save_test.sh runs
 # a few of each; run this by hand for the long count.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 RUNS=${3:-100}
+BIG_MB=${4:-40}
 BRENOK="$BUILD_DIR/brenok"
 TALMO="$BUILD_DIR/talmo"
 FILES="$WORK/files"
 mkdir -p "$FILES"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$FILES/small"
-{ cat "$SOURCE_DIR/examples/ACE.PLT"; head -c 41943040 /dev/urandom; } > "$FILES/big"
+{ cat "$SOURCE_DIR/examples/ACE.PLT"; head -c $((BIG_MB << 20)) /dev/urandom; } > "$FILES/big"
 
 # A pilot file shorter than a record: saved as a whole zero-filled record.
 head -c 1000 "$SOURCE_DIR/examples/ACE.PLT" > "$FILES/short"
@@ -37,23 +41,24 @@ pause_ms() {
   sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
 }
 
-# kill_program HOW MAX_MS SPREAD_MS: kills the program $pid. A small file is written
-# in a moment, too short to be watched for: "after" kills it after a random
-# delay of up to MAX_MS. A big one is watched ("watch") until the program has
-# a new file open (an unnamed one shows as "#<inode> (deleted)", a named one
-# by its temporary name) or MAX_MS have passed, and a random delay of up to
-# SPREAD_MS (40 MB take about 50 ms to be written and flushed here) spreads
-# the kills over its writing. Sets $seen to 1 when a new file was seen open.
+# kill_program HOW MAX_MS SPREAD_MS: kills the program $pid; fails when it
+# had ended already. A small file is written in a moment, too short to be
+# watched for: "after" kills after a random delay of up to MAX_MS. A big one
+# is watched ("watch") until the program has a new file open (an unnamed one
+# shows as "#<inode> (deleted)", a named one by its temporary name) or MAX_MS
+# have passed, and a random delay of up to SPREAD_MS (40 MB take about 50 ms
+# to be written and flushed here) spreads the kills over its writing. Sets
+# $seen to 1 when a new file was seen open.
 kill_program() {
-  local how=$1 max_ms=$2 spread_ms=${3:-60} i
+  local how=$1 max_ms=$2 spread_ms=${3:-60}
   seen=0
   if [ "$how" = after ]; then
     pause_ms "$max_ms"
     kill -9 "$pid" 2>/dev/null
-    return 0
+    return
   fi
-  local fds
-  for ((i = 0; i < max_ms / 2; i++)); do
+  local fds deadline=$((${EPOCHREALTIME/./} / 1000 + max_ms))
+  while [ $((${EPOCHREALTIME/./} / 1000)) -lt "$deadline" ]; do
     fds=$(ls -l "/proc/$pid/fd" 2>/dev/null)
     if grep -q -e '#[0-9]* (deleted)' <<< "$fds"; then
       seen=1
@@ -72,7 +77,9 @@ kill_program() {
 # The keys of each kind of run, up to the point where the kill may land; the
 # program's process id in $pid, found before the last key, so that the kill
 # can follow it closely.
-find_pid() { pid=$(pgrep -n -x "$1" -t "$(pane_tty_name)" 2>/dev/null) || fail "no $1 process"; }
+# (A child of the pane's shell: a process of another pane that once had this
+# pane's terminal number must never be taken for it.)
+find_pid() { pid=$(pgrep -n -x "$1" -P "$(pane_pid)" 2>/dev/null) || fail "no $1 process"; }
 talmo_save() {
   start_pane 80 25 tmux-256color "cd '$RUN' && '$TALMO' ace"
   wait_for "TALMO Ver 1.0" 20
@@ -149,6 +156,17 @@ outcome_unkilled() {
   esac
 }
 
+# Waits until the program $pid is gone. (Its status on the screen may be
+# broken over two rows: a killed program leaves the cursor anywhere.)
+gone() {
+  local i
+  for ((i = 0; i < 400; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
 # kill_program says.
 # Where new files cannot be made unnamed here ($named, seen while watching),
@@ -166,9 +184,9 @@ loop() {
   for ((i = 0; i < RUNS; i++)); do
     fresh_run "$file"
     $kind
-    kill_program "$how" "$max_ms" "$spread_ms"
+    kill_program "$how" "$max_ms" "$spread_ms" || ended=$((ended + 1))
     seen_open=$((seen_open + seen))
-    [ "$(exit_status)" = 137 ] || ended=$((ended + 1))
+    gone || fail "$kind $file run $i: the program did not end"
     local now
     now=$(sum "$RUN/ACE.PLT")
     if [ "$now" = "$old" ]; then
