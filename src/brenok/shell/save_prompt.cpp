@@ -42,8 +42,8 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
         // Laid over the file's start: its tail as it was loaded stays, even
         // when another file has taken the name since, and a failed write
         // leaves the file as it was. The copy holds that tail too, should
-        // the file have been written over where it lies.
-        // A file removed since is not made anew: the save updates the file.
+        // the file have been written over where it lies. A file removed
+        // since is not made anew: a save updates the file it loaded.
         const std::string& tail = ctx.backup_made ? ctx.backup_path : ctx.file_path;
         host_io::outcome r =
             host_io::exists(ctx.file_path)
