@@ -172,16 +172,13 @@ int open_directory(int at, const std::string& path) {
 
 // Opens the directory part of `path` (relative to `at`) and keeps the name.
 bool open_place(int at, const std::string& path, place& p) {
-    size_t slash = path.rfind('/');
-    std::string dir;
-    if (slash == std::string::npos) {
-        dir = ".";
-        p.name = path;
-    } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        p.name = path.substr(slash + 1);
-    }
-    if (p.name.empty()) p.name = ".";  // "dir/": the directory itself
+    const size_t slash = path.rfind('/');
+    const bool bare = slash == std::string::npos;
+    const std::string dir = bare         ? std::string(1, '.')
+                            : slash == 0 ? std::string(1, '/')
+                                         : path.substr(0, slash);
+    p.name = bare ? path : path.substr(slash + 1);
+    if (p.name.empty()) p.name.assign(1, '.');  // "dir/": the directory itself
     int fd = open_directory(at, dir);
     if (fd < 0) return false;
     p.set_dir(fd);

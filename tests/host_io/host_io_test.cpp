@@ -395,13 +395,16 @@ TEST(ReplaceAsRead, ACopyFromTheLoadHoldsTheBytesRead) {
 
 // ---- Paths of any length ----
 
-// A directory under `base` whose path is `length` characters long.
+// A directory under `base` whose path is `length` characters long, made of
+// parts of at most 200 characters.
 std::string deep_directory(const std::string& base, size_t length) {
     std::string path = base;
     while (path.size() < length) {
-        size_t part = std::min<size_t>(200, length - path.size() - 1);
-        if (length - path.size() - 1 - part > 0 && length - path.size() - 1 - part < 2) part -= 2;
-        path += "/" + std::string(part, 'd');
+        size_t left = length - path.size() - 1;  // after the next "/"
+        // Never leave room for a "/" alone.
+        size_t part = left <= 200 ? left : (left - 200 == 1 ? 199 : 200);
+        path.push_back('/');
+        path.append(part, 'd');
         EXPECT_EQ(::mkdir(path.c_str(), 0755), 0) << path.size();
     }
     return path;
