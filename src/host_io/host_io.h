@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ enum class status {
     read_failed,
     write_failed,
     no_space,  // the disk or the user's quota is full
+    gone,      // the file was written over where it lies since it was read,
+               // and no copy holds it as it was read
 };
 
 // What a failed step says: its status and the system's error number.
@@ -37,14 +40,25 @@ struct file_stamp {
     uint64_t inode = 0;
 };
 
+// The file a load opened, kept open as long as its file_start (or a copy of
+// it) lives: whatever is renamed over its name later, its own bytes stay
+// readable through it.
+struct held_file;
+
 struct file_start {
     std::vector<uint8_t> bytes;  // the first bytes, at most the limit asked for
     file_stamp stamp;
+    std::shared_ptr<const held_file> held;  // the file as opened
 };
 
-// Reads a regular file from its start, at most `limit` bytes. Anything else
-// (a directory, a pipe, a device) is refused before it is opened for
-// reading: open_failed.
+// Whether `bytes` are the whole file as read.
+inline bool whole(const file_start& f) {
+    return f.bytes.size() == f.stamp.size;
+}
+
+// Reads a regular file from its start, at most `limit` bytes, and keeps it
+// open in out.held. Anything else (a directory, a pipe, a device) is refused
+// before it is opened for reading: open_failed.
 outcome read_start(const std::string& path, size_t limit, file_start& out);
 
 // Whether the file now differs from what read_start saw: another size,
@@ -52,33 +66,64 @@ outcome read_start(const std::string& path, size_t limit, file_start& out);
 // bytes. A file that can no longer be read counts as changed.
 bool changed_since(const std::string& path, const file_start& loaded);
 
+// Whether anything (a file, a directory, a link) has the name.
+bool exists(const std::string& path);
+
 // Whether the two names lead to one file (links and case-folding names
 // included). False when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
 
 // Copies a regular file byte for byte to `to`, which must not exist: the copy
-// is written under a temporary name beside it and then given its name, never
-// replacing a file that took the name meanwhile. On failure nothing is left.
+// is written as a new file in the directory of `to` and given its name only
+// when complete, never replacing a file that took the name meanwhile. It
+// takes the source's permission bits (never wider than the umask allows) and
+// its group where we may set it; where we may not, it has no group bits.
+// On failure nothing is left.
+//
+// New files are made unnamed (O_TMPFILE) and linked to their name where the
+// system and the file system offer that, so that a process killed while
+// writing leaves nothing; elsewhere they are written under a temporary name
+// beside the new name ("TMP1.$$$.a8Xk2q"), which only a kill can leave.
+// Names are used relative to their directory, so no length of path that the
+// system lets us open stops a copy.
 outcome copy_to_new(const std::string& from, const std::string& to);
+
+// The same, from a file as read_start read it: the bytes it read, through
+// the file it held open. gone when that file was written over in place since
+// and its bytes are not all in memory.
+outcome copy_to_new(const file_start& from, const std::string& to);
 
 // Replaces `target` with `head` followed by the bytes of `tail_source` from
 // offset head_size on (none when it is no longer), streamed in fixed-size
 // chunks; an empty `tail_source` gives the head alone, whatever the target
 // held. `tail_source` may be the target itself: a file keeps whatever lies
 // beyond its head. A target that exists must be a regular file with a write
-// permission bit and writable by us; it keeps its permissions, and through a
-// link the file it names is replaced.
+// permission bit and writable by us; it keeps its permissions, narrowed to
+// those of `tail_source` (the contents come from there), and its owner and
+// group where we may set them; through a link the file it names is
+// replaced. A new target takes the permission bits and group of
+// `tail_source`, as copy_to_new does.
 //
-// The new contents are written beside the target, flushed and renamed over
-// it. Only where that cannot be done are they written over the file itself:
+// With `as_read`, the tail is the file as that load read it, never what
+// stands under a name now: its bytes when they are the whole file, else read
+// through the file it holds open while that file has not been written since
+// (a file renamed over its name does not matter), else from `tail_source`
+// when that is another file of the same length and start (the copy made at
+// load). When none of them holds it, nothing is written: gone.
+//
+// The new contents are written as a new file beside the target (as
+// copy_to_new writes one), flushed and renamed over it. Only where that
+// cannot be done are they written over the file itself:
 //  - the directory takes no new file: the file itself is written, as an
-//    update in place would have done (growth is written first and cut off
-//    again when it fails, so the old bytes stay whole);
+//    update in place would have done. Room for any growth is reserved
+//    first, then the bytes are written from the head on; this is not atomic,
+//    and a kill part-way leaves the new head over the old bytes;
 //  - the disk is full (no_space): only when the new contents are no longer
 //    than the file and `have_backup` says a complete copy of it exists, as
 //    even an overwrite may run out of space half-way on some file systems.
 outcome replace(const std::string& target, const uint8_t* head, size_t head_size,
-                const std::string& tail_source, bool have_backup);
+                const std::string& tail_source, bool have_backup,
+                const file_start* as_read = nullptr);
 
 // For the signal path: removes the temporary file a copy or a replace is
 // writing just now, if any. Uses async-signal-safe calls only.
@@ -88,6 +133,14 @@ namespace testing {
 // Makes `count` writes fail with `error` (ENOSPC, say), after the next
 // `after` writes went through; a count of 0 ends it.
 void fail_writes(int error, int count, int after = 0);
+// Called with the descriptor written to before every write of new contents
+// (to a new file, or to the file itself in place), and with a new file's
+// once more just before it gets its name; nullptr ends it.
+void watch_new_files(void (*watch)(int fd));
+// Whether new files may be made unnamed (the default), to try the named way.
+void allow_unnamed(bool allow);
+// Whether the last new file was made unnamed.
+bool last_was_unnamed();
 }  // namespace testing
 
 }  // namespace host_io

@@ -67,15 +67,33 @@ std::string backup_host_path(const talmo_state& st) {
     return host_io::find_host_path(host_io::host_directory(st.host_pilot) + p.name + ".PBK");
 }
 
-// Writes `text` over the last line of the window, padded to its width.
-void put_last_line(const std::string& text) {
+// Writes code page cells over one row of the window, padded to its width,
+// and leaves the cursor after them.
+void put_row(int row, const std::string& cells) {
     console::set_background(colour_back);
     console::set_foreground(colour_text);
-    console::move_cursor(1, last_window_row);
-    std::string line = text.substr(0, window_width);
-    screen_puts((line + std::string(window_width - line.size(), ' ')).c_str());
-    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1,
-                         last_window_row);
+    console::move_cursor(1, row);
+    std::string line = cells.substr(0, window_width);
+    console::write_cells(line + std::string(window_width - line.size(), ' '));
+    console::move_cursor(static_cast<int>(std::min(line.size(), window_width - 1)) + 1, row);
+}
+
+// Writes `question` over the last line of the window; a text longer than the
+// line is broken at a blank and takes the row above too, which the screens
+// leave empty, so that a question is always read to its end. The file names
+// in it are drawn as the PC drew them: nothing in a name moves the cursor.
+void put_last_line(const std::string& question) {
+    const std::string text = ts::name_as_drawn(question);
+    std::string first;
+    std::string last = text;
+    if (text.size() > window_width) {
+        size_t cut = text.rfind(' ', window_width);
+        if (cut == std::string::npos || cut == 0) cut = window_width;
+        first = text.substr(0, cut);
+        last = text.substr(text[cut] == ' ' ? cut + 1 : cut);
+    }
+    put_row(last_window_row - 1, first);
+    put_row(last_window_row, last);
 }
 
 // Asks on the last line of the window and waits for y or n (Esc: n). The
@@ -97,19 +115,45 @@ bool ask_on_last_line(const std::string& question) {
     }
 }
 
-// The two writes of a save, with why the first failure failed.
-host_io::outcome write_both(const talmo_state& st) {
-    // The backup first, while the pilot file is still as read: its record
-    // from the backup image, the bytes after it from the pilot file itself.
-    // Each file replaces its old self whole or not at all; the backup, once
-    // written, is the whole copy that lets a full disk take the pilot file
-    // in place.
+// A host path's last part: the name a message gives a file by.
+std::string file_name_of(const std::string& host_path) {
+    return host_path.substr(host_io::host_directory(host_path).size());
+}
+
+// The backup, written while the pilot file is still as read: its record
+// from the backup image, the bytes after it as the load read them.
+host_io::outcome write_backup(const talmo_state& st) {
     pilot::Head backup = pilot::store_record(st.backup, st.layout);
-    host_io::outcome r =
-        host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false);
-    if (!r.ok()) return r;
+    return host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false,
+                            &st.loaded);
+}
+
+// The pilot file: the working image, then the bytes after the record as
+// read. A backup written just before holds them too, should the file have
+// been written over where it lies; it is also the whole copy that lets a
+// full disk take the pilot file in place.
+host_io::outcome write_pilot(const talmo_state& st, bool backup_written) {
     pilot::Head working = pilot::store_record(st.working, st.layout);
-    return host_io::replace(st.host_pilot, working.data(), working.size, st.host_pilot, true);
+    const std::string tail = backup_written ? backup_host_path(st) : st.host_pilot;
+    return host_io::replace(st.host_pilot, working.data(), working.size, tail, backup_written,
+                            &st.loaded);
+}
+
+// A directory or a backup file that takes nothing from us: the user may
+// still have the pilot file saved without its backup.
+bool refused_by_permissions(const host_io::outcome& r) {
+    return r.error == EACCES || r.error == EPERM;
+}
+
+// Whether the file as read has neither a pilot file's length nor its first
+// byte: most likely a file of another game that names its pilots alike.
+bool looks_foreign(const talmo_state& st) {
+    const uint64_t size = st.loaded.stamp.size;
+    const bool pilot_length =
+        size == pilot::windows_record_size || size == pilot::dos_record_size ||
+        size == 2 * pilot::windows_record_size || size == 2 * pilot::dos_record_size;
+    const bool format_byte = st.loaded.bytes.empty() || st.loaded.bytes[0] == 0;
+    return !pilot_length && !format_byte;
 }
 
 // Writes the two files when there are changes: true when written, or when
@@ -121,16 +165,44 @@ bool save_if_changed(const talmo_state& st) {
     // Named as its own backup ("talmo ace.pbk"), the file would be written
     // twice over and no copy of it as read would be left.
     if (backup == st.host_pilot || host_io::same_file(backup, st.host_pilot)) return false;
+    const std::string pilot_name = file_name_of(st.host_pilot);
+    const std::string backup_name = file_name_of(backup);
+    if (looks_foreign(st) &&
+        !ask_on_last_line(pilot_name + " does not look like an X-Wing pilot file (" +
+                          std::to_string(st.loaded.stamp.size) + " bytes). Save anyway? (y/n)")) {
+        return false;
+    }
     if (host_io::changed_since(st.host_pilot, st.loaded) &&
         !ask_on_last_line(
             "The file was changed by another program since it was read. Save? (y/n) ")) {
         return false;
     }
+    bool with_backup = true;
     for (;;) {
-        host_io::outcome r = write_both(st);
+        if (with_backup) {
+            host_io::outcome r = write_backup(st);
+            if (!r.ok() && refused_by_permissions(r)) {
+                if (!ask_on_last_line(backup_name + " cannot be written (" + host_io::describe(r) +
+                                      "). Save " + pilot_name + " without a backup? (y/n)")) {
+                    return false;
+                }
+                with_backup = false;
+            } else if (!r.ok()) {
+                // A backup that cannot have the file as read is the pilot
+                // file's fault, not its own.
+                const std::string& failed =
+                    r.st == host_io::status::gone ? pilot_name : backup_name;
+                if (!ask_on_last_line("Unable to save changes: " + failed + ": " +
+                                      host_io::describe(r) + ". Try again? (y/n) ")) {
+                    return false;
+                }
+                continue;
+            }
+        }
+        host_io::outcome r = write_pilot(st, with_backup);
         if (r.ok()) return true;
-        if (!ask_on_last_line("Unable to save changes: " + host_io::describe(r) +
-                              ". Try again? (y/n) ")) {
+        if (!ask_on_last_line("Unable to save changes: " + pilot_name + ": " +
+                              host_io::describe(r) + ". Try again? (y/n) ")) {
             return false;
         }
     }
@@ -149,7 +221,7 @@ bool read_pilot(talmo_state& st) {
 }
 
 bool save_changes(const talmo_state& st) {
-    return write_both(st).ok();
+    return write_backup(st).ok() && write_pilot(st, true).ok();
 }
 
 const talmo_state& last_run_state() {
@@ -272,7 +344,8 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
 
     if (!save_if_changed(st)) {
         terminal->close(nullptr);
-        ts::out_write("Unable to save changes");
+        // On a line of its own, so that the shell's prompt starts below it.
+        ts::out_write("Unable to save changes\n");
         return 1;
     }
     console::set_window(1, 1, 80, 25);

@@ -551,6 +551,59 @@ TEST(PilotMain, AFileChangedSinceLoadingIsWrittenOnlyAfterYes) {
         EXPECT_EQ(f.row_text(12, 9, 63).find("CHANGED"), std::string::npos);
 }
 
+TEST(PilotMain, ASaveAfterTheFileWasReplacedGivesBackTheFileAsLoaded) {
+    // Loaded as one DOS record; another program then put a double Windows
+    // file under the name. The save writes the loaded layout and length.
+    PILOT p = patterned();
+    set_u8(p, off::duty_status, 2);
+    PILOT revived = p;
+    pilot::revive(revived);
+    std::vector<uint8_t> theirs(3410, 0);
+    for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<uint8_t>(i * 7 + 1);
+    theirs[0] = 0;
+    struct Case {
+        const char* what;
+        bool renamed;  // renamed over it, or written over it where it lies
+    };
+    for (const Case& c : {Case{"renamed over", true}, Case{"written over", false}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(p));
+        ScriptedTerminal term;
+        term.keys(choose_revive).key(key::space);
+        term.then([&] {
+            if (c.renamed) {
+                dir.write("NEW", theirs);
+                ::rename(dir.file("NEW").c_str(), dir.file("ACE.PLT").c_str());
+            } else {
+                dir.write("ACE.PLT", theirs);
+            }
+        });
+        term.key('7' | 0x0800).key(key::enter).type("y").key(key::enter).key(key::esc);
+        auto r = run(term, {dir.file("ACE.PLT")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(dir.read("ACE.PLT"), image_bytes(revived));
+        EXPECT_EQ(dir.read("TMP1.$$$"), image_bytes(p));
+    }
+}
+
+TEST(PilotMain, TheBackupCopyIsReadableByNoOneTheFileIsNot) {
+    for (mode_t mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        dir.write("ACE.PLT", image_bytes(patterned()));
+        ::chmod(dir.file("ACE.PLT").c_str(), mode);
+        mode_t old = ::umask(022);
+        ScriptedTerminal term;
+        term.key(key::space).key(key::esc, 500);
+        run(term, {dir.file("ACE.PLT")});
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("TMP1.$$$").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
 TEST(PilotMain, ReadOnlyFileIsNotWritten) {
     // Made read-only after the load: refused to an ordinary user, and to
     // root as well, as no one may write it.

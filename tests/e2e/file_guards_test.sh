@@ -51,7 +51,7 @@ wait_for "TALMO Ver 1.0"
 send +
 sleep 0.2
 send Escape
-wait_for "Unable to save changes: Permission denied. Try again? (y/n)"
+wait_for "Unable to save changes: ACE.PLT: Permission denied. Try again? (y/n)"
 send n
 expect_status 1
 cmp -s "$WORK/ACE.PLT" "$SOURCE_DIR/examples/ACE.PLT" || fail "talmo wrote a read-only file"

@@ -197,7 +197,7 @@ wait_for "TALMO Ver 1.0"
 send +
 sleep 0.2
 send Escape
-wait_for "Unable to save changes: No space left on device. Try again? (y/n)"
+wait_for "Unable to save changes: ACE.PBK: No space left on device. Try again? (y/n)"
 unchanged "talmo, full disk"
 rm -f "$FS/fill"
 send y

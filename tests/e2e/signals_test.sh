@@ -37,7 +37,7 @@ wait_for "TALMO Ver 1.0"
 send +
 sleep 0.3
 send Escape
-wait_for "Unable to save changes: File too large. Try again? (y/n)"
+wait_for "Unable to save changes: ACE.PBK: File too large. Try again? (y/n)"
 [ "$(ls "$WORK" | tr '\n' ' ')" = "ACE.PLT " ] || fail "talmo under a file-size limit left files: $(ls "$WORK")"
 send n
 wait_for "Unable to save changes"

@@ -1,5 +1,6 @@
 #include "host_io/host_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -78,17 +79,91 @@ TEST(Replace, HeadAndTheRestOfTheSourceFromTheHeadsEnd) {
     }
 }
 
-TEST(Replace, KeepsTheModeAndANewFileTakesTheUmask) {
+// What a new file may be read by while it is written and once named: never
+// more than the file its bytes come from.
+mode_t g_widest_seen = 0;
+void note_mode(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    g_widest_seen |= st.st_mode & 07777;
+}
+
+TEST(NewFiles, TakeTheSourcesPermissionBitsAndNeverWider) {
+    struct Case {
+        const char* what;
+        mode_t source, target;  // target 0: none yet
+        mode_t umask, expected;
+    };
+    const Case cases[] = {
+        {"own file 0600", 0600, 0, 022, 0600},
+        {"own file 0640", 0640, 0, 022, 0640},
+        {"own file 0604 keeps odd bits", 0604, 0, 022, 0604},
+        {"the umask narrows a new file", 0644, 0, 027, 0640},
+        {"a wider backup is narrowed", 0640, 0644, 022, 0640},
+        {"a narrower backup stays so", 0644, 0600, 022, 0600},
+    };
+    for (bool unnamed : {true, false}) {
+        host_io::testing::allow_unnamed(unnamed);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+            TempDir dir;
+            dir.write("ACE.PLT", bytes(3000, 1));
+            ::chmod(dir.file("ACE.PLT").c_str(), c.source);
+            if (c.target != 0) {
+                dir.write("ACE.PBK", bytes(10, 2));
+                ::chmod(dir.file("ACE.PBK").c_str(), c.target);
+            }
+            mode_t old = ::umask(c.umask);
+            g_widest_seen = 0;
+            host_io::testing::watch_new_files(note_mode);
+            auto head = bytes(1706, 9);
+            auto r = host_io::replace(dir.file("ACE.PBK"), head.data(), head.size(),
+                                      dir.file("ACE.PLT"), false);
+            EXPECT_EQ(g_widest_seen & ~c.source, 0u) << std::oct << g_widest_seen;
+            auto copied = host_io::copy_to_new(dir.file("ACE.PLT"), dir.file("TMP1.$$$"));
+            EXPECT_EQ(g_widest_seen & ~c.source, 0u) << std::oct << g_widest_seen;
+            host_io::testing::watch_new_files(nullptr);
+            ::umask(old);
+            ASSERT_TRUE(r.ok() && copied.ok());
+            EXPECT_EQ(host_io::testing::last_was_unnamed(), unnamed);
+            EXPECT_EQ(mode_of(dir.file("ACE.PBK")), c.expected);
+            mode_t copy_mode = c.source & ~c.umask;
+            EXPECT_EQ(mode_of(dir.file("TMP1.$$$")), copy_mode);
+            // The file replaced with its own tail keeps its mode.
+            ASSERT_EQ(replace_own(dir.file("ACE.PLT"), head), status::ok);
+            EXPECT_EQ(mode_of(dir.file("ACE.PLT")), c.source);
+        }
+    }
+    host_io::testing::allow_unnamed(true);
+}
+
+TEST(NewFiles, TakeTheSourcesGroupOrNoGroupBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give files to another group";
     TempDir dir;
-    dir.write("F", bytes(3000, 1));
-    ::chmod(dir.file("F").c_str(), 0604);
-    ASSERT_EQ(replace_own(dir.file("F"), bytes(1706, 9)), status::ok);
-    EXPECT_EQ(mode_of(dir.file("F")), 0604u);
-    mode_t old = ::umask(027);
-    auto r = host_io::replace(dir.file("NEW"), bytes(16, 0).data(), 16, dir.file("F"), false);
-    ::umask(old);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(mode_of(dir.file("NEW")), 0640u);
+    dir.write("ACE.PLT", bytes(1706, 1));
+    ::chmod(dir.file("ACE.PLT").c_str(), 0640);
+    ::chmod(dir.path().c_str(), 0777);
+    struct Case {
+        const char* what;
+        gid_t group;  // of the source; the user below is in group 65534 only
+        mode_t expected;
+    };
+    const Case cases[] = {{"a group of ours", 65534, 0640}, {"a group not ours", 0, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(dir.file("ACE.PLT").c_str(), 65534, c.group), 0);
+        ::unlink(dir.file("TMP1.$$$").c_str());
+        int r = support::as_ordinary_user([&] {
+            return host_io::copy_to_new(dir.file("ACE.PLT"), dir.file("TMP1.$$$")).ok() ? 0 : 1;
+        });
+        ASSERT_EQ(r, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("TMP1.$$$").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        if (c.expected & 070) {
+            EXPECT_EQ(st.st_gid, c.group);
+        }
+    }
 }
 
 TEST(Replace, WritesThroughALinkToItsTarget) {
@@ -248,6 +323,212 @@ TEST(Replace, TheSignalPathRemovesTheUnfinishedFile) {
     EXPECT_EQ(r, 9) << "the write beyond the limit raised the signal";
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ACE.PLT"});
     EXPECT_EQ(dir.read("ACE.PLT"), bytes(1706, 1));
+}
+
+// ---- The file as read ----
+
+// Puts `bytes` under `name` as a new file renamed over it, the way a game or
+// a copy tool replaces a file.
+void rename_over(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+    dir.write("incoming", bytes);
+    ASSERT_EQ(::rename(dir.file("incoming").c_str(), dir.file(name).c_str()), 0);
+}
+
+TEST(ReplaceAsRead, TheTailIsTheFileAsLoadedNeverWhatTookItsPlace) {
+    struct Case {
+        const char* what;
+        size_t loaded, theirs;
+        bool in_place;   // theirs written over the file, else renamed over it
+        bool copy_made;  // a copy made at load is the tail source
+        status expected;
+    };
+    const Case cases[] = {
+        {"renamed over, read whole", 1706, 3410, false, false, status::ok},
+        {"renamed over, read through the open file", 5000, 8000, false, false, status::ok},
+        {"written over, read whole", 1706, 3410, true, false, status::ok},
+        {"written over, the copy holds it", 5000, 8000, true, true, status::ok},
+        {"written over, nothing holds it", 5000, 8000, true, false, status::gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto original = bytes(c.loaded, 1);
+        auto theirs = bytes(c.theirs, 2);
+        dir.write("ACE.PLT", original);
+        host_io::file_start loaded;
+        ASSERT_TRUE(host_io::read_start(dir.file("ACE.PLT"), 3411, loaded).ok());
+        if (c.copy_made) {
+            ASSERT_TRUE(host_io::copy_to_new(loaded, dir.file("TMP1.$$$")).ok());
+        }
+        if (c.in_place) {
+            dir.write("ACE.PLT", theirs);
+        } else {
+            rename_over(dir, "ACE.PLT", theirs);
+        }
+        auto head = bytes(1706, 9);
+        std::string tail = dir.file(c.copy_made ? "TMP1.$$$" : "ACE.PLT");
+        auto r = host_io::replace(dir.file("ACE.PLT"), head.data(), head.size(), tail, c.copy_made,
+                                  &loaded);
+        EXPECT_EQ(r.st, c.expected) << host_io::describe(r);
+        EXPECT_EQ(dir.read("ACE.PLT"),
+                  c.expected == status::ok ? joined(head, original, 1706) : theirs);
+        EXPECT_EQ(dir.names().size(), c.copy_made ? 2u : 1u) << "no temporary file stays";
+    }
+}
+
+TEST(ReplaceAsRead, ACopyFromTheLoadHoldsTheBytesRead) {
+    TempDir dir;
+    auto original = bytes(5000, 1);
+    dir.write("ACE.PLT", original);
+    host_io::file_start loaded;
+    ASSERT_TRUE(host_io::read_start(dir.file("ACE.PLT"), 3411, loaded).ok());
+    rename_over(dir, "ACE.PLT", bytes(3410, 2));
+    ASSERT_TRUE(host_io::copy_to_new(loaded, dir.file("ACE.PBK")).ok());
+    EXPECT_EQ(dir.read("ACE.PBK"), original);
+    // Written over where it lies, a file read in part has no copy left.
+    dir.write("ACE.PLT", original);
+    ASSERT_TRUE(host_io::read_start(dir.file("ACE.PLT"), 3411, loaded).ok());
+    dir.write("ACE.PLT", bytes(5000, 3));
+    EXPECT_EQ(host_io::copy_to_new(loaded, dir.file("TMP1.$$$")).st, status::gone);
+    EXPECT_FALSE(dir.exists("TMP1.$$$"));
+}
+
+// ---- Paths of any length ----
+
+// A directory under `base` whose path is `length` characters long, made of
+// parts of at most 200 characters.
+std::string deep_directory(const std::string& base, size_t length) {
+    std::string path = base;
+    while (path.size() < length) {
+        size_t left = length - path.size() - 1;  // after the next "/"
+        // Never leave room for a "/" alone.
+        size_t part = left <= 200 ? left : (left - 200 == 1 ? 199 : 200);
+        path.push_back('/');
+        path.append(part, 'd');
+        EXPECT_EQ(::mkdir(path.c_str(), 0755), 0) << path.size();
+    }
+    return path;
+}
+
+std::vector<uint8_t> read_in(const std::string& dir, const std::string& name) {
+    int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::openat(d, name.c_str(), O_RDONLY);
+    ::close(d);
+    std::vector<uint8_t> out;
+    uint8_t buf[4096];
+    ssize_t n;
+    while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+    if (fd >= 0) ::close(fd);
+    return out;
+}
+
+TEST(LongPaths, AFileThatLoadsCanBeCopiedAndSaved) {
+    for (size_t length : {size_t{4090}, size_t{4095}}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        std::string d = deep_directory(dir.path(), length - 8);
+        std::string file = d + "/ACE.PLT";
+        ASSERT_EQ(file.size(), length);
+        auto original = bytes(3000, 1);
+        {
+            int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, original.data(), original.size()), 3000);
+            ::close(fd);
+        }
+        host_io::file_start loaded;
+        ASSERT_TRUE(host_io::read_start(file, 1706, loaded).ok());
+        // The backup's name is a character longer than the file's.
+        auto c = host_io::copy_to_new(loaded, d + "/TMP1.$$$");
+        EXPECT_TRUE(c.ok()) << host_io::describe(c);
+        auto head = bytes(1706, 9);
+        auto r = host_io::replace(file, head.data(), head.size(), file, true, &loaded);
+        EXPECT_TRUE(r.ok()) << host_io::describe(r);
+        EXPECT_EQ(read_in(d, "ACE.PLT"), joined(head, original, 1706));
+        EXPECT_EQ(read_in(d, "TMP1.$$$"), original);
+        // A link in that directory is followed from there.
+        int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::symlinkat("ACE.PLT", dfd, "L"), 0);
+        ::close(dfd);
+        EXPECT_EQ(replace_own(d + "/L", bytes(1706, 4)), status::ok);
+        EXPECT_EQ(read_in(d, "ACE.PLT"), joined(bytes(1706, 4), original, 1706));
+    }
+}
+
+// ---- A kill while writing ----
+
+int g_writes_before_kill = 0;
+void kill_at_write(int) {
+    if (--g_writes_before_kill == 0) ::raise(SIGKILL);
+}
+
+TEST(NewFiles, AKillWhileWritingLeavesNothingWhereFilesAreMadeUnnamed) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TempDir dir;
+        auto original = bytes(400000, 1);
+        dir.write("ACE.PLT", original);
+        host_io::testing::allow_unnamed(unnamed);
+        ASSERT_EQ(replace_own(dir.file("ACE.PLT"), bytes(1706, 1)), status::ok);
+        if (unnamed && !host_io::testing::last_was_unnamed()) {
+            host_io::testing::allow_unnamed(true);
+            GTEST_SKIP() << "no unnamed files on this file system";
+        }
+        for (int which : {0, 1}) {
+            int r = support::in_child([&] {
+                g_writes_before_kill = 3;
+                host_io::testing::watch_new_files(kill_at_write);
+                if (which == 0) {
+                    replace_own(dir.file("ACE.PLT"), bytes(1706, 9));
+                } else {
+                    host_io::copy_to_new(dir.file("ACE.PLT"), dir.file("TMP1.$$$"));
+                }
+                return 0;
+            });
+            EXPECT_EQ(r, -1) << "killed";
+        }
+        host_io::testing::allow_unnamed(true);
+        EXPECT_EQ(dir.read("ACE.PLT"), original);
+        auto names = dir.names();
+        if (unnamed) {
+            EXPECT_EQ(names, std::vector<std::string>{"ACE.PLT"});
+        } else {
+            // What a kill leaves of the named way: the two temporary files.
+            ASSERT_EQ(names.size(), 3u);
+            EXPECT_EQ(names[1].rfind("ACE.PLT.", 0), 0u);
+            EXPECT_EQ(names[2].rfind("TMP1.$$$.", 0), 0u);
+        }
+    }
+}
+
+TEST(Replace, InPlaceTheHeadGoesInBeforeTheFileGrows) {
+    // A write that fails after the first leaves the new head or the old
+    // file, never old bytes under the new record's end.
+    for (int after : {0, 1}) {
+        SCOPED_TRACE(after);
+        TempDir dir;
+        auto original = bytes(100, 1);
+        dir.write("F", original);
+        ::chmod(dir.file("F").c_str(), 0666);
+        ::chmod(dir.path().c_str(), 0555);
+        auto head = bytes(1706, 7);
+        int r = support::as_ordinary_user([&] {
+            host_io::testing::fail_writes(EIO, 1, after);
+            int st = static_cast<int>(replace_own(dir.file("F"), head));
+            host_io::testing::fail_writes(0, 0);
+            return st;
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        auto now = dir.read("F");
+        if (r == static_cast<int>(status::ok)) {
+            EXPECT_EQ(now, head);
+        } else {
+            EXPECT_EQ(now, original);
+        }
+        std::vector<uint8_t> spliced = original;
+        spliced.insert(spliced.end(), head.begin() + 100, head.end());
+        EXPECT_NE(now, spliced);
+    }
 }
 
 // ---- Copying to a new name ----

@@ -364,6 +364,7 @@ TEST(TalmoSummary, ShortFileSavedWithZeroTailLongerFileKeepsItsBytes) {
         Scenario sc;
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251 + 1);
+        if (size != 0) bytes[0] = 0;  // a pilot file's format byte, whatever its length
         sc.dir.write("ACE.PLT", bytes);
         sc.term.keys({ch('-'), key::esc});
         auto r = sc.run({"ace"});
@@ -560,7 +561,7 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         sc.term.keys({ch('+'), key::esc, ch('n')});
         auto r = sc.run({"ace"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
     }
@@ -580,10 +581,32 @@ TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
         setrlimit(RLIMIT_FSIZE, &old);
         signal(SIGXFSZ, old_handler);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
     }
+}
+
+// The last line of the window, as text.
+std::string last_line(const CellScreen& s) {
+    return text_at(s, 1, 22, 76);
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Whether a question stood on the last line (and, when longer, on the row
+// above it, broken at a blank) while the program waited.
+bool was_asked(const Scenario& sc, const std::string& question) {
+    for (const CellScreen& f : sc.term.frames()) {
+        std::string above = trimmed(text_at(f, 1, 21, 76));
+        std::string shown =
+            above.empty() ? trimmed(last_line(f)) : above + " " + trimmed(last_line(f));
+        if (shown == trimmed(question)) return true;
+    }
+    return false;
 }
 
 using support::as_ordinary_user;
@@ -593,6 +616,7 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     Scenario sc;
     std::vector<uint8_t> long_file = sample_bytes();
     long_file.resize(2000, 0x5A);
+    long_file[off::format_byte] = 0;
     sc.dir.write("ACE.PLT", long_file);
     sc.dir.write("ACE.PBK", std::vector<uint8_t>(100, 9));
     ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
@@ -614,20 +638,31 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
 }
 
-TEST(TalmoSave, ADirectoryThatTakesNoBackupFileKeepsThePilotFile) {
-    Scenario sc;
-    sc.dir.write("ACE.PLT", sample_bytes());
-    ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
-    ::chmod(sc.dir.path().c_str(), 0555);
-    sc.term.keys({ch('+'), key::esc, ch('n')});
-    int status = as_ordinary_user([&] {
-        support::RunResult r = sc.run({"ace"});
-        return r.out == "Unable to save changes" ? r.status : 100 + r.status;
-    });
-    ::chmod(sc.dir.path().c_str(), 0755);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
-    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+TEST(TalmoSave, ADirectoryThatTakesNoBackupFileAsksToSaveWithoutOne) {
+    const std::string question =
+        "ACE.PBK cannot be written (Permission denied). Save ACE.PLT without a backup? (y/n)";
+    std::vector<uint8_t> edited = sample_bytes();
+    edited[off::rank] = 4;
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
+        ::chmod(sc.dir.path().c_str(), 0555);
+        sc.term.keys({ch('+'), key::esc, ch(yes ? 'y' : 'n')});
+        // The status, 100 more when the question was not asked, 200 more
+        // when the output is not what the answer calls for.
+        int status = as_ordinary_user([&] {
+            support::RunResult r = sc.run({"ace"});
+            bool out_ok = r.out == (yes ? "" : "Unable to save changes\n");
+            return r.status + (was_asked(sc, question) ? 0 : 100) + (out_ok ? 0 : 200);
+        });
+        ::chmod(sc.dir.path().c_str(), 0755);
+        // y: the pilot file written over where it is; n: nothing written.
+        EXPECT_EQ(status, yes ? 0 : 1);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), yes ? edited : sample_bytes());
+        EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+    }
 }
 
 TEST(TalmoSave, APilotNamedAsItsOwnBackupIsNotSaved) {
@@ -650,29 +685,17 @@ TEST(TalmoSave, APilotNamedAsItsOwnBackupIsNotSaved) {
         sc.term.keys({ch('+'), key::esc});
         auto r = sc.run({c.argument});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read(c.on_disk), sample_bytes());
         EXPECT_EQ(sc.dir.names(), names);
     }
 }
 
-// The last line of the window, as text.
-std::string last_line(const CellScreen& s) {
-    return text_at(s, 1, 22, 76);
-}
-
-// Whether a question stood on the last line while the program waited.
-bool was_asked(const Scenario& sc, const std::string& question) {
-    for (const CellScreen& f : sc.term.frames())
-        if (last_line(f) == question) return true;
-    return false;
-}
-
 TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
     std::vector<uint8_t> edited = sample_bytes();
     edited[off::rank] = 4;
-    const std::string question =
-        support::fit("Unable to save changes: No space left on device. Try again? (y/n)", 76);
+    const std::string question = support::fit(
+        "Unable to save changes: ACE.PBK: No space left on device. Try again? (y/n)", 76);
     // Answered y, with room made meanwhile: both files are written.
     {
         Scenario sc;
@@ -699,7 +722,7 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         auto r = sc.run({"ace"});
         host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "Unable to save changes");
+        EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
         EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
     }
@@ -743,9 +766,145 @@ TEST(TalmoSave, AFileChangedBehindOurBackIsWrittenOnlyWhenTheUserSaysSo) {
                 << "the backup holds the file as read";
         } else {
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.out, "Unable to save changes");
+            EXPECT_EQ(r.out, "Unable to save changes\n");
             EXPECT_EQ(sc.dir.read("ACE.PLT"), theirs);
             EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
+}
+
+TEST(TalmoSave, ASaveAfterTheFileWasReplacedGivesBackTheFileAsLoaded) {
+    std::vector<uint8_t> theirs(3410);
+    for (size_t i = 0; i < theirs.size(); ++i) theirs[i] = static_cast<uint8_t>(i * 7 + 1);
+    theirs[0] = 0;
+    std::vector<uint8_t> edited = sample_bytes();
+    edited[off::rank] = 4;
+    for (bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed over" : "written over");
+        Scenario sc;
+        sc.dir.write("ACE.PLT", sample_bytes());
+        sc.term.keys({ch('+')});
+        sc.term.then([&] {
+            if (renamed) {
+                sc.dir.write("NEW", theirs);
+                ::rename(sc.dir.file("NEW").c_str(), sc.dir.file("ACE.PLT").c_str());
+            } else {
+                sc.dir.write("ACE.PLT", theirs);
+            }
+        });
+        sc.term.key(key::esc).key(ch('y'));  // save all the same
+        auto r = sc.run({"ace"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PLT"), edited) << "the loaded layout, length and tail";
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes()) << "the backup holds the bytes read";
+    }
+    // A file too long to be held in memory, written over where it lies: its
+    // bytes as read are gone, and nothing is written.
+    std::vector<uint8_t> long_file = sample_bytes();
+    long_file.resize(5000, 0x5A);
+    long_file[off::format_byte] = 0;
+    std::vector<uint8_t> long_theirs(5000, 0x33);
+    Scenario sc;
+    sc.dir.write("ACE.PLT", long_file);
+    sc.term.keys({ch('+')});
+    sc.term.then([&] { sc.dir.write("ACE.PLT", long_theirs); });
+    sc.term.key(key::esc).key(ch('y')).key(ch('n'));
+    auto r = sc.run({"ace"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(was_asked(
+        sc, support::fit("Unable to save changes: ACE.PLT: File changed in place. Try again? (y/n)",
+                         76)));
+    EXPECT_EQ(sc.dir.read("ACE.PLT"), long_theirs);
+    EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+}
+
+TEST(TalmoSave, AFileThatDoesNotLookLikeAPilotFileIsWrittenOnlyWhenTheUserSaysSo) {
+    std::vector<uint8_t> foreign(152076);
+    for (size_t i = 0; i < foreign.size(); ++i) foreign[i] = static_cast<uint8_t>(i % 97 + 0x31);
+    const std::string question =
+        "ACE.PLT does not look like an X-Wing pilot file (152076 bytes). Save anyway? (y/n)";
+    for (char answer : {'y', 'n'}) {
+        SCOPED_TRACE(answer);
+        Scenario sc;
+        sc.dir.write("ACE.PLT", foreign);
+        sc.term.keys({ch('+'), key::esc, ch(answer)});
+        auto r = sc.run({"ace"});
+        EXPECT_TRUE(was_asked(sc, question));
+        if (answer == 'y') {
+            EXPECT_EQ(r.status, 0);
+            auto saved = sc.dir.read("ACE.PLT");
+            EXPECT_EQ(saved.size(), foreign.size());
+            EXPECT_NE(saved, foreign);
+            EXPECT_EQ(sc.dir.read("ACE.PBK"), foreign);
+            EXPECT_EQ(text_at(sc.last(), 1, 21, 76) + last_line(sc.last()),
+                      std::string(2 * 76, ' '))
+                << "both rows of the question are cleared once answered";
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "Unable to save changes\n");
+            EXPECT_EQ(sc.dir.read("ACE.PLT"), foreign);
+            EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});
+        }
+    }
+    // A pilot file's length, or its first byte 0: saved unasked.
+    for (size_t size : {size_t{1705}, size_t{1706}, size_t{3410}, size_t{3412}, size_t{2000}}) {
+        SCOPED_TRACE(size);
+        Scenario sc;
+        std::vector<uint8_t> bytes(size, 0x31);
+        if (size == 2000) bytes[0] = 0;
+        sc.dir.write("ACE.PLT", bytes);
+        sc.term.keys({ch('+'), key::esc});
+        auto r = sc.run({"ace"});
+        EXPECT_FALSE(r.exhausted);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(sc.dir.read("ACE.PBK"), bytes);
+    }
+}
+
+// A name in a question is drawn as the PC drew it: a line feed in it is a
+// picture, not a move, and the frame stays whole.
+TEST(TalmoSave, ANameInAQuestionMovesNothing) {
+    std::vector<uint8_t> foreign(2000, 0x31);
+    Scenario sc;
+    sc.dir.write("new\nline.plt", foreign);
+    sc.term.keys({ch('+'), key::esc, ch('n')});
+    auto r = sc.run({"new\nline"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(sc.dir.read("new\nline.plt"), foreign);
+    bool seen = false;
+    for (const CellScreen& f : sc.term.frames()) {
+        if (trimmed(last_line(f)) != "anyway? (y/n)") continue;
+        seen = true;
+        EXPECT_EQ(trimmed(text_at(f, 1, 21, 76)),
+                  "new\nline.plt does not look like an X-Wing pilot file (2000 bytes). Save");
+        EXPECT_EQ(f.row_text(0, 0, 1), "\xDA") << "the frame did not scroll";
+        EXPECT_EQ(text_at(f, 1, 2, 10), "Exp Points");
+        EXPECT_EQ(f.row_text(24, 79), "\xD9");
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST(TalmoSave, TheBackupIsReadableByNoOneThePilotFileIsNot) {
+    for (mode_t mode : {0600, 0640}) {
+        SCOPED_TRACE(mode);
+        for (bool existing : {false, true}) {
+            Scenario sc;
+            sc.dir.write("ACE.PLT", sample_bytes());
+            ::chmod(sc.dir.file("ACE.PLT").c_str(), mode);
+            if (existing) {
+                sc.dir.write("ACE.PBK", sample_bytes());
+                ::chmod(sc.dir.file("ACE.PBK").c_str(), 0644);
+            }
+            mode_t old = ::umask(022);
+            sc.term.keys({ch('+'), key::esc});
+            auto r = sc.run({"ace"});
+            ::umask(old);
+            EXPECT_EQ(r.status, 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(sc.dir.file("ACE.PBK").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << (existing ? "an older backup" : "a new one");
+            ASSERT_EQ(::stat(sc.dir.file("ACE.PLT").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode);
         }
     }
 }
@@ -764,9 +923,10 @@ TEST(TalmoSave, AReadOnlyPilotFileIsNotWrittenWhoeverAsks) {
         sc.term.keys({ch('+'), key::esc, ch('n')});
         auto attempt = [&] {
             support::RunResult r = sc.run({"ace"});
-            bool asked = last_line(sc.last()).rfind(
-                             "Unable to save changes: Permission denied. Try again?", 0) == 0;
-            return r.out == "Unable to save changes" && asked ? r.status : 100 + r.status;
+            bool asked =
+                last_line(sc.last()).rfind(
+                    "Unable to save changes: ACE.PLT: Permission denied. Try again?", 0) == 0;
+            return r.out == "Unable to save changes\n" && asked ? r.status : 100 + r.status;
         };
         int status = ordinary ? as_ordinary_user(attempt) : attempt();
         ::chmod(sc.dir.path().c_str(), 0755);

@@ -60,8 +60,9 @@ const char* load_mission(editor_context& ctx) {
 const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     const char* err = load_mission(ctx);
     if (err[0] != '\0') return err;
-    // Our own copy, never a shell command built from the names.
-    ctx.backup_made = host_io::copy_to_new(ctx.file_path, ctx.backup_path).ok();
+    // Our own copy, never a shell command built from the names, of the
+    // bytes just read, through the file still open from the load.
+    ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
     for (;;) {
         int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
                                 MISS_ED_MAIN_MENU, 1, mouse);

@@ -1,6 +1,7 @@
 #include "brenok/shell/save_prompt.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
@@ -39,10 +40,16 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
         wk::wn_clr(w);
         wk::wn_printf(w, "\n\n\n                    S  A  V  I  N  G  !!!!");
         wk::wn_display().present();
-        // Laid over the file's start: its own tail stays, and a failed write
-        // leaves the file as it was.
+        // Laid over the file's start: its tail as it was loaded stays, even
+        // when another file has taken the name since, and a failed write
+        // leaves the file as it was. The copy holds that tail too, should
+        // the file have been written over where it lies. A file removed
+        // since is not made anew: a save updates the file it loaded.
+        const std::string& tail = ctx.backup_made ? ctx.backup_path : ctx.file_path;
         host_io::outcome r =
-            host_io::replace(ctx.file_path, image, size, ctx.file_path, ctx.backup_made);
+            host_io::exists(ctx.file_path)
+                ? host_io::replace(ctx.file_path, image, size, tail, ctx.backup_made, &ctx.loaded)
+                : host_io::outcome{host_io::status::open_failed, ENOENT};
         if (r.ok()) {
             ctx.save_error = "";
             // What is on disk now is ours: the next save compares with it.

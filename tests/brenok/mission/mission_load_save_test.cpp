@@ -261,8 +261,9 @@ TEST_F(MissionDirect, FileGoneOrReplacedBeforeTheSave) {
     EXPECT_EQ(term.events_left(), 0u);
 }
 
-TEST_F(MissionDirect, SaveKeepsAGrownTailAndTheSaveWindowIsGone) {
-    // Bytes added after the records since the load stay where they are.
+TEST_F(MissionDirect, SaveGivesBackTheFileAsLoadedAndTheSaveWindowIsGone) {
+    // Bytes added after the records since the load were never read: the
+    // save writes the file as loaded, with its edit, and nothing of theirs.
     auto grown = bytes;
     grown.insert(grown.end(), {9, 8, 7});
     dir.write("M.XWI", grown);
@@ -271,9 +272,9 @@ TEST_F(MissionDirect, SaveKeepsAGrownTailAndTheSaveWindowIsGone) {
     answer(term, "y");
     EXPECT_STREQ(brenok::save_mission(*ctx), "");
     auto after = dir.read("M.XWI");
-    EXPECT_EQ(fixture::changed_offsets(grown, after),
+    EXPECT_EQ(fixture::changed_offsets(bytes, after),
               std::vector<size_t>{fixture::object_byte(3, 2, 56)});
-    EXPECT_EQ(after.size(), grown.size());
+    EXPECT_EQ(after.size(), bytes.size());
     EXPECT_EQ(display.screen(), before);
     EXPECT_EQ(ctx->PTR_MISS_ED_SAVE_WIN, nullptr);
 }

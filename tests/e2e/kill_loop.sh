@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# kill -9 during saves and during brenok's start-up copy, run after run, on a
+# pilot file of 1706 bytes and on one of 40 MB: every file must be exactly its
+# old or its new contents, every backup exactly the file as read, and no
+# temporary file may stay where new files are made unnamed.
+#
+#   kill_loop.sh BUILD_DIR SOURCE_DIR [RUNS [BIG_MB]]
+#
+# RUNS of each kind (default 100); the big file is BIG_MB megabytes (default
+# 40) after its record.
+#
+# Prints a line of counts for each kind of run. kill_during_save_test.sh runs
+# a few of each; run this by hand for the long count.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+RUNS=${3:-100}
+BIG_MB=${4:-40}
+BRENOK="$BUILD_DIR/brenok"
+TALMO="$BUILD_DIR/talmo"
+FILES="$WORK/files"
+mkdir -p "$FILES"
+cp "$SOURCE_DIR/examples/ACE.PLT" "$FILES/small"
+{ cat "$SOURCE_DIR/examples/ACE.PLT"; head -c $((BIG_MB << 20)) /dev/urandom; } > "$FILES/big"
+
+# A pilot file shorter than a record: saved as a whole zero-filled record.
+head -c 1000 "$SOURCE_DIR/examples/ACE.PLT" > "$FILES/short"
+
+# Where each run happens, fresh.
+RUN="$WORK/run"
+fresh_run() {
+  [ -d "$RUN" ] && chmod 755 "$RUN"
+  rm -rf "$RUN"
+  mkdir -p "$RUN"
+  cp "$FILES/$1" "$RUN/ACE.PLT"
+}
+sum() { cksum < "$1" | cut -d' ' -f1; }
+
+# Random delays in milliseconds up to $1.
+pause_ms() {
+  local ms=$((RANDOM % $1))
+  sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+}
+
+# kill_program HOW MAX_MS SPREAD_MS: kills the program $pid; fails when it
+# had ended already. A small file is written in a moment, too short to be
+# watched for: "after" kills after a random delay of up to MAX_MS. A big one
+# is watched ("watch") until the program has a new file open (an unnamed one
+# shows as "#<inode> (deleted)", a named one by its temporary name) or MAX_MS
+# have passed, and a random delay of up to SPREAD_MS (40 MB take about 50 ms
+# to be written and flushed here) spreads the kills over its writing. Sets
+# $seen to 1 when a new file was seen open.
+kill_program() {
+  local how=$1 max_ms=$2 spread_ms=${3:-60}
+  seen=0
+  if [ "$how" = after ]; then
+    pause_ms "$max_ms"
+    kill -9 "$pid" 2>/dev/null
+    return
+  fi
+  local fds deadline=$((${EPOCHREALTIME/./} / 1000 + max_ms))
+  while [ $((${EPOCHREALTIME/./} / 1000)) -lt "$deadline" ]; do
+    fds=$(ls -l "/proc/$pid/fd" 2>/dev/null)
+    if grep -q -e '#[0-9]* (deleted)' <<< "$fds"; then
+      seen=1
+      break
+    fi
+    if grep -q -e '\.[A-Za-z0-9]\{6\}$' <<< "$fds"; then
+      seen=1 named=1
+      break
+    fi
+    [ -d "/proc/$pid" ] || return 1
+  done
+  pause_ms "$spread_ms"
+  kill -9 "$pid" 2>/dev/null
+}
+
+# The keys of each kind of run, up to the point where the kill may land; the
+# program's process id in $pid, found before the last key, so that the kill
+# can follow it closely.
+# (A child of the pane's shell: a process of another pane that once had this
+# pane's terminal number must never be taken for it.)
+find_pid() { pid=$(pgrep -n -x "$1" -P "$(pane_pid)" 2>/dev/null) || fail "no $1 process"; }
+talmo_save() {
+  start_pane 80 25 tmux-256color "cd '$RUN' && '$TALMO' ace"
+  wait_for "TALMO Ver 1.0" 20
+  send +
+  sleep 0.1
+  find_pid talmo
+  send Escape
+}
+# talmo as another user in a directory that takes no new file: both files
+# are written over where they are (an older ACE.PBK is there to take the
+# backup).
+talmo_in_place() {
+  cp "$RUN/ACE.PLT" "$RUN/ACE.PBK"
+  chmod 666 "$RUN/ACE.PLT" "$RUN/ACE.PBK"
+  chmod 711 "$WORK"
+  chmod 555 "$RUN"
+  start_pane 80 25 tmux-256color \
+    "cd '$RUN' && setpriv --reuid=65534 --regid=65534 --clear-groups '$TALMO' ace"
+  wait_for "TALMO Ver 1.0" 20
+  send +
+  sleep 0.1
+  find_pid talmo
+  send Escape
+}
+brenok_copy() {
+  start_pane 80 25 tmux-256color "cd '$RUN' && '$BRENOK' ACE.PLT"
+  wait_for "M I S S I O N" 20
+  find_pid brenok
+  send Space
+}
+brenok_save() {
+  start_pane 80 25 tmux-256color "cd '$RUN' && '$BRENOK' ACE.PLT"
+  wait_for "M I S S I O N" 20
+  send Space
+  wait_for "PILOT EDITOR MAIN MENU" 60
+  send Enter
+  wait_for "Press any key to go on"
+  send x
+  wait_for "PILOT EDITOR MAIN MENU"
+  send 7
+  sleep 0.2
+  send Enter
+  wait_for "Do you really want to do this? (y|n)"
+  send y
+  find_pid brenok
+  send Enter
+}
+
+# The contents a run that is not killed leaves, in $new and $new_backup
+# (not in a subshell: the panes are counted).
+outcome_unkilled() {
+  local kind=$1 file=$2
+  fresh_run "$file"
+  case $kind in
+    talmo_save | talmo_in_place)
+      $kind
+      expect_status 0
+      new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/ACE.PBK")
+      ;;
+    brenok_copy)
+      brenok_copy
+      wait_for "PILOT EDITOR MAIN MENU" 60
+      send Escape
+      expect_status 0
+      new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/TMP1.\$\$\$")
+      ;;
+    brenok_save)
+      brenok_save
+      wait_for "PILOT EDITOR MAIN MENU" 60
+      send Escape
+      expect_status 0
+      new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/TMP1.\$\$\$")
+      ;;
+  esac
+}
+
+# Waits until the program $pid is gone. (Its status on the screen may be
+# broken over two rows: a killed program leaves the cursor anywhere.)
+gone() {
+  local i
+  for ((i = 0; i < 400; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
+# kill_program says.
+# Where new files cannot be made unnamed here ($named, seen while watching),
+# the temporary files a kill leaves are counted but are no failure: they are
+# what the README says such a system keeps.
+failures=0
+named=0
+loop() {
+  local kind=$1 file=$2 how=$3 max_ms=$4 spread_ms=${5:-60} old new new_backup backup
+  local i olds=0 news=0 ended=0 temps=0 bad=0 names seen_open=0 backups=0
+  old=$(sum "$FILES/$file")
+  outcome_unkilled "$kind" "$file"
+  # The backup holds the file as read (a short one zero-filled to a record).
+  [ "$file" = short ] || [ "$new_backup" = "$old" ] || fail "$kind $file: the backup is not the file as read"
+  for ((i = 0; i < RUNS; i++)); do
+    fresh_run "$file"
+    $kind
+    kill_program "$how" "$max_ms" "$spread_ms" || ended=$((ended + 1))
+    seen_open=$((seen_open + seen))
+    gone || fail "$kind $file run $i: the program did not end"
+    local now
+    now=$(sum "$RUN/ACE.PLT")
+    if [ "$now" = "$old" ]; then
+      olds=$((olds + 1))
+    elif [ "$now" = "$new" ]; then
+      news=$((news + 1))
+    else
+      bad=$((bad + 1))
+      echo "BAD: $kind $file run $i: ACE.PLT is neither old nor new"
+    fi
+    for backup in "$RUN/ACE.PBK" "$RUN/TMP1.\$\$\$"; do
+      [ -e "$backup" ] && backups=$((backups + 1))
+      if [ -e "$backup" ] && [ "$(sum "$backup")" != "$old" ] && [ "$(sum "$backup")" != "$new_backup" ]; then
+        bad=$((bad + 1))
+        echo "BAD: $kind $file run $i: $(basename "$backup") is not the file as read"
+      fi
+    done
+    names=$(cd "$RUN" && ls -A | grep -vxF -e ACE.PLT -e ACE.PBK -e 'TMP1.$$$')
+    if [ -n "$names" ]; then
+      temps=$((temps + 1))
+      echo "LEFT: $kind $file run $i: $names"
+    fi
+  done
+  echo "COUNT: $kind $file: $RUNS runs, $seen_open killed with a new file open, $ended ended before the kill; pilot file old $olds, new $news; backup whole $backups, absent $((RUNS - backups)); temporary files left $temps; damaged $bad"
+  failures=$((failures + bad))
+  [ "$named" = 1 ] || failures=$((failures + temps))
+}
+
+loop talmo_save big watch 1500 150
+loop talmo_save small after 80
+loop brenok_copy small after 1500
+loop brenok_copy big watch 3000
+loop brenok_save small after 4
+loop brenok_save big watch 1000
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  loop talmo_in_place short after 60
+else
+  echo "(the in-place runs need root to run talmo as another user: left out)"
+fi
+[ "$named" = 1 ] && echo "(new files are made under temporary names on this file system)"
+[ "$failures" -eq 0 ] || { echo "FAIL: $failures runs left damage or temporary files"; exit 1; }
+pass "every kill left old or new contents and no temporary file"
