@@ -212,13 +212,18 @@ struct SavedHandler {
 SavedHandler g_saved_handlers[32];
 volatile sig_atomic_t g_saved_count = 0;
 
-void take_signal(int sig, void (*fn)(int), int flags = 0) {
+enum class IfIgnored { keep, take };
+
+void take_signal(int sig, void (*fn)(int), int flags = 0, IfIgnored ignored = IfIgnored::take) {
     struct sigaction sa {};
     sa.sa_handler = fn;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;  // no SA_RESTART: a signal must wake a waiting poll
     SavedHandler& s = g_saved_handlers[g_saved_count];
     if (sigaction(sig, nullptr, &s.old) != 0) return;
+    // Whoever started us asked not to be ended or stopped by it (nohup, a
+    // background job of a shell without job control): so be it.
+    if (ignored == IfIgnored::keep && s.old.sa_handler == SIG_IGN) return;
     if (sigaction(sig, &sa, nullptr) != 0) return;
     s.sig = sig;
     g_saved_count = g_saved_count + 1;
@@ -407,10 +412,11 @@ void CursesTerminal::take_signals() {
     g_terminate_signal = 0;
     g_resumed = 0;
     g_saved_count = 0;
-    for (int s : terminate_signals) take_signal(s, on_terminate);
+    for (int s : terminate_signals) take_signal(s, on_terminate, 0, IfIgnored::keep);
+    // A crash ends us whatever was asked; the terminal is given back first.
     for (int s : crash_signals) take_signal(s, on_crash);
     take_signal(SIGWINCH, on_winch);
-    take_signal(SIGTSTP, on_tstp);
+    take_signal(SIGTSTP, on_tstp, 0, IfIgnored::keep);
     // Not held back while it runs: a suspend that comes meanwhile must see
     // every continue sent before it stops us.
     take_signal(SIGCONT, on_cont, SA_NODEFER);
@@ -657,7 +663,9 @@ void CursesTerminal::handle_signals() {
         close(nullptr);
         run_shutdown_hook();
         run_fatal_signal_cleanup();
-        signal(sig, SIG_DFL);
+        // close gave back the handler that was there before we started: it
+        // decides, as it would have without us. One that returns (or an
+        // ignored hang-up of a terminal that went away) still ends us.
         raise(sig);
         _exit(128 + sig);
     }
