@@ -14,8 +14,6 @@ namespace off = pilot::off;
 
 namespace {
 
-constexpr int field_count = 9;
-
 void at(int col, int row) {
     console::move_cursor(col, row);
 }
@@ -42,6 +40,124 @@ void print_index(int index, int count) {
 int missions_of_stored_tour(int tour) {
     return pilot::tour_missions_in_use(std::clamp(tour, 0, 7));
 }
+
+// One editable field of the summary: where its value stands, what it
+// stores, how it shows, how a key steps it and how the new value is stored.
+struct SummaryField {
+    int col, row;
+    size_t offset;
+    // The rating is an unsigned 16-bit word; every other field a signed byte.
+    bool word;
+    void (*draw)(const talmo_state& st, const SummaryField& f, int value);
+    int (*step)(const talmo_state& st, int value, int step);
+    void (*store)(talmo_state& st, const SummaryField& f, int value);
+    // Another field that shows what this one changed (-1: none).
+    int shows_too;
+};
+
+int value_of(const talmo_state& st, const SummaryField& f) {
+    return f.word ? pilot::get_u16(st.working, f.offset) : byte_at(st, f.offset);
+}
+
+void store_value(talmo_state& st, const SummaryField& f, int v) {
+    if (f.word) {
+        pilot::set_u16(st.working, f.offset, static_cast<uint16_t>(v));
+    } else {
+        store_byte(st, f.offset, v);
+    }
+}
+
+// The tour names the mission: one past the new tour's missions comes back
+// to its last.
+void store_tour(talmo_state& st, const SummaryField& f, int tour) {
+    store_byte(st, f.offset, tour);
+    int count = pilot::tour_missions_in_use(tour);
+    if (byte_at(st, off::current_tod_mission) >= count) {
+        store_byte(st, off::current_tod_mission, count - 1);
+    }
+}
+
+void draw_rank(const talmo_state&, const SummaryField&, int rank) {
+    screen_printf("%-10s", rank_name(rank));
+}
+
+void draw_rating(const talmo_state&, const SummaryField& f, int rating) {
+    screen_printf("%-6u", static_cast<unsigned>(rating));
+    console::set_foreground(colour_note);
+    at(40, f.row);
+    screen_printf("%-10s", rating_name(static_cast<uint16_t>(rating)));
+}
+
+void draw_yes_no(const talmo_state&, const SummaryField&, int flag) {
+    screen_printf("%3.3s", yes_no_name(flag));
+}
+
+void draw_level(const talmo_state&, const SummaryField& f, int level) {
+    // A stored level may take up to four cells ("-128"); what an earlier,
+    // wider value left there must not stay beside the digits.
+    screen_printf("%4s", "");
+    at(f.col, f.row);
+    screen_printf("%-2d", level);
+    console::set_foreground(colour_note);
+    at(51, f.row);
+    screen_printf("%s", level >= 8 ? "Badge Earned" : "            ");
+}
+
+void draw_tour(const talmo_state&, const SummaryField&, int tour) {
+    print_index(tour, pilot::tours);
+}
+
+void draw_tour_mission(const talmo_state& st, const SummaryField& f, int mission) {
+    print_index(mission, pilot::tour_slots);
+    at(26, f.row);
+    screen_printf("%-30.30s", tour_mission_name(byte_at(st, off::current_tod), mission));
+}
+
+int step_rank(const talmo_state&, int rank, int step) {
+    return std::clamp(rank + step, 0, 5);
+}
+
+// Saturates instead of wrapping round.
+int step_rating(const talmo_state&, int rating, int step) {
+    auto old = static_cast<uint16_t>(rating);
+    auto now = static_cast<uint16_t>(old + 1000 * step);
+    if (step > 0 && now < old) now = 65535;
+    if (step < 0 && now > old) now = 0;
+    return now;
+}
+
+int step_yes_no(const talmo_state&, int, int step) {
+    return step > 0 ? 1 : 0;
+}
+
+int step_level(const talmo_state&, int level, int step) {
+    return std::clamp(level + step, 0, 20);
+}
+
+int step_tour(const talmo_state&, int tour, int step) {
+    return std::clamp(tour + step, 0, 7);
+}
+
+int step_tour_mission(const talmo_state& st, int mission, int step) {
+    int count = missions_of_stored_tour(byte_at(st, off::current_tod));
+    int next = std::max(mission + step, 0);
+    return next >= count ? count - 1 : next;
+}
+
+constexpr int field_count = 9;
+
+const SummaryField fields[field_count] = {
+    {40, 1, off::rank, false, draw_rank, step_rank, store_value, -1},
+    {15, 2, off::rating, true, draw_rating, step_rating, store_value, -1},
+    {15, 3, off::duty_status, false, draw_yes_no, step_yes_no, store_value, -1},
+    {40, 3, off::killed_flag, false, draw_yes_no, step_yes_no, store_value, -1},
+    {15, 5, off::proving_levels, false, draw_level, step_level, store_value, -1},
+    {15, 6, off::proving_levels + 1, false, draw_level, step_level, store_value, -1},
+    {15, 7, off::proving_levels + 2, false, draw_level, step_level, store_value, -1},
+    {15, 10, off::current_tod, false, draw_tour, step_tour, store_tour, 8},
+    {18, 10, off::current_tod_mission, false, draw_tour_mission, step_tour_mission, store_value,
+     -1},
+};
 
 }  // namespace
 
@@ -83,115 +199,23 @@ void draw_summary(talmo_state& st) {
 }
 
 void draw_field(talmo_state& st, int field) {
-    switch (field) {
-        case 0:
-            at(40, 1);
-            screen_printf("%-10s", rank_name(byte_at(st, off::rank)));
-            break;
-        case 1: {
-            uint16_t rating = pilot::get_u16(st.working, off::rating);
-            at(15, 2);
-            screen_printf("%-6u", static_cast<unsigned>(rating));
-            console::set_foreground(colour_note);
-            at(40, 2);
-            screen_printf("%-10s", rating_name(rating));
-            break;
-        }
-        case 2:
-            at(15, 3);
-            screen_printf("%3.3s", yes_no_name(byte_at(st, off::duty_status)));
-            break;
-        case 3:
-            at(40, 3);
-            screen_printf("%3.3s", yes_no_name(byte_at(st, off::killed_flag)));
-            break;
-        case 4:
-        case 5:
-        case 6: {
-            int maze = field - 4;
-            int level = byte_at(st, off::proving_levels + maze);
-            // A stored level may take up to four cells ("-128"); what an
-            // earlier, wider value left there must not stay beside the digits.
-            at(15, 5 + maze);
-            screen_printf("%4s", "");
-            at(15, 5 + maze);
-            screen_printf("%-2d", level);
-            console::set_foreground(colour_note);
-            at(51, 5 + maze);
-            screen_printf("%s", level >= 8 ? "Badge Earned" : "            ");
-            break;
-        }
-        case 7:
-            at(15, 10);
-            print_index(byte_at(st, off::current_tod), pilot::tours);
-            break;
-        case 8: {
-            int mission = byte_at(st, off::current_tod_mission);
-            at(18, 10);
-            print_index(mission, pilot::tour_slots);
-            at(26, 10);
-            screen_printf("%-30.30s", tour_mission_name(byte_at(st, off::current_tod), mission));
-            break;
-        }
-        default:
-            break;
-    }
+    if (field < 0 || field >= field_count) return;
+    const SummaryField& f = fields[field];
+    at(f.col, f.row);
+    f.draw(st, f, value_of(st, f));
 }
 
 void edit_field(talmo_state& st, int field, int step) {
     console::set_background(colour_back);
     console::set_foreground(colour_cursor);
-    switch (field) {
-        case 0:
-            store_byte(st, off::rank, std::clamp(byte_at(st, off::rank) + step, 0, 5));
-            break;
-        case 1: {
-            uint16_t old = pilot::get_u16(st.working, off::rating);
-            uint16_t now = static_cast<uint16_t>(old + 1000 * step);
-            // Saturate instead of wrapping round.
-            if (step > 0 && now < old) now = 65535;
-            if (step < 0 && now > old) now = 0;
-            pilot::set_u16(st.working, off::rating, now);
-            break;
-        }
-        case 2:
-            store_byte(st, off::duty_status, step > 0 ? 1 : 0);
-            break;
-        case 3:
-            store_byte(st, off::killed_flag, step > 0 ? 1 : 0);
-            break;
-        case 4:
-        case 5:
-        case 6: {
-            size_t o = off::proving_levels + static_cast<size_t>(field - 4);
-            store_byte(st, o, std::clamp(byte_at(st, o) + step, 0, 20));
-            break;
-        }
-        case 7: {
-            int tour = std::clamp(byte_at(st, off::current_tod) + step, 0, 7);
-            store_byte(st, off::current_tod, tour);
-            int count = pilot::tour_missions_in_use(tour);
-            if (byte_at(st, off::current_tod_mission) >= count) {
-                store_byte(st, off::current_tod_mission, count - 1);
-            }
-            break;
-        }
-        case 8: {
-            int count = missions_of_stored_tour(byte_at(st, off::current_tod));
-            int mission = std::max(byte_at(st, off::current_tod_mission) + step, 0);
-            if (mission >= count) mission = count - 1;
-            store_byte(st, off::current_tod_mission, mission);
-            break;
-        }
-        default:
-            return;
-    }
+    if (field < 0 || field >= field_count) return;
+    const SummaryField& f = fields[field];
+    f.store(st, f, f.step(st, value_of(st, f), step));
     draw_field(st, field);
-    if (field == 7) {
-        // The tour names the mission and may have pulled it back: the
-        // mission field shows what is stored now, as a field off the cursor.
+    if (f.shows_too >= 0) {
+        // Shown as a field off the cursor.
         console::set_foreground(colour_field);
-        draw_field(st, 8);
+        draw_field(st, f.shows_too);
         console::set_foreground(colour_cursor);
     }
     st.changed = 1;

@@ -1,7 +1,6 @@
 #include "textscreen/key_decoder.h"
 
-#include <cstdlib>
-#include <vector>
+#include <deque>
 
 #include "textscreen/cp437.h"
 #include "textscreen/keys.h"
@@ -88,23 +87,126 @@ uint16_t letter_key(uint8_t final) {
     }
 }
 
-// Splits "1;2;3" into numbers; empty fields count as 0.
-std::vector<int> params_of(const std::string& p) {
-    std::vector<int> out;
+// A control sequence read once: its parameters and its final byte. The
+// forms below look only at this.
+struct CsiData {
+    char prefix = 0;    // '<' of an SGR mouse report
+    bool plain = true;  // nothing after the prefix but digits, ':' and ';'
+    uint8_t final = 0;
+    int count = 0;  // the parameters given; an empty one counts as 0
+    static constexpr int kept = 4;
+    int param[kept] = {};
+    int operator[](int i) const { return i < count && i < kept ? param[i] : 0; }
+};
+
+// Reads ESC [ parameters, intermediates, final byte. Splits the parameters
+// as "1;2;3"; any other byte among them makes the sequence not plain and is
+// passed over.
+KeyDecoder::Parse read_csi(const std::deque<uint8_t>& in, CsiData& csi, size_t& used) {
+    using Parse = KeyDecoder::Parse;
+    size_t n = in.size();
+    size_t i = 2;
+    if (i < n && in[i] == '<') csi.prefix = '<';
     int v = 0;
     bool any = false;
-    for (char c : p) {
+    for (; i < n; ++i) {
+        uint8_t c = in[i];
+        if (c >= 0x40 && c <= 0x7E) break;  // final byte
+        // Parameter bytes (0x30-0x3F) and intermediates (0x20-0x2F) alike.
+        if (c < 0x20 || c > 0x3F) {
+            used = i;  // a broken sequence: drop what came before the stray byte
+            return Parse::invalid;
+        }
+        if (i == 2 && csi.prefix) continue;
         if (c >= '0' && c <= '9') {
             if (v < 100000) v = v * 10 + (c - '0');
             any = true;
         } else if (c == ';' || c == ':') {
-            out.push_back(v);
+            if (csi.count < CsiData::kept) csi.param[csi.count] = v;
+            ++csi.count;
             v = 0;
             any = true;
+        } else {
+            csi.plain = false;
+        }
+        if (i >= max_sequence) {
+            used = i + 1;
+            return Parse::invalid;
         }
     }
-    if (any) out.push_back(v);
-    return out;
+    if (i >= n) return Parse::incomplete;
+    if (any) {
+        if (csi.count < CsiData::kept) csi.param[csi.count] = v;
+        ++csi.count;
+    }
+    csi.final = in[i];
+    used = i + 1;
+    return Parse::complete;
+}
+
+// SGR mouse report: ESC [ < b ; x ; y M (press, motion) or m (release).
+bool sgr_mouse(const CsiData& csi, InputEvent& ev) {
+    if (csi.final != 'M' && csi.final != 'm') return false;
+    if (csi.count < 3) return false;
+    int b = csi[0];
+    int col = csi[1] - 1;
+    int row = csi[2] - 1;
+    if (b & 64) return false;  // wheel
+    if (b & 32) {
+        ev = InputEvent::mouse(InputEvent::Type::mouse_move, b & 3, row, col);
+    } else if (csi.final == 'm') {
+        ev = InputEvent::mouse(InputEvent::Type::mouse_release, b & 3, row, col);
+    } else {
+        ev = InputEvent::mouse(InputEvent::Type::mouse_press, b & 3, row, col);
+    }
+    return true;
+}
+
+// A key: ESC [ n ~ or ESC [ letter, modifiers passed over.
+bool csi_key(const CsiData& csi, InputEvent& ev) {
+    if (!csi.plain) return false;  // private or unknown form: dropped
+    uint16_t code = 0;
+    if (csi.final == '~') {
+        if (csi.count > 0) code = tilde_key(csi[0]);
+    } else {
+        code = letter_key(csi.final);
+    }
+    if (code == 0) return false;
+    ev = InputEvent::of_key(code);
+    return true;
+}
+
+// X10 mouse report: ESC [ M and three bytes, each offset by 32.
+KeyDecoder::Parse x10_mouse(const std::deque<uint8_t>& in, InputEvent& ev, size_t& used,
+                            bool& has_event) {
+    if (in.size() < 6) return KeyDecoder::Parse::incomplete;
+    int b = in[3] - 32;
+    int col = in[4] - 33;
+    int row = in[5] - 33;
+    used = 6;
+    has_event = true;
+    if (b & 64) {
+        has_event = false;  // wheel
+    } else if (b & 32) {
+        ev = InputEvent::mouse(InputEvent::Type::mouse_move, b & 3, row, col);
+    } else if ((b & 3) == 3) {
+        // X10 reports do not say which button came up; a left one is the only one we count.
+        ev = InputEvent::mouse(InputEvent::Type::mouse_release, 0, row, col);
+    } else {
+        ev = InputEvent::mouse(InputEvent::Type::mouse_press, b & 3, row, col);
+    }
+    return KeyDecoder::Parse::complete;
+}
+
+// The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+KeyDecoder::Parse linux_function_key(const std::deque<uint8_t>& in, InputEvent& ev, size_t& used,
+                                     bool& has_event) {
+    if (in.size() < 4) return KeyDecoder::Parse::incomplete;
+    used = 4;
+    uint8_t f = in[3];
+    has_event = f >= 'A' && f <= 'E';
+    if (has_event) ev = InputEvent::of_key(bios_code_for_function_key(f - 'A' + 1));
+    return KeyDecoder::Parse::complete;
 }
 
 }  // namespace
@@ -123,95 +225,14 @@ int KeyDecoder::ms_until_timeout(int64_t now_ms) const {
 
 KeyDecoder::Parse KeyDecoder::parse_csi(InputEvent& ev, size_t& used, bool& has_event) const {
     // pending_[0] is Esc, pending_[1] is '['.
-    size_t n = pending_.size();
-    if (n < 3) return Parse::incomplete;
-    if (pending_[2] == 'M') {
-        // X10 mouse report: three more bytes, each offset by 32.
-        if (n < 6) return Parse::incomplete;
-        int b = pending_[3] - 32;
-        int col = pending_[4] - 33;
-        int row = pending_[5] - 33;
-        used = 6;
-        has_event = true;
-        if (b & 64) {
-            has_event = false;  // wheel
-        } else if (b & 32) {
-            ev = InputEvent::mouse(InputEvent::Type::mouse_move, b & 3, row, col);
-        } else if ((b & 3) == 3) {
-            // X10 reports do not say which button came up; a left one is the only one we count.
-            ev = InputEvent::mouse(InputEvent::Type::mouse_release, 0, row, col);
-        } else {
-            ev = InputEvent::mouse(InputEvent::Type::mouse_press, b & 3, row, col);
-        }
-        return Parse::complete;
-    }
-    if (pending_[2] == '[') {
-        // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-        if (n < 4) return Parse::incomplete;
-        used = 4;
-        uint8_t f = pending_[3];
-        has_event = f >= 'A' && f <= 'E';
-        if (has_event) ev = InputEvent::of_key(bios_code_for_function_key(f - 'A' + 1));
-        return Parse::complete;
-    }
-    std::string params;
-    size_t i = 2;
-    for (; i < n; ++i) {
-        uint8_t c = pending_[i];
-        if (c >= 0x40 && c <= 0x7E) break;  // final byte
-        if (c < 0x20 || c > 0x3F) {
-            if (c >= 0x20 && c <= 0x2F) {  // intermediate
-                params += static_cast<char>(c);
-                continue;
-            }
-            used = i;  // a broken sequence: drop what came before the stray byte
-            has_event = false;
-            return Parse::invalid;
-        }
-        params += static_cast<char>(c);
-        if (i >= max_sequence) {
-            used = i + 1;
-            has_event = false;
-            return Parse::invalid;
-        }
-    }
-    if (i >= n) return Parse::incomplete;
-    uint8_t final = pending_[i];
-    used = i + 1;
     has_event = false;
-    if (!params.empty() && params[0] == '<') {
-        // SGR mouse report: ESC [ < b ; x ; y M (press, motion) or m (release).
-        if (final != 'M' && final != 'm') return Parse::complete;
-        std::vector<int> p = params_of(params.substr(1));
-        if (p.size() < 3) return Parse::complete;
-        int b = p[0];
-        int col = p[1] - 1;
-        int row = p[2] - 1;
-        if (b & 64) return Parse::complete;  // wheel
-        has_event = true;
-        if (b & 32) {
-            ev = InputEvent::mouse(InputEvent::Type::mouse_move, b & 3, row, col);
-        } else if (final == 'm') {
-            ev = InputEvent::mouse(InputEvent::Type::mouse_release, b & 3, row, col);
-        } else {
-            ev = InputEvent::mouse(InputEvent::Type::mouse_press, b & 3, row, col);
-        }
-        return Parse::complete;
-    }
-    for (char c : params) {
-        if (c < '0' || c > ';') return Parse::complete;  // private or unknown form: dropped
-    }
-    uint16_t code = 0;
-    if (final == '~') {
-        std::vector<int> p = params_of(params);
-        if (!p.empty()) code = tilde_key(p[0]);
-    } else {
-        code = letter_key(final);
-    }
-    if (code != 0) {
-        ev = InputEvent::of_key(code);
-        has_event = true;
-    }
+    if (pending_.size() < 3) return Parse::incomplete;
+    if (pending_[2] == 'M') return x10_mouse(pending_, ev, used, has_event);
+    if (pending_[2] == '[') return linux_function_key(pending_, ev, used, has_event);
+    CsiData csi;
+    Parse p = read_csi(pending_, csi, used);
+    if (p != Parse::complete) return p;
+    has_event = csi.prefix == '<' ? sgr_mouse(csi, ev) : csi_key(csi, ev);
     return Parse::complete;
 }
 

@@ -31,8 +31,10 @@ class KeyDecoder {
     // is held back.
     int ms_until_timeout(int64_t now_ms) const;
 
-  private:
+    // What a look at the bytes held back found.
     enum class Parse { complete, incomplete, invalid };
+
+  private:
     Parse parse(InputEvent& ev, size_t& used, bool& has_event) const;
     Parse parse_csi(InputEvent& ev, size_t& used, bool& has_event) const;
     Parse parse_ss3(InputEvent& ev, size_t& used, bool& has_event) const;

@@ -15,7 +15,6 @@ struct Window {
     int row = 0, col = 0, width = 0, height = 0;
     uint8_t attr = 0, battr = 0;
     int cur_row = 0, cur_col = 0;
-    bool follow = false;
     // The cells the window covers, frame included, row by row: held only
     // while it is open, so a run keeps no more than its open windows need.
     std::vector<ts::Cell> saved;
@@ -148,7 +147,6 @@ Window* wn_open(int, int row, int col, int width, int height, int attr, int batt
     w->attr = static_cast<uint8_t>(attr);
     w->battr = static_cast<uint8_t>(battr);
     w->cur_row = w->cur_col = 0;
-    w->follow = false;
     ts::CellScreen& p = page();
     w->saved.clear();
     w->saved.reserve(static_cast<size_t>((height + 2) * (width + 2)));
@@ -227,9 +225,9 @@ void wn_color(Window* w, int attr, int battr) {
     w->battr = static_cast<uint8_t>(battr);
 }
 
-void wn_sync(Window* w, int follow) {
-    if (valid(w)) w->follow = follow != 0;
-}
+// The terminal's own cursor stays hidden while the windows are up: with
+// either flag there is nothing for it to follow.
+void wn_sync(Window*, int) {}
 
 char* wn_gets(Window* w, char* buffer, int capacity, int mode, const char* valid_chars) {
     if (buffer == nullptr || capacity <= 0) return buffer;

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "support/scenario.h"
+#include "textscreen/input_event.h"
 
 namespace {
 
@@ -232,6 +233,72 @@ TEST(CursesTerminal, ASuspendThatDoesNotStopPutsTheModesBackAtOnce) {
         return back ? 0 : 1;
     });
     EXPECT_EQ(r, 0) << "1: the shell's modes were still set after the suspend";
+}
+
+// Whoever started us may have asked that a signal be ignored (nohup, a
+// background job of a shell without job control); we must not take it over.
+TEST(CursesTerminal, SignalsIgnoredWhenWeStartStayIgnored) {
+    const int ignored[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP};
+    int r = support::in_child([&] {
+        for (int s : ignored) signal(s, SIG_IGN);
+        Pty pty(80, 25);
+        TermVariable term("xterm-256color");
+        std::string why;
+        auto t = ts::open_curses_terminal(on(pty), &why);
+        if (!t) return 1;
+        int i = 10;
+        for (int s : ignored) {
+            struct sigaction sa {};
+            sigaction(s, nullptr, &sa);
+            if (sa.sa_handler != SIG_IGN) return i;
+            ++i;
+        }
+        // They come and nothing happens: no end, no suspend.
+        for (int s : ignored) raise(s);
+        ts::InputEvent ev;
+        t->wait_event(ev, 0);
+        t->close(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(r, 0) << "10 and up: that signal of the list was taken over";
+}
+
+// A terminating signal runs the handler that was there before we started,
+// once the terminal is given back; where that handler returns, we end.
+int g_modes_fd = -1;
+struct termios g_modes_before;
+void exits_with_modes_check(int) {
+    _exit(same_modes(g_modes_fd, g_modes_before) ? 42 : 43);
+}
+void returns(int) {}
+
+TEST(CursesTerminal, ATerminateSignalRunsTheHandlerThatWasThereBefore) {
+    struct Case {
+        const char* name;
+        void (*handler)(int);
+        int status;
+    } cases[] = {
+        {"a handler that ends the program", exits_with_modes_check, 42},
+        {"a handler that returns", returns, 128 + SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int r = support::in_child([&] {
+            signal(SIGTERM, c.handler);
+            Pty pty(80, 25);
+            TermVariable term("xterm-256color");
+            g_modes_fd = pty.slave;
+            tcgetattr(pty.slave, &g_modes_before);
+            std::string why;
+            auto t = ts::open_curses_terminal(on(pty), &why);
+            if (!t) return 1;
+            raise(SIGTERM);
+            ts::InputEvent ev;
+            t->wait_event(ev, 1000);
+            return 2;
+        });
+        EXPECT_EQ(r, c.status) << "43: the terminal modes were not back; -1: ended by the signal";
+    }
 }
 
 // curses loses what a start that fails for an unknown type allocated; the

@@ -195,7 +195,6 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors,
     background.close();
     wk::wn_exit();
     terminal->close(nullptr);
-    ts::set_shutdown_hook(nullptr, nullptr);
     if (result[0] != '\0') {
         ts::out_printf("\n\n%s\n\n", result);
         return 1;
