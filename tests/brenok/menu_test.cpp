@@ -26,14 +26,19 @@ const menu_item blank_items[] = {
 };
 
 constexpr int R = 5, C = 10, W = 40, H = 10, A = 0x30;
+// Colour entry 0 is set to A in both parts.
+constexpr brenok::menu_spec at{{R, C, W, H}, 0};
 
 class Menu : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(wk::wn_init(display)); }
+    void SetUp() override {
+        ASSERT_TRUE(wk::wn_init(display));
+        ctx.window_attrs[0] = ctx.border_attrs[0] = A;
+    }
     void TearDown() override { wk::wn_exit(); }
 
     int16_t select(menu_table& t, wk::Mouse* mouse = nullptr) {
-        return brenok::menu_select(0, R, C, W, H, A, A, t, 1, mouse);
+        return brenok::menu_select(ctx, at, t, 1, mouse);
     }
     // The attribute under an item's first character in the last frame shown.
     int attr_of(const menu_item& it) {
@@ -42,6 +47,7 @@ class Menu : public ::testing::Test {
 
     ts::ScriptedTerminal term{true};
     ts::Display display{term};
+    brenok::editor_context ctx;
 };
 
 struct MenuCase {
@@ -237,7 +243,7 @@ TEST_F(Menu, EveryWayOutLeavesTheTableClosed) {
 
 TEST_F(Menu, WindowThatDoesNotFitGivesQuit) {
     menu_table t{nullptr, 0, -1, 1, 5, items};
-    EXPECT_EQ(brenok::menu_select(0, 20, 0, 10, 10, A, A, t, 1, nullptr), 99);
+    EXPECT_EQ(brenok::menu_select(ctx, {{20, 0, 10, 10}, 0}, t, 1, nullptr), 99);
     EXPECT_EQ(t.open, 0);
 }
 

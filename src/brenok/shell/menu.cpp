@@ -17,12 +17,14 @@ int item_count_to_end(const menu_item* items) {
 
 }  // namespace
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
-                    menu_table& table, int close_after, wk::Mouse* mouse) {
+int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+                    int close_after, wk::Mouse* mouse) {
+    const int row = spec.at.row, col = spec.at.col, width = spec.at.width, height = spec.at.height;
+    const int attr = ctx.window_attrs[spec.entry], battr = ctx.border_attrs[spec.entry];
     const int hi = highlight_attr(attr);
     if (table.open == 0) {
         table.last_choice = -1;
-        table.window = wk::wn_open(page, row, col, width, height, attr, battr);
+        table.window = wk::wn_open(0, row, col, width, height, attr, battr);
         if (table.window == nullptr) return menu_quit;
         wk::wn_sync(table.window, 0);
         table.open = 1;

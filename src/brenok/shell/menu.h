@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "brenok/shell/window_table.h"
 #include "windowkit/mouse.h"
 #include "windowkit/window.h"
 
@@ -37,8 +38,10 @@ constexpr int highlight_attr(int a) {
     return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70);
 }
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
-                    menu_table& table, int close_after, wk::Mouse* mouse);
+// Shows `table` in the window of record `spec` and returns the value of the
+// item chosen, or menu_quit for Esc.
+int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+                    int close_after, wk::Mouse* mouse);
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up
 // to `Width` characters. A text that does not fit fails to compile.
