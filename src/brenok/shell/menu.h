@@ -38,6 +38,23 @@ constexpr int highlight_attr(int a) {
     return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70);
 }
 
+// The selection bar's moves, apart from any terminal.
+namespace menu_bar {
+
+// The selectable item whose text lies under screen cell (row, col) of a menu
+// whose window stands at `at`, or -1.
+int item_at(const menu_table& table, const window_place& at, int row, int col);
+
+// The item after (`forward`) or before `current`, wrapping from the last
+// selectable item to the first and back.
+int step(const menu_table& table, int current, bool forward);
+
+// The first selectable item whose text begins with `ch`, a letter taken in
+// either case, or -1.
+int item_for_char(const menu_table& table, uint8_t ch);
+
+}  // namespace menu_bar
+
 // Shows `table` in the window of record `spec` and returns the value of the
 // item chosen, or menu_quit for Esc.
 int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,

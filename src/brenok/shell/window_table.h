@@ -41,37 +41,23 @@ inline constexpr window_place save_at{8, 8, 63, 7};
 inline constexpr menu_spec mission_main_menu{{5, 10, 57, 12}, 3};
 inline constexpr window_spec vehicle_summary{&ec::PTR_MISS_ED_SUM_WIN, whole_screen, 4,
                                              "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n"};
-inline constexpr window_spec vehicle_record_prompt{&ec::PTR_MISS_ED_PROMPT_WIN,
-                                                   {9, 13, 48, 3},
-                                                   5,
-                                                   "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
-inline constexpr window_spec no_objects_notice{&ec::PTR_MISS_ED_PROMPT_WIN,
-                                               {9, 19, 39, 4},
-                                               5,
-                                               "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
-inline constexpr window_spec vehicle_record_summary{&ec::PTR_MISS_ED_REC_SUM_WIN,
-                                                    {0, 0, 78, 10},
-                                                    6,
-                                                    "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"};
+inline constexpr window_spec vehicle_record_prompt{
+    &ec::PTR_MISS_ED_PROMPT_WIN, {9, 13, 48, 3}, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
+inline constexpr window_spec no_objects_notice{
+    &ec::PTR_MISS_ED_PROMPT_WIN, {9, 19, 39, 4}, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
+inline constexpr window_spec vehicle_record_summary{
+    &ec::PTR_MISS_ED_REC_SUM_WIN, {0, 0, 78, 10}, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"};
 inline constexpr menu_spec vehicle_edit_menu{{11, 0, 78, 12}, 6};
-inline constexpr window_spec vehicle_type_note{&ec::PTR_MISS_ED_VEH_TYPE_WIN,
-                                               {3, 11, 58, 1},
-                                               7,
-                                               "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n"};
+inline constexpr window_spec vehicle_type_note{
+    &ec::PTR_MISS_ED_VEH_TYPE_WIN, {3, 11, 58, 1}, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n"};
 inline constexpr menu_spec vehicle_type_menu{{6, 11, 58, 14}, 7};
-inline constexpr window_spec vehicle_count_prompt{&ec::PTR_MISS_ED_VEH_NUM_WIN,
-                                                  {9, 2, 73, 3},
-                                                  8,
-                                                  "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n"};
-inline constexpr window_spec importance_note{&ec::PTR_MISS_ED_VEH_IMP_WIN,
-                                             {2, 0, 78, 1},
-                                             9,
-                                             "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n"};
+inline constexpr window_spec vehicle_count_prompt{
+    &ec::PTR_MISS_ED_VEH_NUM_WIN, {9, 2, 73, 3}, 8, "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n"};
+inline constexpr window_spec importance_note{
+    &ec::PTR_MISS_ED_VEH_IMP_WIN, {2, 0, 78, 1}, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n"};
 inline constexpr menu_spec importance_menu{{5, 0, 78, 15}, 9};
-inline constexpr window_spec accuracy_note{&ec::PTR_MISS_ED_VEH_ACC_WIN,
-                                           {4, 17, 45, 1},
-                                           10,
-                                           "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n"};
+inline constexpr window_spec accuracy_note{
+    &ec::PTR_MISS_ED_VEH_ACC_WIN, {4, 17, 45, 1}, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n"};
 inline constexpr menu_spec accuracy_menu{{7, 17, 45, 10}, 10};
 inline constexpr window_spec radar_id_note{&ec::PTR_MISS_ED_VEH_RADID_WIN,
                                            {5, 12, 54, 1},
@@ -89,14 +75,10 @@ inline constexpr window_spec mission_save{&ec::PTR_MISS_ED_SAVE_WIN, save_at, 16
 inline constexpr menu_spec object_main_menu{{7, 10, 57, 7}, 17};
 inline constexpr window_spec object_summary{&ec::PTR_OBJ_ED_SUM_WIN, whole_screen, 18,
                                             "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n"};
-inline constexpr window_spec object_record_prompt{&ec::PTR_OBJ_ED_PROMPT_WIN,
-                                                  {9, 13, 48, 3},
-                                                  19,
-                                                  "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"};
-inline constexpr window_spec object_record_summary{&ec::PTR_OBJ_ED_REC_SUM_WIN,
-                                                   {0, 0, 78, 10},
-                                                   20,
-                                                   "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"};
+inline constexpr window_spec object_record_prompt{
+    &ec::PTR_OBJ_ED_PROMPT_WIN, {9, 13, 48, 3}, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"};
+inline constexpr window_spec object_record_summary{
+    &ec::PTR_OBJ_ED_REC_SUM_WIN, {0, 0, 78, 10}, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"};
 inline constexpr menu_spec object_edit_menu{{11, 0, 78, 12}, 20};
 inline constexpr window_spec object_type{&ec::PTR_OBJ_ED_OBJ_TYPE_WIN, whole_screen, 21,
                                          "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n"};
