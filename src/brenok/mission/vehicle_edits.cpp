@@ -12,6 +12,7 @@
 #include "brenok/shell/typed_number.h"
 #include "brenok/shell/window_table.h"
 #include "mission_file/mission_values.h"
+#include "textscreen/fixed_text.h"
 
 namespace brenok {
 
@@ -48,28 +49,11 @@ const menu_item edit_items[] = {
 menu_table MISS_ED_EDIT_MENU = {nullptr, 0, -1, 1, 8, edit_items};
 
 // " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
-// 7, then the 22 characters of the type's name.
-struct type_item_text {
-    char s[30];
-};
+// 7, then the type's name in its 22 characters.
+using type_item_text = ts::fixed_text<7 + mission::type_name_width>;
 
 constexpr type_item_text type_item(int value, const char* name) {
-    type_item_text t{};
-    size_t at = 0;
-    t.s[at++] = ' ';
-    if (value >= 10) t.s[at++] = static_cast<char>('0' + value / 10);
-    t.s[at++] = static_cast<char>('0' + value % 10);
-    t.s[at++] = ')';
-    while (at < 7) t.s[at++] = ' ';
-    size_t len = 0;
-    for (const char* p = name; *p; ++p) {
-        if (len == mission::type_name_width) throw "type name longer than its field";
-        t.s[at++] = *p;
-        ++len;
-    }
-    while (at < 29) t.s[at++] = ' ';
-    t.s[29] = '\0';
-    return t;
+    return type_item_text{}.text(" ").number(value).text(")").blanks_to(7).text(name).pad();
 }
 
 constexpr std::array<type_item_text, 18> make_type_items() {

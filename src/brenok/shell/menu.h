@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "brenok/shell/window_table.h"
+#include "textscreen/fixed_text.h"
 #include "windowkit/mouse.h"
 #include "windowkit/window.h"
 
@@ -61,24 +62,7 @@ int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table
                     int close_after, wk::Mouse* mouse);
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up
-// to `Width` characters. A text that does not fit fails to compile.
-template <size_t Width>
-struct fixed_text {
-    char s[Width + 1];
-};
-
-template <size_t Width>
-constexpr fixed_text<Width> padded(size_t lead, const char* text) {
-    fixed_text<Width> t{};
-    size_t i = 0;
-    for (; i < lead; ++i) t.s[i] = ' ';
-    for (const char* p = text; *p; ++p) {
-        if (i >= Width) throw "menu text longer than its field";
-        t.s[i++] = *p;
-    }
-    for (; i < Width; ++i) t.s[i] = ' ';
-    t.s[Width] = '\0';
-    return t;
-}
+// to its field's width.
+using ts::padded;
 
 }  // namespace brenok
