@@ -9,8 +9,8 @@ namespace {
 // Built at compile time, as the tables build them.
 constexpr auto menu_quit = ts::padded<12>(1, "<Esc>-QUIT");
 constexpr auto full = ts::padded<3>(0, "abc");
-constexpr auto type_line = ts::fixed_text<12>{}.text(" ").number(17).text(")").blanks_to(7).text(
-    "Y-W");
+constexpr auto type_line =
+    ts::fixed_text<12>{}.text(" ").number(17).text(")").blanks_to(7).text("Y-W");
 constexpr auto one_digit = ts::fixed_text<12>{}.text(" ").number(7).text(")").blanks_to(7).pad();
 constexpr auto past_column = ts::fixed_text<8>{}.text("abcdef").blanks_to(3).text("g");
 constexpr auto zero = ts::fixed_text<2>{}.number(0);
