@@ -51,8 +51,8 @@ std::string right_trimmed(std::string s) {
     for (size_t i = 0; i < want.size(); ++i) {
         char num[8];
         std::snprintf(num, sizeof num, "%3d", at.row + static_cast<int>(i));
-        os << (differs[i] ? '!' : ' ') << num << " " << want[i] << std::string(w - chars(want[i]), ' ')
-           << " | " << got[i] << "\n";
+        os << (differs[i] ? '!' : ' ') << num << " " << want[i]
+           << std::string(w - chars(want[i]), ' ') << " | " << got[i] << "\n";
     }
     return ::testing::AssertionFailure() << os.str();
 }

@@ -37,13 +37,13 @@ inline constexpr area full_window{1, 1, 78};
 
 // One whole-window compare: EXPECT_WINDOW(screen, area, R"(rows...)"). A
 // failure gives the two blocks side by side, not the literal again.
-#define EXPECT_WINDOW(screen, at, want)                                      \
-    do {                                                                     \
-        if (auto r_ = ::support::shows((screen), (at), (want)); !r_)         \
-            ADD_FAILURE() << r_.message();                                   \
+#define EXPECT_WINDOW(screen, at, want)                              \
+    do {                                                             \
+        if (auto r_ = ::support::shows((screen), (at), (want)); !r_) \
+            ADD_FAILURE() << r_.message();                           \
     } while (0)
-#define EXPECT_COLOURS(screen, at, want, legend)                             \
-    do {                                                                     \
+#define EXPECT_COLOURS(screen, at, want, legend)                                  \
+    do {                                                                          \
         if (auto r_ = ::support::coloured((screen), (at), (want), (legend)); !r_) \
-            ADD_FAILURE() << r_.message();                                   \
+            ADD_FAILURE() << r_.message();                                        \
     } while (0)

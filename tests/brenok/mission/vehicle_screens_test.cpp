@@ -24,17 +24,24 @@ TEST(MainMenu, RowsAndDigitsMoveTheBar) {
     m.term.type("4z");  // the bar moves to 4; z begins no item
     const ts::CellScreen& s = m.waiting();
     // Frame at row 5, column 10: interior from (6, 11), 57 wide.
-    EXPECT_EQ(row(s, 6, 11, 57),
-              fit(' ' + fit(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
-    EXPECT_EQ(row(s, 9, 11, 57),
-              fit("  " + fit("1)  See a SUMMARY of the mission vehicles", 53), 57));
-    EXPECT_EQ(row(s, 12, 11, 57),
-              fit("  4)  See a LISTING of the data at the TOP of the file ", 57));
-    EXPECT_EQ(row(s, 16, 11, 57), fit(std::string(23, ' ') + " <Esc>-QUIT ", 57));
-    EXPECT_EQ(row(s, 17, 11, 57),
-              fit(' ' + std::string(12, ' ') + fit("<Arrows (or Number)+Enter>-SELECT", 40), 57));
-    EXPECT_EQ(s.at(12, 13).attr, 0x03);  // item 4 highlighted
-    EXPECT_EQ(s.at(9, 13).attr, 0x30);
+    EXPECT_WINDOW(s, (support::area{6, 11, 57}), R"(
+                 MISSION EDITOR MAIN MENU
+
+
+  1)  See a SUMMARY of the mission vehicles
+  2)  EDIT a VEHICLE record
+  3)  EDIT an OBJECT record
+  4)  See a LISTING of the data at the TOP of the file
+  5)  SAVE the edited/unedited file data
+
+
+                        <Esc>-QUIT
+             <Arrows (or Number)+Enter>-SELECT
+)");
+    // Item 4 in the bar, the others in the menu's colours.
+    const std::string item(53, '.'), bar(53, 'b');
+    EXPECT_COLOURS(s, (support::area{9, 13, 53}), item + "\n" + item + "\n" + item + "\n" + bar,
+                   (std::map<char, int>{{'.', 0x30}, {'b', 0x03}}));
 }
 
 TEST(MainMenu, EscAndQuitItemLeaveWithoutMessage) {
