@@ -37,17 +37,23 @@ inline constexpr menu_spec file_type_menu{{7, 23, 33, 9}, 2};
 // Both editors' save window.
 inline constexpr window_place save_at{8, 8, 63, 7};
 
+// The record screens vehicles and objects share: the prompt for a record's
+// number, the record's summary and the edit menu below it.
+inline constexpr window_place record_prompt_at{9, 13, 48, 3};
+inline constexpr window_place record_summary_at{0, 0, 78, 10};
+inline constexpr window_place edit_menu_at{11, 0, 78, 12};
+
 // The mission editor.
 inline constexpr menu_spec mission_main_menu{{5, 10, 57, 12}, 3};
 inline constexpr window_spec vehicle_summary{&ec::PTR_MISS_ED_SUM_WIN, whole_screen, 4,
                                              "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n"};
-inline constexpr window_spec vehicle_record_prompt{
-    &ec::PTR_MISS_ED_PROMPT_WIN, {9, 13, 48, 3}, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
+inline constexpr window_spec vehicle_record_prompt{&ec::PTR_MISS_ED_PROMPT_WIN, record_prompt_at, 5,
+                                                   "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
 inline constexpr window_spec no_objects_notice{
     &ec::PTR_MISS_ED_PROMPT_WIN, {9, 19, 39, 4}, 5, "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"};
-inline constexpr window_spec vehicle_record_summary{
-    &ec::PTR_MISS_ED_REC_SUM_WIN, {0, 0, 78, 10}, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"};
-inline constexpr menu_spec vehicle_edit_menu{{11, 0, 78, 12}, 6};
+inline constexpr window_spec vehicle_record_summary{&ec::PTR_MISS_ED_REC_SUM_WIN, record_summary_at,
+                                                    6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"};
+inline constexpr menu_spec vehicle_edit_menu{edit_menu_at, 6};
 inline constexpr window_spec vehicle_type_note{
     &ec::PTR_MISS_ED_VEH_TYPE_WIN, {3, 11, 58, 1}, 7, "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n"};
 inline constexpr menu_spec vehicle_type_menu{{6, 11, 58, 14}, 7};
@@ -75,11 +81,11 @@ inline constexpr window_spec mission_save{&ec::PTR_MISS_ED_SAVE_WIN, save_at, 16
 inline constexpr menu_spec object_main_menu{{7, 10, 57, 7}, 17};
 inline constexpr window_spec object_summary{&ec::PTR_OBJ_ED_SUM_WIN, whole_screen, 18,
                                             "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n"};
-inline constexpr window_spec object_record_prompt{
-    &ec::PTR_OBJ_ED_PROMPT_WIN, {9, 13, 48, 3}, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"};
-inline constexpr window_spec object_record_summary{
-    &ec::PTR_OBJ_ED_REC_SUM_WIN, {0, 0, 78, 10}, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"};
-inline constexpr menu_spec object_edit_menu{{11, 0, 78, 12}, 20};
+inline constexpr window_spec object_record_prompt{&ec::PTR_OBJ_ED_PROMPT_WIN, record_prompt_at, 19,
+                                                  "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"};
+inline constexpr window_spec object_record_summary{&ec::PTR_OBJ_ED_REC_SUM_WIN, record_summary_at,
+                                                   20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"};
+inline constexpr menu_spec object_edit_menu{edit_menu_at, 20};
 inline constexpr window_spec object_type{&ec::PTR_OBJ_ED_OBJ_TYPE_WIN, whole_screen, 21,
                                          "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n"};
 inline constexpr window_spec object_count{&ec::PTR_OBJ_ED_OBJ_NUM_WIN, whole_screen, 22,
