@@ -1,86 +1,66 @@
 #include "mission_file/mission_values.h"
 
+#include "textscreen/fixed_text.h"
+
 namespace mission {
 
 namespace {
 
-template <size_t Width>
-struct text_field {
-    char s[Width + 1];
-};
+using ts::padded;
 
-// Appends `text` at `at`; a text that would overflow its field fails to compile.
-template <size_t Width>
-constexpr size_t put(text_field<Width>& f, size_t at, const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (at >= Width) throw "value text longer than its field";
-        f.s[at++] = *p;
-    }
-    return at;
-}
+constexpr auto type_1 = padded<type_name_width>(0, veh_type_plain_names[1]);
+constexpr auto type_2 = padded<type_name_width>(0, veh_type_plain_names[2]);
+constexpr auto type_3 = padded<type_name_width>(0, veh_type_plain_names[3]);
+constexpr auto type_4 = padded<type_name_width>(0, veh_type_plain_names[4]);
+constexpr auto type_5 = padded<type_name_width>(0, veh_type_plain_names[5]);
+constexpr auto type_6 = padded<type_name_width>(0, veh_type_plain_names[6]);
+constexpr auto type_7 = padded<type_name_width>(0, veh_type_plain_names[7]);
+constexpr auto type_8 = padded<type_name_width>(0, veh_type_plain_names[8]);
+constexpr auto type_9 = padded<type_name_width>(0, veh_type_plain_names[9]);
+constexpr auto type_10 = padded<type_name_width>(0, veh_type_plain_names[10]);
+constexpr auto type_11 = padded<type_name_width>(0, veh_type_plain_names[11]);
+constexpr auto type_12 = padded<type_name_width>(0, veh_type_plain_names[12]);
+constexpr auto type_13 = padded<type_name_width>(0, veh_type_plain_names[13]);
+constexpr auto type_14 = padded<type_name_width>(0, veh_type_plain_names[14]);
+constexpr auto type_15 = padded<type_name_width>(0, veh_type_plain_names[15]);
+constexpr auto type_16 = padded<type_name_width>(0, veh_type_plain_names[16]);
+constexpr auto type_17 = padded<type_name_width>(0, veh_type_plain_names[17]);
 
-template <size_t Width>
-constexpr void blank_to_end(text_field<Width>& f, size_t at) {
-    for (; at < Width; ++at) f.s[at] = ' ';
-    f.s[Width] = '\0';
-}
-
-template <size_t Width>
-constexpr text_field<Width> pad(const char* text) {
-    text_field<Width> f{};
-    blank_to_end(f, put(f, 0, text));
-    return f;
-}
-
-constexpr auto type_1 = pad<type_name_width>(veh_type_plain_names[1]);
-constexpr auto type_2 = pad<type_name_width>(veh_type_plain_names[2]);
-constexpr auto type_3 = pad<type_name_width>(veh_type_plain_names[3]);
-constexpr auto type_4 = pad<type_name_width>(veh_type_plain_names[4]);
-constexpr auto type_5 = pad<type_name_width>(veh_type_plain_names[5]);
-constexpr auto type_6 = pad<type_name_width>(veh_type_plain_names[6]);
-constexpr auto type_7 = pad<type_name_width>(veh_type_plain_names[7]);
-constexpr auto type_8 = pad<type_name_width>(veh_type_plain_names[8]);
-constexpr auto type_9 = pad<type_name_width>(veh_type_plain_names[9]);
-constexpr auto type_10 = pad<type_name_width>(veh_type_plain_names[10]);
-constexpr auto type_11 = pad<type_name_width>(veh_type_plain_names[11]);
-constexpr auto type_12 = pad<type_name_width>(veh_type_plain_names[12]);
-constexpr auto type_13 = pad<type_name_width>(veh_type_plain_names[13]);
-constexpr auto type_14 = pad<type_name_width>(veh_type_plain_names[14]);
-constexpr auto type_15 = pad<type_name_width>(veh_type_plain_names[15]);
-constexpr auto type_16 = pad<type_name_width>(veh_type_plain_names[16]);
-constexpr auto type_17 = pad<type_name_width>(veh_type_plain_names[17]);
-
-constexpr auto imp_none = pad<imp_text_width>("This vehicle NOT CRITICAL to mission success.");
-constexpr auto imp_destroy = pad<imp_text_width>("This vehicle must be DESTROYED!");
+constexpr auto imp_none =
+    padded<imp_text_width>(0, "This vehicle NOT CRITICAL to mission success.");
+constexpr auto imp_destroy = padded<imp_text_width>(0, "This vehicle must be DESTROYED!");
 constexpr auto imp_critical =
-    pad<imp_text_width>("This vehicle has a CRITICAL mission to accomplish.");
-constexpr auto imp_recover = pad<imp_text_width>("This vehicle must be RECOVERED.");
-constexpr auto imp_board = pad<imp_text_width>("This vehicle must be BOARDED.");
+    padded<imp_text_width>(0, "This vehicle has a CRITICAL mission to accomplish.");
+constexpr auto imp_recover = padded<imp_text_width>(0, "This vehicle must be RECOVERED.");
+constexpr auto imp_board = padded<imp_text_width>(0, "This vehicle must be BOARDED.");
 constexpr auto imp_critical_0 =
-    pad<imp_text_width>("This vehicle has a CRTICICAL mission, even if 0!");
-constexpr auto imp_half_destroy = pad<imp_text_width>("50% of this vehicle must be DESTROYED.");
+    padded<imp_text_width>(0, "This vehicle has a CRTICICAL mission, even if 0!");
+constexpr auto imp_half_destroy =
+    padded<imp_text_width>(0, "50% of this vehicle must be DESTROYED.");
 constexpr auto imp_half_mission =
-    pad<imp_text_width>("50% of this vehicle's MISSION must be completed.");
-constexpr auto imp_half_recover = pad<imp_text_width>("50% of this vehicle must be RECOVERED.");
-constexpr auto imp_half_board = pad<imp_text_width>("50% of this vehicle must be BOARDED.");
-constexpr auto imp_identify = pad<imp_text_width>("This vehicle needs to be IDENTIFIED.");
-constexpr auto imp_half_identify = pad<imp_text_width>("This vehicle needs to be 50% IDENTIFIED.");
-constexpr auto imp_arrive = pad<imp_text_width>("This vehicle must ARRIVE.");
+    padded<imp_text_width>(0, "50% of this vehicle's MISSION must be completed.");
+constexpr auto imp_half_recover =
+    padded<imp_text_width>(0, "50% of this vehicle must be RECOVERED.");
+constexpr auto imp_half_board = padded<imp_text_width>(0, "50% of this vehicle must be BOARDED.");
+constexpr auto imp_identify = padded<imp_text_width>(0, "This vehicle needs to be IDENTIFIED.");
+constexpr auto imp_half_identify =
+    padded<imp_text_width>(0, "This vehicle needs to be 50% IDENTIFIED.");
+constexpr auto imp_arrive = padded<imp_text_width>(0, "This vehicle must ARRIVE.");
 
-constexpr auto acc_0 = pad<acc_text_width>("Level 0 -- Amateur");
-constexpr auto acc_1 = pad<acc_text_width>("Level 1 -- Rookie");
-constexpr auto acc_2 = pad<acc_text_width>("Level 2 -- Ace");
-constexpr auto acc_3 = pad<acc_text_width>("Level 3 -- Top Ace");
-constexpr auto acc_4 = pad<acc_text_width>("Level 4 -- Veteran");
+constexpr auto acc_0 = padded<acc_text_width>(0, "Level 0 -- Amateur");
+constexpr auto acc_1 = padded<acc_text_width>(0, "Level 1 -- Rookie");
+constexpr auto acc_2 = padded<acc_text_width>(0, "Level 2 -- Ace");
+constexpr auto acc_3 = padded<acc_text_width>(0, "Level 3 -- Top Ace");
+constexpr auto acc_4 = padded<acc_text_width>(0, "Level 4 -- Veteran");
 
-constexpr auto radid_0 = pad<radid_text_width>("DEFAULT ID for vehicle");
-constexpr auto radid_1 = pad<radid_text_width>("FRIENDLY");
-constexpr auto radid_2 = pad<radid_text_width>("ENEMY");
-constexpr auto radid_3 = pad<radid_text_width>("NEUTRAL");
+constexpr auto radid_0 = padded<radid_text_width>(0, "DEFAULT ID for vehicle");
+constexpr auto radid_1 = padded<radid_text_width>(0, "FRIENDLY");
+constexpr auto radid_2 = padded<radid_text_width>(0, "ENEMY");
+constexpr auto radid_3 = padded<radid_text_width>(0, "NEUTRAL");
 
 constexpr auto cmd_typed =
-    pad<cmd_text_width>("ATTACK COMMANDING through TYPE and ID, values = 0xff");
-constexpr auto cmd_armed = pad<cmd_text_width>("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT");
+    padded<cmd_text_width>(0, "ATTACK COMMANDING through TYPE and ID, values = 0xff");
+constexpr auto cmd_armed = padded<cmd_text_width>(0, "MAY ATTACK if ARMED FIGHTER or LARGE CRAFT");
 static_assert(cmd_typed.s[cmd_text_width - 1] == 'f', "the first order text fills its field");
 
 constexpr const char* act_description(int level) {
@@ -97,24 +77,18 @@ constexpr const char* act_description(int level) {
 
 // "  Level " and the value left-aligned in two columns, " -- " and the
 // description, blank to the field's end.
-constexpr text_field<act_text_width> act_text(int level) {
-    text_field<act_text_width> f{};
-    size_t at = put(f, 0, "  Level ");
-    char digits[3] = {' ', ' ', '\0'};
-    if (level >= 10) {
-        digits[0] = static_cast<char>('0' + level / 10);
-        digits[1] = static_cast<char>('0' + level % 10);
-    } else {
-        digits[0] = static_cast<char>('0' + level);
-    }
-    at = put(f, at, digits);
-    at = put(f, at, " -- ");
-    blank_to_end(f, put(f, at, act_description(level)));
-    return f;
+constexpr ts::fixed_text<act_text_width> act_text(int level) {
+    return ts::fixed_text<act_text_width>{}
+        .text("  Level ")
+        .number(level)
+        .blanks_to(10)
+        .text(" -- ")
+        .text(act_description(level))
+        .pad();
 }
 
-constexpr std::array<text_field<act_text_width>, act_last + 1> make_act_texts() {
-    std::array<text_field<act_text_width>, act_last + 1> t{};
+constexpr std::array<ts::fixed_text<act_text_width>, act_last + 1> make_act_texts() {
+    std::array<ts::fixed_text<act_text_width>, act_last + 1> t{};
     for (int v = 0; v <= act_last; ++v) t[static_cast<size_t>(v)] = act_text(v);
     return t;
 }

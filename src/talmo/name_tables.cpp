@@ -4,30 +4,19 @@
 #include <cstddef>
 
 #include "pilot_file/pilot.h"
+#include "textscreen/fixed_text.h"
 
 namespace talmo {
 
 namespace {
 
+// A name of at most Size - 1 characters and its end mark.
 template <std::size_t Size>
-using text_row = std::array<char, Size>;
+using text_row = ts::fixed_text<Size - 1>;
 
 template <std::size_t Size>
 constexpr text_row<Size> row_of(const char* s) {
-    text_row<Size> r{};
-    for (std::size_t i = 0; i + 1 < Size && s[i] != '\0'; ++i) r[i] = s[i];
-    return r;
-}
-
-// Appends text and a decimal number to a row under construction.
-template <std::size_t Size>
-constexpr void put(text_row<Size>& r, std::size_t& n, const char* s) {
-    for (std::size_t i = 0; s[i] != '\0' && n + 1 < Size; ++i) r[n++] = s[i];
-}
-template <std::size_t Size>
-constexpr void put(text_row<Size>& r, std::size_t& n, int v) {
-    if (v >= 10) put(r, n, v / 10);
-    if (n + 1 < Size) r[n++] = static_cast<char>('0' + v % 10);
+    return text_row<Size>{}.text(s);
 }
 
 constexpr text_row<11> rank_rows[6] = {row_of<11>("Cadet"),      row_of<11>("Flight Off"),
@@ -84,18 +73,12 @@ constexpr hist_table make_hist_names() {
     for (int c = 0; c < pilot::hist_crafts; ++c) {
         for (int m = 0; m < pilot::hist_slots; ++m) {
             text_row<30>& r = t[c][m];
-            std::size_t n = 0;
             if (c < 3 && m < 6) {
-                put(r, n, hist_named[c][m]);
+                r = r.text(hist_named[c][m]);
             } else if (c < 3) {
-                put(r, n, craft_rows[c].data());
-                put(r, n, " ");
-                put(r, n, m + 1);
+                r = r.text(craft_rows[c].s).text(" ").number(m + 1);
             } else {
-                put(r, n, "Future ");
-                put(r, n, c - 2);
-                put(r, n, "/");
-                put(r, n, m + 1);
+                r = r.text("Future ").number(c - 2).text("/").number(m + 1);
             }
         }
     }
@@ -107,21 +90,17 @@ constexpr tour_table make_tour_names() {
     for (int tour = 0; tour < pilot::tours; ++tour) {
         for (int m = 0; m < pilot::tour_slots; ++m) {
             text_row<31>& r = t[tour][m];
-            std::size_t n = 0;
             if (tour == 0 && m < 12) {
-                put(r, n, tour_named_0[m]);
+                r = r.text(tour_named_0[m]);
             } else if (tour == 1 && m < 12) {
-                put(r, n, tour_named_1[m]);
+                r = r.text(tour_named_1[m]);
             } else if (tour == 2 && m < 14) {
-                put(r, n, tour_named_2[m]);
+                r = r.text(tour_named_2[m]);
             } else {
                 // Every fifth placeholder came out as "TOP", all but one.
                 int number = m + 1;
                 bool top = number % 5 == 0 && !(tour == 2 && number == 15);
-                put(r, n, top ? "TOP " : "TOD ");
-                put(r, n, tour + 1);
-                put(r, n, " OP ");
-                put(r, n, number);
+                r = r.text(top ? "TOP " : "TOD ").number(tour + 1).text(" OP ").number(number);
             }
         }
     }
@@ -134,34 +113,34 @@ constexpr tour_table tour_mission_rows = make_tour_names();
 }  // namespace
 
 const char* rank_name(int rank) {
-    return rank >= 0 && rank < 6 ? rank_rows[rank].data() : "";
+    return rank >= 0 && rank < 6 ? rank_rows[rank].s : "";
 }
 
 const char* rating_name(uint16_t rating) {
-    return rating == 65535 ? rating_rows[4].data() : rating_rows[rating >> 14].data();
+    return rating == 65535 ? rating_rows[4].s : rating_rows[rating >> 14].s;
 }
 
 const char* yes_no_name(int flag) {
-    return flag == 0 || flag == 1 ? yes_no_rows[flag].data() : "";
+    return flag == 0 || flag == 1 ? yes_no_rows[flag].s : "";
 }
 
 const char* craft_name(int craft) {
-    return craft >= 0 && craft < pilot::hist_crafts ? craft_rows[craft].data() : "";
+    return craft >= 0 && craft < pilot::hist_crafts ? craft_rows[craft].s : "";
 }
 
 const char* tour_name(int tour) {
-    return tour >= 0 && tour < pilot::tours ? tour_rows[tour].data() : "";
+    return tour >= 0 && tour < pilot::tours ? tour_rows[tour].s : "";
 }
 
 const char* hist_mission_name(int craft, int mission) {
     if (craft < 0 || craft >= pilot::hist_crafts || mission < 0 || mission >= pilot::hist_slots)
         return "";
-    return hist_rows[craft][mission].data();
+    return hist_rows[craft][mission].s;
 }
 
 const char* tour_mission_name(int tour, int mission) {
     if (tour < 0 || tour >= pilot::tours || mission < 0 || mission >= pilot::tour_slots) return "";
-    return tour_mission_rows[tour][mission].data();
+    return tour_mission_rows[tour][mission].s;
 }
 
 }  // namespace talmo

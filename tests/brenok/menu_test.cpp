@@ -26,14 +26,19 @@ const menu_item blank_items[] = {
 };
 
 constexpr int R = 5, C = 10, W = 40, H = 10, A = 0x30;
+// Colour entry 0 is set to A in both parts.
+constexpr brenok::menu_spec at{{R, C, W, H}, 0};
 
 class Menu : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(wk::wn_init(display)); }
+    void SetUp() override {
+        ASSERT_TRUE(wk::wn_init(display));
+        ctx.window_attrs[0] = ctx.border_attrs[0] = A;
+    }
     void TearDown() override { wk::wn_exit(); }
 
     int16_t select(menu_table& t, wk::Mouse* mouse = nullptr) {
-        return brenok::menu_select(0, R, C, W, H, A, A, t, 1, mouse);
+        return brenok::menu_select(ctx, at, t, 1, mouse);
     }
     // The attribute under an item's first character in the last frame shown.
     int attr_of(const menu_item& it) {
@@ -42,6 +47,7 @@ class Menu : public ::testing::Test {
 
     ts::ScriptedTerminal term{true};
     ts::Display display{term};
+    brenok::editor_context ctx;
 };
 
 struct MenuCase {
@@ -107,6 +113,51 @@ TEST_F(Menu, DrawsItemsAndBar) {
     EXPECT_EQ(seen->at(R + 1 + 2, C + 1 + 2).attr, A);
     EXPECT_EQ(seen->row_text(R + 1 + 8, C + 1, 11), "<help line>");
     EXPECT_EQ(seen->at(R, C).ch, 0xC9);
+}
+
+// The bar's moves, without a terminal: items 1..5 of `items` are selectable.
+TEST(MenuBar, PointerFindsTheItemUnderIt) {
+    const menu_table t{nullptr, 0, -1, 1, 5, items};
+    const brenok::window_place at{R, C, W, H};
+    struct {
+        int row, col, item;
+    } cases[] = {
+        {R + 1 + 2, C + 1 + 2, 1},       // first cell of "1)  One"
+        {R + 1 + 2, C + 1 + 2 + 6, 1},   // its last cell
+        {R + 1 + 2, C + 1 + 2 + 7, -1},  // one past it
+        {R + 1 + 2, C + 1 + 1, -1},      // one before it
+        {R + 1 + 5, C + 1 + 2, 4},       // "4)  Four"
+        {R + 1 + 7, C + 1 + 10, 5},      // the quit item
+        {R + 1 + 0, C + 1 + 1, -1},      // the title is never chosen
+        {R + 1 + 8, C + 1, -1},          // nor the help line
+        {R + 2, C + 1 + 2, -1},          // the row above the first item
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(brenok::menu_bar::item_at(t, at, c.row, c.col), c.item)
+            << "row " << c.row << " col " << c.col;
+    }
+}
+
+TEST(MenuBar, StepsWrapAtBothEnds) {
+    const menu_table t{nullptr, 0, -1, 1, 5, items};
+    EXPECT_EQ(brenok::menu_bar::step(t, 1, true), 2);
+    EXPECT_EQ(brenok::menu_bar::step(t, 5, true), 1);
+    EXPECT_EQ(brenok::menu_bar::step(t, 3, false), 2);
+    EXPECT_EQ(brenok::menu_bar::step(t, 1, false), 5);
+}
+
+TEST(MenuBar, ATypedCharacterFindsTheFirstItemItBegins) {
+    const menu_table t{nullptr, 0, -1, 1, 5, items};
+    const menu_table blank{nullptr, 0, -1, 1, 3, blank_items};
+    EXPECT_EQ(brenok::menu_bar::item_for_char(t, '3'), 3);
+    EXPECT_EQ(brenok::menu_bar::item_for_char(t, '9'), -1);
+    EXPECT_EQ(brenok::menu_bar::item_for_char(t, 'A'), -1);  // the title is not selectable
+    EXPECT_EQ(brenok::menu_bar::item_for_char(blank, '2'), -1);
+    EXPECT_EQ(brenok::menu_bar::item_for_char(blank, ' '), 1);
+    const menu_item letter_items[] = {{1, 0, "Yes", 1}, {2, 0, "No", 2}, brenok::menu_end};
+    const menu_table letters{nullptr, 0, -1, 0, 1, letter_items};
+    EXPECT_EQ(brenok::menu_bar::item_for_char(letters, 'n'), 1);
+    EXPECT_EQ(brenok::menu_bar::item_for_char(letters, 'Y'), 0);
 }
 
 TEST_F(Menu, HighlightSwapsColours) {
@@ -237,7 +288,7 @@ TEST_F(Menu, EveryWayOutLeavesTheTableClosed) {
 
 TEST_F(Menu, WindowThatDoesNotFitGivesQuit) {
     menu_table t{nullptr, 0, -1, 1, 5, items};
-    EXPECT_EQ(brenok::menu_select(0, 20, 0, 10, 10, A, A, t, 1, nullptr), 99);
+    EXPECT_EQ(brenok::menu_select(ctx, {{20, 0, 10, 10}, 0}, t, 1, nullptr), 99);
     EXPECT_EQ(t.open, 0);
 }
 

@@ -281,7 +281,7 @@ TEST(WindowFailure, PrintsItsLineAndEndsWithStatusZero) {
     brenok::editor_context ctx;
     brenok::fill_colour_entries(ctx);
     auto r = support::run_captured([&] {
-        brenok::open_window(ctx, 20, 0, 78, 23, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
+        brenok::open_window(ctx, {20, 0, 78, 23}, 24, "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
         return 99;
     });
     wk::wn_exit();

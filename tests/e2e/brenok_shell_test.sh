@@ -20,18 +20,29 @@ for TERMNAME in tmux-256color xterm-256color; do
   wait_for "XX    XX      WW   WW   WW   IIIIII"
   send Space
   wait_for "PILOT EDITOR MAIN MENU" 5
+  # The menu's rows below its title (the title row holds the pointer).
+  expect_screen 9 20 <<'EOF'
+║            ║                                                   ║             ║
+║            ║ 1)  REVIVE a Killed/Captured Pilot - Keep SCORES  ║             ║
+║            ║ 2)  Edit GENERAL Pilot Data                       ║             ║
+║            ║ 3)  Edit Pilot PROVING GROUND Data                ║             ║
+║            ║ 4)  Edit HISTORICAL COMBAT Data                   ║             ║
+║            ║ 5)  Edit TOUR OF DUTY Data                        ║             ║
+║            ║ 6)  Edit AWARDS/MEDALS                            ║             ║
+║            ║ 7)  SAVE the Edited Pilot Data                    ║             ║
+║            ║                                                   ║             ║
+║            ║                    <Esc>-QUIT                     ║             ║
+║            ║         <Arrows (or Number)+Enter>-SELECT         ║             ║
+║            ╚═══════════════════════════════════════════════════╝             ║
+EOF
   [ -f "$WORK/TMP1.\$\$\$" ] || fail "no backup copy"
   cmp -s "$WORK/TMP1.\$\$\$" "$SOURCE_DIR/examples/ACE.PLT" || fail "backup differs from the file"
-  send 1
-  sleep 0.4
-  send Enter
+  choose 1
   wait_for "Your pilot was DEAD, now he/she is on ACTIVE DUTY again."
   wait_for "You have lost 3 spacecraft, now you've lost NONE."
   send x
   wait_for "PILOT EDITOR MAIN MENU"
-  send 7
-  sleep 0.4
-  send Enter
+  choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "PILOT EDITOR MAIN MENU"
@@ -82,10 +93,7 @@ screen | grep -q "PILOT EDITOR" && fail "editor still on screen after SIGTERM"
 pass "SIGTERM restores the terminal"
 
 # Colours: the menu is black on cyan, the bar cyan on black, the background black.
-start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 line=$(screen_colours | sed -n 10p)
 case "$line" in
   *"48;5;16m"*"1)  REVIVE"*) ;;
@@ -100,24 +108,19 @@ pass "colours"
 
 # A resize to 60x20 shows what fits; back at 80x25 all is drawn again.
 tm resize-window -t e2e -x 60 -y 20
-sleep 0.5
-screen | grep -q "PILOT EDITOR MAIN MENU" || fail "nothing shown at 60x20"
+wait_for "PILOT EDITOR MAIN MENU"
 tm resize-window -t e2e -x 80 -y 25
-sleep 0.5
-[ "$(screen | sed -n 25p)" = "╚$(printf '═%.0s' $(seq 78))╝" ] || fail "bottom frame not redrawn after the resize"
+expect_screen 25 25 <<EOF
+╚$(printf '═%.0s' $(seq 78))╝
+EOF
 send Escape
 expect_status 0
 pass "resize"
 
 # A terminal of 8 colours and 64 colour pairs (tmux's own default TERM): the
 # pairs with a background above brown must still be drawn.
-start_pane 80 25 screen "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
-send 2
-sleep 0.4
-send Enter
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU" screen
+choose 2
 wait_for "GENERAL PILOT DATA"
 line=$(screen_colours | sed -n 12p)
 case "$line" in
@@ -142,7 +145,7 @@ screen | grep -q "PILOT EDITOR" && fail "menu still shown while suspended"
 send "fg" Enter
 wait_for "PILOT EDITOR MAIN MENU"
 send Down
-sleep 0.5
+wait_bar "2)"
 send Escape
 wait_gone "PILOT EDITOR MAIN MENU"
 pass "suspend and resume"

@@ -26,17 +26,12 @@ pass "a pipe is refused at once by both programs"
 # No write permission bit for anyone: not written, even by root.
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 chmod 0444 "$WORK/ACE.PLT"
-start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 send Enter
 wait_for "Press any key to go on"
 send x
 wait_for "PILOT EDITOR MAIN MENU"
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "Do you really want to do this? (y|n)"
 send y Enter
 wait_for "ERR -- Your File Could Not Be Found/Opened!"
@@ -86,14 +81,9 @@ send n
 expect_status 1
 [ "$(cksum < "$WORK/ACE.PLT")" = "$sum" ] || fail "talmo wrote over the other program's change"
 [ ! -e "$WORK/ACE.PBK" ] || fail "talmo wrote a backup after n"
-start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 sum=$(theirs)
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "ACE.PLT was CHANGED by another program since loading !!"
 send n Enter
 wait_for "PILOT EDITOR MAIN MENU"

@@ -72,6 +72,70 @@ wait_gone() {
   fail "still showing: $text"
 }
 
+# bar_on TEXT: whether a menu's selection bar is on the item TEXT begins: the
+# bar is the one item whose text starts right after a change of colour.
+bar_on() { screen_colours | sed 's/\x1b\[[0-9;]*m/\x01/g' | grep -qF -- $'\x01'"$1"; }
+
+# wait_bar TEXT [SECONDS]: waits until the bar is on TEXT.
+wait_bar() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    bar_on "$text" && return 0
+    sleep 0.05
+  done
+  fail "the bar did not reach: $text"
+}
+
+# choose DIGIT: moves the bar by the item's digit and takes the item once
+# the bar is on it.
+choose() {
+  send "$1"
+  wait_bar "$1)"
+  send Enter
+}
+
+# down_to TEXT: moves the bar down, one item at a time and each move seen on
+# the screen, until it is on TEXT.
+down_to() {
+  local text=$1 i j before
+  for ((i = 0; i < 40; i++)); do
+    bar_on "$text" && return 0
+    before=$(screen_colours)
+    send Down
+    for ((j = 0; j < 100; j++)); do
+      [ "$(screen_colours)" != "$before" ] && break
+      sleep 0.02
+    done
+  done
+  fail "the bar did not reach: $text"
+}
+
+# start_brenok FILE MENU [TERM]: runs brenok on FILE (a name in $WORK),
+# passes the logo and waits for the menu whose title is MENU.
+start_brenok() {
+  start_pane 80 25 "${3:-tmux-256color}" "'$BUILD_DIR/brenok' $(printf %q "$1")"
+  wait_for "M I S S I O N   E D I T O R"
+  send Space
+  wait_for "$2"
+}
+
+# expect_screen FIRST LAST: rows FIRST to LAST of the pane (counted from 1)
+# must show the lines of standard input (a here-document), blanks at the
+# ends of lines aside. The pane is read again until they do, for a while;
+# then both are printed, with their difference.
+expect_screen() {
+  local first=$1 last=$2 want got i
+  want=$(sed 's/ *$//')
+  for ((i = 0; i < 100; i++)); do
+    got=$(screen | sed -n "${first},${last}p" | sed 's/ *$//')
+    [ "$got" = "$want" ] && return 0
+    sleep 0.05
+  done
+  echo "FAIL: rows $first-$last of the pane differ (< wanted, > shown):"
+  diff <(echo "$want") <(echo "$got")
+  fail "rows $first-$last"
+}
+
 # exit_status: waits for the program to end and prints its status.
 exit_status() {
   local i s

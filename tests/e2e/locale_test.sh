@@ -13,12 +13,17 @@ for locale in "LANG=C" "LC_ALL=C" "LC_ALL=POSIX" "LANG=C LC_CTYPE=C"; do
   wait_for "M I S S I O N"
   send Space
   wait_for "PILOT EDITOR MAIN MENU"
-  sleep 0.3
-  top=$(screen | sed -n 1p)
-  [ "$top" = "╔$(printf '═%.0s' $(seq 78))╗" ] || fail "$locale: brenok's background frame is not drawn: $top"
-  screen | grep -qF "║            ╔═══════════════════════════════════════════════════╗             ║" ||
-    fail "$locale: the menu's frame is not drawn"
-  screen | grep -qF "║☼            PILOT EDITOR MAIN MENU" || fail "$locale: the mouse pointer is not drawn"
+  # The background's frame, the menu's frame and the mouse pointer.
+  expect_screen 1 8 <<EOF
+╔$(printf '═%.0s' $(seq 78))╗
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║            ╔═══════════════════════════════════════════════════╗             ║
+║            ║☼            PILOT EDITOR MAIN MENU                ║             ║
+EOF
   send Escape
   pass "brenok with $locale"
 

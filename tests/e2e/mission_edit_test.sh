@@ -12,29 +12,20 @@ hexof() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 byte_at() { local h; h=$(hexof "$1"); echo "${h:$(($2 * 2)):2}"; }
 
 cp "$SAMPLE" "$WORK/PATROL.XWI"
-start_pane 80 25 tmux-256color "'$BRENOK' PATROL.XWI"
-wait_for "M I S S I O N   E D I T O R"
-send Space
-wait_for "MISSION EDITOR MAIN MENU" 5
+start_brenok PATROL.XWI "MISSION EDITOR MAIN MENU"
 cmp -s "$WORK/TMP1.\$\$\$" "$SAMPLE" || fail "backup differs from the file"
-send 2
-sleep 0.4
-send Enter
+choose 2
 wait_for "What Record do you want to edit? (1-6)"
 send 2 Enter
 wait_for "Vehicle Name:            Gold Squadron"
 wait_for "MISSION EDITOR EDIT MENU"
-send 1
-sleep 0.4
-send Enter
+choose 1
 wait_for "It originally was a Y-Wing"
 wait_for "VEHICLE TYPE MENU"
-for _ in 1 2 3; do send Down; sleep 0.3; done
+down_to " 4)"
 send Enter
 wait_for "Vehicle Type:            TIE Fighter"
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "VEHICLE RECORD 2"
 send 6 0 Enter
 wait_for "Offset 60 has a value of 3d, ENTER a"
@@ -46,9 +37,7 @@ send Escape
 wait_for "Do you want to edit another record? (y|n)"
 send n Enter
 wait_for "MISSION EDITOR MAIN MENU"
-send 5
-sleep 0.4
-send Enter
+choose 5
 wait_for "You are about to OVERWRITE PATROL.XWI !!"
 send y Enter
 wait_for "MISSION EDITOR MAIN MENU"
@@ -84,9 +73,7 @@ wait_for "M I S S I O N"
 send Space
 wait_for "MISSION EDITOR MAIN MENU"
 cmp -s "$WORK/TMP1.\$\$\$" "$SAMPLE" || fail "no backup copy for the odd name"
-send 1
-sleep 0.4
-send Enter
+choose 1
 wait_for "Summary of File:            odd \$nam.xwi"
 send Escape
 wait_for "MISSION EDITOR MAIN MENU"

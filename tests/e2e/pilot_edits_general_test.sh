@@ -7,8 +7,6 @@ BRENOK="$BUILD_DIR/brenok"
 
 # byte FILE OFFSET: one byte of a file, in decimal.
 byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-# choose DIGIT: moves the bar by the item's digit and takes it.
-choose() { send "$1"; sleep 0.3; send Enter; }
 
 NAME="ace pilot \$1;'x.plt"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/$NAME"

@@ -5,16 +5,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 BRENOK="$BUILD_DIR/brenok"
 
-choose() { send "$1"; sleep 0.3; send Enter; }
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 # field HEX OFFSET COUNT: COUNT bytes from OFFSET of a hex dump.
 field() { echo "${1:$((2 * $2)):$((2 * $3))}"; }
 
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
-start_pane 80 25 xterm-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N   E D I T O R"
-send Space
-wait_for "PILOT EDITOR MAIN MENU" 5
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU" xterm-256color
 
 choose 5
 wait_for "TOUR OF DUTY MENU"
@@ -43,7 +39,7 @@ wait_for "TOUR OF DUTY MENU"
 
 choose 8
 wait_for "TOUR OF DUTY VEHICLE EDIT MENU"
-for i in $(seq 17); do send Down; sleep 0.25; done   # "18) MINE", kind 17
+down_to "18)"                       # "18) MINE", kind 17
 send Enter
 wait_for "vehicle KILLS.  Enter"
 send 7 7 Enter

@@ -24,9 +24,7 @@ for sig in HUP TERM; do
   wait_for "M I S S I O N"
   send Space
   wait_for "PILOT EDITOR MAIN MENU"
-  send 7
-  sleep 0.4
-  send Enter
+  choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y
   kill_and_check brenok "$sig" "brenok, SIG$sig in the save prompt"

@@ -30,7 +30,6 @@ shot() {
   { echo "==== $1"; settled; } >>"$WORK/got"
 }
 
-choose() { send "$1"; sleep 0.3; send Enter; }
 
 # leave: Esc until the program has ended (a menu may first go back one).
 leave() {
@@ -53,20 +52,20 @@ for term in xterm-256color tmux-256color screen linux; do
   send Space
   shot brenok-pilot-menu "PILOT EDITOR MAIN MENU"
   send Down
-  sleep 0.3
+  wait_bar "2)"
   shot brenok-bar-down "PILOT EDITOR MAIN MENU"
   choose 2
   shot brenok-general "GENERAL PILOT DATA"
   choose 3
   shot brenok-rating "Your current rating is at 40000"
   send Escape
-  sleep 0.3
+  wait_gone "Your current rating is at"
   send Escape
   shot brenok-menu-again "PILOT EDITOR MAIN MENU"
   choose 7
   shot brenok-save-prompt "Do you really want to do this? (y|n)"
   send n
-  sleep 0.3
+  wait_for "(y|n)    n"
   leave
 
   start_pane 80 25 "$term" "'$BRENOK' PATROL.XWI"

@@ -7,7 +7,6 @@ e2e_init "$@"
 BRENOK="$BUILD_DIR/brenok"
 TALMO="$BUILD_DIR/talmo"
 
-choose() { send "$1"; sleep 0.3; send Enter; }
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 # field HEX OFFSET COUNT: COUNT bytes from OFFSET of a hex dump.
 field() { echo "${1:$((2 * $2)):$((2 * $3))}"; }
@@ -24,10 +23,7 @@ without() {
 
 # brenok: the revive list, a tour score read at its Windows place, the save.
 cp "$SOURCE_DIR/examples/WINDOWS.PLT" "$WORK/WINDOWS.PLT"
-start_pane 80 25 xterm-256color "'$BRENOK' WINDOWS.PLT"
-wait_for "M I S S I O N   E D I T O R"
-send Space
-wait_for "PILOT EDITOR MAIN MENU" 5
+start_brenok WINDOWS.PLT "PILOT EDITOR MAIN MENU" xterm-256color
 choose 1
 wait_for "Your pilot was DEAD, now he/she is on ACTIVE DUTY again."
 wait_for "Tour Of Duty 1 was INCOMPLETE, now ACTIVE again."

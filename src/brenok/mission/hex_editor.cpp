@@ -6,6 +6,7 @@
 #include "brenok/mission/mission_editor.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
+#include "brenok/shell/window_table.h"
 
 namespace brenok {
 
@@ -62,16 +63,14 @@ uint8_t parse_hex_byte(const char* text) {
 }
 
 void hex_edit_vehicle(editor_context& ctx, int index) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_STRUCT_WIN, 0, 0, 78, 23, 13,
-                    "ERR - BAD PTR_MISS_ED_VEH_STRUCT_WIN = %#x\n");
+    scoped_window w(ctx, win::vehicle_structure);
     const hex_screen screen{"                                   HEX EDITOR\n", "VEHICLE", "\n\n"};
     auto& rec = ctx.mission_image.vehicles[static_cast<size_t>(index)];
     hex_edit(w, rec.data(), rec.size(), index, screen);
 }
 
 void hex_edit_object(editor_context& ctx, int index) {
-    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_STRUCT_WIN, 0, 0, 78, 23, 23,
-                    "ERR - BAD PTR_OBJ_ED_OBJ_STRUCT_WIN = %#x\n");
+    scoped_window w(ctx, win::object_structure);
     const hex_screen screen{"                                  HEX EDITOR\n", "OBJECT", "\n\n\n\n"};
     auto& rec = ctx.mission_image.objects[static_cast<size_t>(index)];
     hex_edit(w, rec.data(), rec.size(), index, screen);

@@ -13,6 +13,7 @@
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
+#include "brenok/shell/window_table.h"
 #include "mission_file/mission_image.h"
 #include "textscreen/display.h"
 #include "textscreen/keys.h"
@@ -64,8 +65,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
     // bytes just read, through the file still open from the load.
     ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
     for (;;) {
-        int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
-                                MISS_ED_MAIN_MENU, 1, mouse);
+        int16_t v = menu_select(ctx, win::mission_main_menu, MISS_ED_MAIN_MENU, 1, mouse);
         switch (v) {
             case 1:
                 show_vehicle_summary(ctx, mouse);
@@ -97,8 +97,7 @@ const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_PROMPT_WIN, 9, 19, 39, 4, 5,
-                    "ERR-BAD PTR_MISS_ED_PROMPT_WIN = %#x\n");
+    scoped_window w(ctx, win::no_objects_notice);
     wk::wn_printf(w, "\n  No OBJECTS were found in this file.\n");
     wk::wn_printf(w, "       Press any key to continue.");
     press_any_key(mouse);
@@ -106,7 +105,7 @@ void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {
 
 void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
     const summary_pages pages{
-        {&editor_context::PTR_MISS_ED_SUM_WIN, 4, "ERR - BAD PTR_MISS_ED_SUM_WIN = %#x\n"},
+        win::vehicle_summary,
         "VEHICLE",
         "Number Of Vehicle Records:  ",
         ctx.mission_image.vehicle_count,
@@ -121,8 +120,7 @@ void show_vehicle_summary(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_TOP_WIN, 0, 0, 78, 23, 14,
-                    "ERR - BAD PTR_MISS_ED_TOP_WIN = %#x\n");
+    scoped_window w(ctx, win::top_of_file);
     const auto& header = ctx.mission_image.header;
     wk::wn_printf(w, "                             ASCII TEXT EQUIVALENT\n");
     for (size_t i = 0; i < header.size(); ++i) {
@@ -141,9 +139,8 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 
 const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
-    return confirm_and_save(ctx, ctx.PTR_MISS_ED_SAVE_WIN, 16,
-                            "ERR - BAD PTR_MISS_ED_SAVE_WIN = %#x\n", bytes.data(), bytes.size(),
-                            mouse);
+    return confirm_and_save(ctx, ctx.*win::mission_save.slot, win::mission_save.entry,
+                            win::mission_save.failure_line, bytes.data(), bytes.size(), mouse);
 }
 
 }  // namespace brenok

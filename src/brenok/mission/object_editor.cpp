@@ -9,6 +9,7 @@
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
+#include "brenok/shell/window_table.h"
 
 namespace brenok {
 
@@ -49,8 +50,7 @@ const menu_item obj_edit_items[] = {
 menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
 
 void change_type(editor_context& ctx, object_record& rec) {
-    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_TYPE_WIN, 0, 0, 78, 23, 21,
-                    "ERR - BAD PTR_OBJ_ED_OBJ_TYPE_WIN = %#x\n");
+    scoped_window w(ctx, win::object_type);
     wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
     wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
     wk::wn_printf(w, "\tinclude SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION\n");
@@ -77,8 +77,7 @@ void change_type(editor_context& ctx, object_record& rec) {
 }
 
 void change_count(editor_context& ctx, object_record& rec) {
-    scoped_window w(ctx, ctx.PTR_OBJ_ED_OBJ_NUM_WIN, 0, 0, 78, 23, 22,
-                    "ERR - BAD PTR_OBJ_ED_OBJ_NUM_WIN = %#x\n");
+    scoped_window w(ctx, win::object_count);
     wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
     wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
     wk::wn_printf(w, "\tobject.  For example, PLANET object records appear to ignore\n");
@@ -113,8 +112,7 @@ void print_name_type_count(wk::Window* w, const object_record& rec, const char* 
 
 void object_editor(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
-        int16_t v = menu_select(0, 7, 10, 57, 7, ctx.window_attrs[17], ctx.border_attrs[17],
-                                OBJ_ED_MAIN_MENU, 1, mouse);
+        int16_t v = menu_select(ctx, win::object_main_menu, OBJ_ED_MAIN_MENU, 1, mouse);
         if (v == 1) show_object_summary(ctx, mouse);
         if (v == 2) edit_object_records(ctx, mouse);
         if (v == menu_quit) return;
@@ -123,7 +121,7 @@ void object_editor(editor_context& ctx, wk::Mouse* mouse) {
 
 void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
     const summary_pages pages{
-        {&editor_context::PTR_OBJ_ED_SUM_WIN, 18, "ERR - BAD PTR_OBJ_ED_SUM_WIN = %#x\n"},
+        win::object_summary,
         "OBJECT",
         "Number Of Object Records:   ",
         ctx.mission_image.object_count,
@@ -137,8 +135,9 @@ void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
 
 void edit_object_records(editor_context& ctx, wk::Mouse* mouse) {
     const record_screens screens{
-        {&editor_context::PTR_OBJ_ED_PROMPT_WIN, 19, "ERR - BAD PTR_OBJ_ED_PROMPT_WIN = %#x\n"},
-        {&editor_context::PTR_OBJ_ED_REC_SUM_WIN, 20, "ERR - BAD PTR_OBJ_ED_REC_SUM_WIN = %#x\n"},
+        win::object_record_prompt,
+        win::object_record_summary,
+        win::object_edit_menu,
         &OBJ_ED_EDIT_MENU,
         ctx.mission_image.object_count,
         [&](wk::Window* w, int n) {

@@ -14,11 +14,9 @@ namespace {
 // is wanted.
 bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s, int n) {
     for (;;) {
-        scoped_window summary(ctx, ctx.*s.summary.slot, 0, 0, 78, 10, s.summary.entry,
-                              s.summary.failure_line);
+        scoped_window summary(ctx, s.summary);
         s.print_summary(summary, n);
-        int16_t v = menu_select(0, 11, 0, 78, 12, ctx.window_attrs[s.summary.entry],
-                                ctx.border_attrs[s.summary.entry], *s.edit_menu, 1, mouse);
+        int16_t v = menu_select(ctx, s.edit_menu_at, *s.edit_menu, 1, mouse);
         summary.close();
         if (v == menu_quit) {
             char reply[10];
@@ -32,9 +30,9 @@ bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s,
 
 }  // namespace
 
-void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
+void ask_in_record_prompt(editor_context& ctx, const window_spec& prompt,
                           const std::string& question, char (&reply)[10], int mode) {
-    scoped_window w(ctx, ctx.*prompt.slot, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
+    scoped_window w(ctx, prompt);
     wk::wn_printf(w, "%s", question.c_str());
     wk::wn_gets(w, reply, sizeof reply, mode, nullptr);
 }
@@ -53,7 +51,7 @@ void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s
 }
 
 void show_summary_pages(editor_context& ctx, wk::Mouse* mouse, const summary_pages& p) {
-    scoped_window w(ctx, ctx.*p.window.slot, 0, 0, 78, 23, p.window.entry, p.window.failure_line);
+    scoped_window w(ctx, p.window);
     const int attr = ctx.window_attrs[p.window.entry], battr = ctx.border_attrs[p.window.entry];
     for (int n = 1; n <= p.count; ++n) {
         wk::wn_color(w, attr, battr);

@@ -11,21 +11,14 @@
 
 namespace brenok {
 
-// A window of the editor_context: the field that holds its handle, its colour
-// entry and its failure line.
-struct context_window {
-    wk::Window* editor_context::*slot;
-    int entry;
-    const char* failure_line;
-};
-
 // Opens the record prompt window, asks `question` and reads the answer.
-void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
+void ask_in_record_prompt(editor_context& ctx, const window_spec& prompt,
                           const std::string& question, char (&reply)[10], int mode);
 
 struct record_screens {
-    context_window prompt;   // the record prompt
-    context_window summary;  // the record summary; the edit menu below it takes its colours
+    window_spec prompt;   // the record prompt
+    window_spec summary;  // the record summary
+    menu_spec edit_menu_at;
     menu_table* edit_menu;
     int count;  // records 1..count can be edited
     std::function<void(wk::Window* w, int n)> print_summary;
@@ -38,7 +31,7 @@ struct record_screens {
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& screens);
 
 struct summary_pages {
-    context_window window;
+    window_spec window;
     const char* kind;         // "VEHICLE" or "OBJECT"
     const char* count_label;  // the label of the number of records, blanks included
     int count;

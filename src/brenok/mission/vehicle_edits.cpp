@@ -10,7 +10,9 @@
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
+#include "brenok/shell/window_table.h"
 #include "mission_file/mission_values.h"
+#include "textscreen/fixed_text.h"
 
 namespace brenok {
 
@@ -47,28 +49,11 @@ const menu_item edit_items[] = {
 menu_table MISS_ED_EDIT_MENU = {nullptr, 0, -1, 1, 8, edit_items};
 
 // " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
-// 7, then the 22 characters of the type's name.
-struct type_item_text {
-    char s[30];
-};
+// 7, then the type's name in its 22 characters.
+using type_item_text = ts::fixed_text<7 + mission::type_name_width>;
 
 constexpr type_item_text type_item(int value, const char* name) {
-    type_item_text t{};
-    size_t at = 0;
-    t.s[at++] = ' ';
-    if (value >= 10) t.s[at++] = static_cast<char>('0' + value / 10);
-    t.s[at++] = static_cast<char>('0' + value % 10);
-    t.s[at++] = ')';
-    while (at < 7) t.s[at++] = ' ';
-    size_t len = 0;
-    for (const char* p = name; *p; ++p) {
-        if (len == mission::type_name_width) throw "type name longer than its field";
-        t.s[at++] = *p;
-        ++len;
-    }
-    while (at < 29) t.s[at++] = ' ';
-    t.s[29] = '\0';
-    return t;
+    return type_item_text{}.text(" ").number(value).text(")").blanks_to(7).text(name).pad();
 }
 
 constexpr std::array<type_item_text, 18> make_type_items() {
@@ -163,29 +148,26 @@ menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
 
 // A note window stays open under its menu; the menu's choice is stored
 // when it lies in [lo, hi].
-void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, int row, int col,
-                      int width, int height, int entry, uint8_t& field, int lo, int hi) {
-    int16_t v = menu_select(0, row, col, width, height, ctx.window_attrs[entry],
-                            ctx.border_attrs[entry], menu, 1, mouse);
+void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu,
+                      const menu_spec& spec, uint8_t& field, int lo, int hi) {
+    int16_t v = menu_select(ctx, spec, menu, 1, mouse);
     if (v >= lo && v <= hi) field = static_cast<uint8_t>(v);
 }
 
 void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7,
-                    "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
+    scoped_window w(ctx, win::vehicle_type_note);
     int type = rec[veh::type];
     if (const char* t = mission::veh_type_text(type)) {
         wk::wn_printf(w, "      It originally was a %s", t);
     } else {
         wk::wn_printf(w, "           It originally was an UNKNOWN TYPE %d", type);
     }
-    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
+    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, win::vehicle_type_menu, rec[veh::type],
                      mission::type_first, mission::type_last);
 }
 
 void change_count(editor_context& ctx, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_NUM_WIN, 9, 2, 73, 3, 8,
-                    "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
+    scoped_window w(ctx, win::vehicle_count_prompt);
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
     char reply[10];
@@ -197,67 +179,41 @@ void change_count(editor_context& ctx, vehicle_record& rec) {
 }
 
 // The fields chosen from a menu of their values, over a note of the value
-// the record holds. The note and its menu share the note's colour entry.
-struct place {
-    int row, col, width, height;
-};
-
+// the record holds.
 struct menu_field {
     size_t offset;
     const char* (*text)(int value);  // nullptr for a value without a text
     const char* unknown_label;       // the note's label for such a value
     int last;                        // values 0..last can be chosen
-    context_window note;
-    place note_at;
+    window_spec note;
     menu_table* menu;
-    place menu_at;
+    menu_spec menu_at;
 };
 
-const menu_field importance_field = {
-    veh::importance,
-    mission::veh_imp_text,
-    "Prevous Setting",
-    mission::imp_last,
-    {&editor_context::PTR_MISS_ED_VEH_IMP_WIN, 9, "ERR - BAD PTR_MISS_ED_VEH_IMP_WIN = %#x\n"},
-    {2, 0, 78, 1},
-    &VEH_IMP_MENU,
-    {5, 0, 78, 15}};
-const menu_field accuracy_field = {
-    veh::accuracy,
-    mission::veh_acc_text,
-    "Vehicle Accuracy",
-    mission::acc_last,
-    {&editor_context::PTR_MISS_ED_VEH_ACC_WIN, 10, "ERR - BAD PTR_MISS_ED_VEH_ACC_WIN = %#x\n"},
-    {4, 17, 45, 1},
-    &VEH_ACC_MENU,
-    {7, 17, 45, 10}};
-const menu_field radar_id_field = {
-    veh::radar_id,
-    mission::veh_radid_text,
-    "Vehicle ID",
-    mission::radid_last,
-    {&editor_context::PTR_MISS_ED_VEH_RADID_WIN, 11, "ERR - BAD PTR_MISS_ED_VEH_RADID_WIN = %#x\n"},
-    {5, 12, 54, 1},
-    &VEH_RADID_MENU,
-    {8, 12, 54, 9}};
+const menu_field importance_field = {veh::importance,     mission::veh_imp_text, "Prevous Setting",
+                                     mission::imp_last,   win::importance_note,  &VEH_IMP_MENU,
+                                     win::importance_menu};
+const menu_field accuracy_field = {veh::accuracy,     mission::veh_acc_text, "Vehicle Accuracy",
+                                   mission::acc_last, win::accuracy_note,    &VEH_ACC_MENU,
+                                   win::accuracy_menu};
+const menu_field radar_id_field = {veh::radar_id,       mission::veh_radid_text, "Vehicle ID",
+                                   mission::radid_last, win::radar_id_note,      &VEH_RADID_MENU,
+                                   win::radar_id_menu};
 
 void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec,
                        const menu_field& f) {
-    scoped_window note(ctx, ctx.*f.note.slot, f.note_at.row, f.note_at.col, f.note_at.width,
-                       f.note_at.height, f.note.entry, f.note.failure_line);
+    scoped_window note(ctx, f.note);
     int value = rec[f.offset];
     if (const char* t = f.text(value)) {
         wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
     } else {
         wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
     }
-    choose_from_menu(ctx, mouse, *f.menu, f.menu_at.row, f.menu_at.col, f.menu_at.width,
-                     f.menu_at.height, f.note.entry, rec[f.offset], 0, f.last);
+    choose_from_menu(ctx, mouse, *f.menu, f.menu_at, rec[f.offset], 0, f.last);
 }
 
 void change_activity(editor_context& ctx, vehicle_record& rec) {
-    scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_ACT_WIN, 0, 0, 78, 23, 12,
-                    "ERR - BAD PTR_MISS_ED_VEH_ACT_WIN = %#x\n");
+    scoped_window w(ctx, win::vehicle_activity);
     wk::wn_printf(w, "\n\n");
     wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
     wk::wn_printf(w, "\t\tValue = 0:        No Activity at all.\n");
@@ -314,8 +270,9 @@ void act_on_choice(editor_context& ctx, wk::Mouse* mouse, int16_t choice, int n)
 
 void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
     const record_screens screens{
-        {&editor_context::PTR_MISS_ED_PROMPT_WIN, 5, "ERR - BAD PTR_MISS_ED_PROMPT_WIN = %#x\n"},
-        {&editor_context::PTR_MISS_ED_REC_SUM_WIN, 6, "ERR - BAD PTR_MISS_ED_REC_SUM_WIN = %#x\n"},
+        win::vehicle_record_prompt,
+        win::vehicle_record_summary,
+        win::vehicle_edit_menu,
         &MISS_ED_EDIT_MENU,
         ctx.mission_image.vehicle_count,
         [&](wk::Window* w, int n) {

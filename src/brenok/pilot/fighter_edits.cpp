@@ -4,6 +4,8 @@
 #include "brenok/pilot/field_edits.h"
 #include "brenok/pilot/prompt.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
+#include "brenok/shell/window_table.h"
 #include "pilot_file/pilot.h"
 #include "windowkit/window.h"
 
@@ -56,14 +58,14 @@ const char* const fighter_names[3] = {"X-WING", "Y-WING", "A-WING"};
 
 // The fighter chosen, or -1 for Esc.
 int choose_fighter(editor_context& ctx, wk::Mouse* mouse) {
-    int16_t c = show_menu(ctx, STAR_FIGHTER_MENU, 8, 21, 35, 8, 27, mouse);
+    int16_t c = menu_select(ctx, win::star_fighter_menu, STAR_FIGHTER_MENU, 1, mouse);
     return c >= 0 && c <= 2 ? c : -1;
 }
 
 void edit_best_score(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_best_scores + 4 * static_cast<size_t>(c);
-    scoped_window w = open_prompt(ctx, 8, 8, 62, 6, general_prompt_failure);
+    scoped_window w(ctx, win::best_score_prompt);
     wk::wn_printf(w, "\n\n   Your BEST %s PROVING GROUND SCORE is %lu\n", fighter_names[c],
                   static_cast<unsigned long>(get_u32(p, at)));
     wk::wn_printf(w, "           Enter a new best score (<Esc> to quit):  ");
@@ -74,7 +76,7 @@ void edit_best_score(editor_context& ctx, int c) {
 void edit_level(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_levels + static_cast<size_t>(c);
-    scoped_window w = open_prompt(ctx, 8, 12, 53, 6, general_prompt_failure);
+    scoped_window w(ctx, win::level_prompt);
     wk::wn_printf(w, "\n\n  Your HIGHEST %s PROVING GROUND LEVEL is %d\n", fighter_names[c],
                   int{get_i8(p, at)});
     wk::wn_printf(w, "   Enter a new high level(0-8) (<Esc> to quit): ");
@@ -84,7 +86,7 @@ void edit_level(editor_context& ctx, int c) {
 
 void edit_hist_score(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 10, 7, 64, 4, general_prompt_failure);
+    scoped_window w(ctx, win::mission_score_prompt);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for editing(1-6) (<Esc> to quit): ");
     int32_t n = 0;
     if (read_number_in(w, 1, 6, n)) {
@@ -101,7 +103,7 @@ void edit_hist_score(editor_context& ctx, int c) {
 // Only 1 marks a mission completed; any other number clears the flag.
 void edit_completion(editor_context& ctx, int c) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 10, 1, 76, 4, general_prompt_failure);
+    scoped_window w(ctx, win::completion_prompt);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for COMPLETION flagging(1-6) (<Esc> to quit): ");
     int32_t n = 0;
     if (read_number_in(w, 1, 6, n)) {
@@ -126,7 +128,7 @@ void edit_completion(editor_context& ctx, int c) {
 void edit_proving_ground(editor_context& ctx, wk::Mouse* mouse) {
     for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
         for (;;) {
-            int16_t v = show_menu(ctx, PROVING_GROUND_MENU, 8, 21, 35, 7, 28, mouse);
+            int16_t v = menu_select(ctx, win::proving_ground_menu, PROVING_GROUND_MENU, 1, mouse);
             if (v == menu_quit) break;
             if (v == 1) edit_best_score(ctx, c);
             if (v == 2) edit_level(ctx, c);
@@ -137,7 +139,7 @@ void edit_proving_ground(editor_context& ctx, wk::Mouse* mouse) {
 void edit_historical_combat(editor_context& ctx, wk::Mouse* mouse) {
     for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
         for (;;) {
-            int16_t v = show_menu(ctx, HIST_COMBAT_MENU, 9, 17, 44, 7, 31, mouse);
+            int16_t v = menu_select(ctx, win::historical_combat_menu, HIST_COMBAT_MENU, 1, mouse);
             if (v == menu_quit) break;
             if (v == 1) edit_hist_score(ctx, c);
             if (v == 2) edit_completion(ctx, c);

@@ -4,6 +4,8 @@
 #include "brenok/pilot/field_edits.h"
 #include "brenok/pilot/prompt.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
+#include "brenok/shell/window_table.h"
 #include "pilot_file/pilot.h"
 #include "windowkit/window.h"
 
@@ -97,7 +99,7 @@ menu_table KALIDOR_MENU = {nullptr, 0, -1, 1, 7, kalidor_items};
 
 void edit_rating(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 8, 12, 53, 8, general_prompt_failure);
+    scoped_window w(ctx, win::rating_prompt);
     wk::wn_printf(w, "\n\n   The pilot RATING varies from 0 to 65535, which\n");
     wk::wn_printf(w, "  corresponds to a ROOKIE => TOP ACE, respectively.\n");
     wk::wn_printf(w, "    Your current rating is at %u\n", unsigned{get_u16(p, off::rating)});
@@ -108,7 +110,7 @@ void edit_rating(editor_context& ctx) {
 
 void edit_total_score(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 8, 10, 58, 6, general_prompt_failure);
+    scoped_window w(ctx, win::total_score_prompt);
     wk::wn_printf(w, "\n\n  Your Tour Of Duty Score is currently %lu\n",
                   static_cast<unsigned long>(get_u32(p, off::tod_total_score)));
     wk::wn_printf(w, "    Enter a new total score (<Esc> to quit):  ");
@@ -123,7 +125,7 @@ void edit_total_score(editor_context& ctx) {
 void edit_medal(editor_context& ctx, int n) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::tod_medal + static_cast<size_t>(n - 1);
-    scoped_window w = open_prompt(ctx, 10, 4, 70, 4, general_prompt_failure);
+    scoped_window w(ctx, win::medal_prompt);
     if (get_u8(p, at) != 0) {
         wk::wn_printf(w, "\n    You Currently HAVE a Tour Of Duty %d Medal\n", n);
     } else {
@@ -141,14 +143,14 @@ void edit_medal(editor_context& ctx, int n) {
 void edit_general_data(editor_context& ctx, wk::Mouse* mouse) {
     PILOT& p = ctx.pilot_image;
     for (;;) {
-        switch (show_menu(ctx, GENERAL_DATA_MENU, 8, 21, 35, 9, 26, mouse)) {
+        switch (menu_select(ctx, win::general_data_menu, GENERAL_DATA_MENU, 1, mouse)) {
             case 1: {
-                int16_t v = show_menu(ctx, DUTY_STATUS_MENU, 8, 21, 35, 8, 38, mouse);
+                int16_t v = menu_select(ctx, win::duty_status_menu, DUTY_STATUS_MENU, 1, mouse);
                 if (v >= 0 && v <= 2) set_u8(p, off::duty_status, static_cast<uint8_t>(v));
                 break;
             }
             case 2: {
-                int16_t v = show_menu(ctx, RANK_MENU, 7, 21, 35, 11, 39, mouse);
+                int16_t v = menu_select(ctx, win::rank_menu, RANK_MENU, 1, mouse);
                 if (v >= 0 && v <= 5) set_u8(p, off::rank, static_cast<uint8_t>(v));
                 break;
             }
@@ -169,11 +171,11 @@ void edit_general_data(editor_context& ctx, wk::Mouse* mouse) {
 void edit_awards(editor_context& ctx, wk::Mouse* mouse) {
     PILOT& p = ctx.pilot_image;
     for (;;) {
-        int16_t v = show_menu(ctx, AWARDS_MENU, 8, 19, 39, 9, 29, mouse);
+        int16_t v = menu_select(ctx, win::awards_menu, AWARDS_MENU, 1, mouse);
         if (v == menu_quit) return;
         if (v >= 0 && v <= 2) edit_medal(ctx, v + 1);
         if (v == 3) {
-            int16_t level = show_menu(ctx, KALIDOR_MENU, 6, 21, 35, 11, 30, mouse);
+            int16_t level = menu_select(ctx, win::kalidor_menu, KALIDOR_MENU, 1, mouse);
             if (level >= 1 && level <= 6) set_u8(p, off::kalidor, static_cast<uint8_t>(level));
         }
     }

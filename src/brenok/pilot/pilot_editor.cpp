@@ -7,6 +7,7 @@
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
+#include "brenok/shell/window_table.h"
 
 namespace brenok {
 
@@ -62,8 +63,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // bytes just read, through the file still open from the load.
     ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
     for (;;) {
-        int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25],
-                                PILOT_ED_MAIN_MENU, 1, mouse);
+        int16_t v = menu_select(ctx, win::pilot_main_menu, PILOT_ED_MAIN_MENU, 1, mouse);
         switch (v) {
             case 1:
                 revive_pilot(ctx, mouse);
@@ -97,8 +97,7 @@ const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24,
-                    "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
+    scoped_window w(ctx, win::revive_screen);
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
     pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {
@@ -124,9 +123,8 @@ const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
     pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
-    return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
-                            "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size,
-                            mouse);
+    return confirm_and_save(ctx, ctx.*win::pilot_save.slot, win::pilot_save.entry,
+                            win::pilot_save.failure_line, head.data(), head.size, mouse);
 }
 
 }  // namespace brenok

@@ -5,7 +5,9 @@
 #include "brenok/pilot/field_edits.h"
 #include "brenok/pilot/prompt.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
+#include "brenok/shell/window_table.h"
 #include "pilot_file/pilot.h"
 #include "windowkit/window.h"
 
@@ -162,7 +164,7 @@ struct tour_info {
 
 void edit_tour_score(editor_context& ctx, const tour_info& tour) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 9, 6, 65, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::tour_score_prompt);
     wk::wn_printf(w, "\n  Enter a MISSION NUMBER for scoring(1-%d) (<Esc> to quit):  ", tour.count);
     int32_t m = 0;
     if (read_number_in(w, 1, tour.count, m)) {
@@ -179,7 +181,7 @@ void edit_tour_score(editor_context& ctx, const tour_info& tour) {
 void edit_missions_completed(editor_context& ctx, const tour_info& tour) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::tod_missions_completed + static_cast<size_t>(tour.t);
-    scoped_window w = open_prompt(ctx, 9, 0, 78, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::missions_completed_prompt);
     wk::wn_printf(w, "\n                   Currently, you have COMPLETED mission %d\n",
                   int{get_i8(p, at)});
     wk::wn_printf(w, "   Enter the LAST Tour Of Duty %d Mission COMPLETED(1-%d) (<Esc> to quit): ",
@@ -190,7 +192,7 @@ void edit_missions_completed(editor_context& ctx, const tour_info& tour) {
 
 void play_all(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
     play_all_as_historical(ctx.pilot_image, tour.t);
-    scoped_window w = open_prompt(ctx, 10, 7, 65, 5, tour_prompt_failure);
+    scoped_window w(ctx, win::play_all_prompt);
     wk::wn_printf(w, "\n   Your pilot file has been CHANGED to allow you to play\n");
     wk::wn_printf(w, "   all Tour Of Duty %d missions as HISTORICAL MISSIONS now.\n", tour.n);
     wk::wn_printf(w, "\n                    Press any key to continue");
@@ -199,7 +201,7 @@ void play_all(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
 
 void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
     for (;;) {
-        int16_t v = show_menu(ctx, TOD_MISSION_MENU, 8, 12, 52, 9, 33, mouse);
+        int16_t v = menu_select(ctx, win::tour_mission_menu, TOD_MISSION_MENU, 1, mouse);
         switch (v) {
             case 1:
                 edit_tour_score(ctx, tour);
@@ -208,7 +210,7 @@ void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
                 edit_missions_completed(ctx, tour);
                 break;
             case 3: {
-                int16_t status = show_menu(ctx, TOD_STATUS_MENU, 8, 21, 35, 9, 34, mouse);
+                int16_t status = menu_select(ctx, win::tour_status_menu, TOD_STATUS_MENU, 1, mouse);
                 if (status >= 0 && status <= 3) {
                     set_tod_status(ctx.pilot_image, tour.t, static_cast<uint8_t>(status));
                 }
@@ -227,7 +229,7 @@ void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
 
 void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 11, 9, 59, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::weapon_prompt);
     wk::wn_printf(w, "\n  Enter the %s.  There \n", counter.title);
     int32_t v = 0;
     if (counter.dword) {
@@ -244,7 +246,7 @@ void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
 
 void edit_craft_lost(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 11, 11, 55, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::craft_lost_prompt);
     wk::wn_printf(w, "\n   Enter the number of CRAFT LOST.  You have\n");
     wk::wn_printf(w, "   currently lost %u craft (<Esc> to quit):  ",
                   unsigned{get_u16(p, off::total_craft_lost)});
@@ -254,7 +256,7 @@ void edit_craft_lost(editor_context& ctx) {
 
 void edit_space_kills(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 11, 11, 56, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::space_kills_prompt);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SPACE KILLS.  There are\n");
     wk::wn_printf(w, "   presently %d total kills (<Esc> to quit):  ",
                   int{get_i16(p, off::total_space_kills)});
@@ -266,7 +268,7 @@ void edit_space_kills(editor_context& ctx) {
 
 void edit_surface_victories(editor_context& ctx) {
     PILOT& p = ctx.pilot_image;
-    scoped_window w = open_prompt(ctx, 11, 5, 68, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::surface_victories_prompt);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SURFACE VICTORIES. There are\n");
     wk::wn_printf(w, "   presently %d total surface victories (<Esc> to quit):  ",
                   int{get_i16(p, off::total_surface_victories)});
@@ -281,7 +283,7 @@ void edit_vehicle_count(editor_context& ctx, int kind, bool captures) {
     PILOT& p = ctx.pilot_image;
     const size_t at =
         (captures ? off::vehicle_captures : off::vehicle_kills) + 2 * static_cast<size_t>(kind);
-    scoped_window w = open_prompt(ctx, 11, 12, 54, 4, tour_prompt_failure);
+    scoped_window w(ctx, win::vehicle_tally_prompt);
     if (captures) {
         wk::wn_printf(w, "\n   There are presently %d vehicle CAPTURES. Enter\n",
                       int{get_i16(p, at)});
@@ -298,7 +300,7 @@ void edit_vehicle_count(editor_context& ctx, int kind, bool captures) {
 
 void edit_tour_of_duty(editor_context& ctx, wk::Mouse* mouse) {
     for (;;) {
-        int16_t v = show_menu(ctx, TOD_MENU, 5, 19, 39, 14, 32, mouse);
+        int16_t v = menu_select(ctx, win::tour_menu, TOD_MENU, 1, mouse);
         switch (v) {
             case 1:
             case 2:
@@ -308,8 +310,8 @@ void edit_tour_of_duty(editor_context& ctx, wk::Mouse* mouse) {
                 break;
             }
             case 4:
-                for (int16_t c; (c = show_menu(ctx, TOD_WEAPON_MENU, 7, 21, 35, 11, 35, mouse)) !=
-                                menu_quit;) {
+                for (int16_t c; (c = menu_select(ctx, win::tour_weapon_menu, TOD_WEAPON_MENU, 1,
+                                                 mouse)) != menu_quit;) {
                     if (c >= 0 && c <= 5) edit_weapon(ctx, weapon_counters[c]);
                 }
                 break;
@@ -324,8 +326,8 @@ void edit_tour_of_duty(editor_context& ctx, wk::Mouse* mouse) {
                 break;
             case 8:
             case 9:
-                for (int16_t k; (k = show_menu(ctx, TOD_VEHICLE_MENU, 3, 15, 48, 17, 36, mouse)) !=
-                                menu_quit;) {
+                for (int16_t k; (k = menu_select(ctx, win::tour_vehicle_menu, TOD_VEHICLE_MENU, 1,
+                                                 mouse)) != menu_quit;) {
                     if (k >= 0 && k < vehicle_kinds) edit_vehicle_count(ctx, k, v == 9);
                 }
                 break;

@@ -21,10 +21,10 @@ void fill_colour_entries(editor_context& ctx) {
     ctx.border_attrs[0] = 0x00;  // the logo's frame is black on black
 }
 
-wk::Window* open_window(const editor_context& ctx, int row, int col, int width, int height,
-                        int entry, const char* failure_line) {
-    wk::Window* w =
-        wk::wn_open(0, row, col, width, height, ctx.window_attrs[entry], ctx.border_attrs[entry]);
+wk::Window* open_window(const editor_context& ctx, const window_place& at, int entry,
+                        const char* failure_line) {
+    wk::Window* w = wk::wn_open(0, at.row, at.col, at.width, at.height, ctx.window_attrs[entry],
+                                ctx.border_attrs[entry]);
     if (w == nullptr) window_failure(failure_line);
     return w;
 }

@@ -64,11 +64,17 @@ struct editor_context {
 // The start-up colours of every entry.
 void fill_colour_entries(editor_context& ctx);
 
+// Where a window stands: the row and column of its frame's corner and the
+// size of its inside.
+struct window_place {
+    int row, col, width, height;
+};
+
 // Opens a window in the colours of entry `entry`. An empty handle ends the
 // program: `failure_line` (a printf format taking the handle) is printed and
 // the program exits with status 0.
-wk::Window* open_window(const editor_context& ctx, int row, int col, int width, int height,
-                        int entry, const char* failure_line);
+wk::Window* open_window(const editor_context& ctx, const window_place& at, int entry,
+                        const char* failure_line);
 
 // Prints a window's failure line and ends the program with status 0.
 [[noreturn]] void window_failure(const char* failure_line);

@@ -17,12 +17,42 @@ int item_count_to_end(const menu_item* items) {
 
 }  // namespace
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
-                    menu_table& table, int close_after, wk::Mouse* mouse) {
+namespace menu_bar {
+
+int item_at(const menu_table& table, const window_place& at, int row, int col) {
+    for (int j = table.first; j <= table.last; ++j) {
+        const menu_item& it = table.items[j];
+        int r = at.row + 1 + it.row;
+        int c0 = at.col + 1 + it.col;
+        int c1 = c0 + static_cast<int>(std::strlen(it.text)) - 1;
+        if (row == r && col >= c0 && col <= c1) return j;
+    }
+    return -1;
+}
+
+int step(const menu_table& table, int current, bool forward) {
+    if (forward) return current >= table.last ? table.first : current + 1;
+    return current <= table.first ? table.last : current - 1;
+}
+
+int item_for_char(const menu_table& table, uint8_t ch) {
+    uint8_t up = static_cast<uint8_t>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    for (int j = table.first; j <= table.last; ++j) {
+        if (static_cast<uint8_t>(table.items[j].text[0]) == up) return j;
+    }
+    return -1;
+}
+
+}  // namespace menu_bar
+
+int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+                    int close_after, wk::Mouse* mouse) {
+    const int row = spec.at.row, col = spec.at.col, width = spec.at.width, height = spec.at.height;
+    const int attr = ctx.window_attrs[spec.entry], battr = ctx.border_attrs[spec.entry];
     const int hi = highlight_attr(attr);
     if (table.open == 0) {
         table.last_choice = -1;
-        table.window = wk::wn_open(page, row, col, width, height, attr, battr);
+        table.window = wk::wn_open(0, row, col, width, height, attr, battr);
         if (table.window == nullptr) return menu_quit;
         wk::wn_sync(table.window, 0);
         table.open = 1;
@@ -87,19 +117,12 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
             pointer_moved = prow != last_pointer_row || pcol != last_pointer_col;
             last_pointer_row = prow;
             last_pointer_col = pcol;
-            for (int j = table.first; j <= table.last; ++j) {
-                const menu_item& it = table.items[j];
-                int r = row + 1 + it.row;
-                int c0 = col + 1 + it.col;
-                int c1 = c0 + static_cast<int>(std::strlen(it.text)) - 1;
-                if (prow == r && pcol >= c0 && pcol <= c1) {
-                    draw(current, attr);
-                    current = j;
-                    if (click) {
-                        pending = ts::key::enter;
-                        have_pending = true;
-                    }
-                    break;
+            if (int j = menu_bar::item_at(table, spec.at, prow, pcol); j >= 0) {
+                draw(current, attr);
+                current = j;
+                if (click) {
+                    pending = ts::key::enter;
+                    have_pending = true;
                 }
             }
         }
@@ -124,19 +147,11 @@ int16_t menu_select(int page, int row, int col, int width, int height, int attr,
         if (k == ts::key::up || k == ts::key::left) k = 8;
         if (k == ts::key::space || k == ts::key::del || k == 8) {
             draw(current, attr);
-            if (k == ts::key::space) {
-                current = current >= table.last ? table.first : current + 1;
-            } else {
-                current = current <= table.first ? table.last : current - 1;
-            }
+            current = menu_bar::step(table, current, k == ts::key::space);
         }
-        uint8_t up = static_cast<uint8_t>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-        for (int j = table.first; j <= table.last; ++j) {
-            if (static_cast<uint8_t>(table.items[j].text[0]) == up) {
-                draw(current, attr);
-                current = j;
-                break;
-            }
+        if (int j = menu_bar::item_for_char(table, ch); j >= 0) {
+            draw(current, attr);
+            current = j;
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "brenok/shell/window_table.h"
+#include "textscreen/fixed_text.h"
 #include "windowkit/mouse.h"
 #include "windowkit/window.h"
 
@@ -37,28 +39,30 @@ constexpr int highlight_attr(int a) {
     return ((a >> 4) & 7) | (a & 0x88) | ((a << 4) & 0x70);
 }
 
-int16_t menu_select(int page, int row, int col, int width, int height, int attr, int battr,
-                    menu_table& table, int close_after, wk::Mouse* mouse);
+// The selection bar's moves, apart from any terminal.
+namespace menu_bar {
+
+// The selectable item whose text lies under screen cell (row, col) of a menu
+// whose window stands at `at`, or -1.
+int item_at(const menu_table& table, const window_place& at, int row, int col);
+
+// The item after (`forward`) or before `current`, wrapping from the last
+// selectable item to the first and back.
+int step(const menu_table& table, int current, bool forward);
+
+// The first selectable item whose text begins with `ch`, a letter taken in
+// either case, or -1.
+int item_for_char(const menu_table& table, uint8_t ch);
+
+}  // namespace menu_bar
+
+// Shows `table` in the window of record `spec` and returns the value of the
+// item chosen, or menu_quit for Esc.
+int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+                    int close_after, wk::Mouse* mouse);
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up
-// to `Width` characters. A text that does not fit fails to compile.
-template <size_t Width>
-struct fixed_text {
-    char s[Width + 1];
-};
-
-template <size_t Width>
-constexpr fixed_text<Width> padded(size_t lead, const char* text) {
-    fixed_text<Width> t{};
-    size_t i = 0;
-    for (; i < lead; ++i) t.s[i] = ' ';
-    for (const char* p = text; *p; ++p) {
-        if (i >= Width) throw "menu text longer than its field";
-        t.s[i++] = *p;
-    }
-    for (; i < Width; ++i) t.s[i] = ' ';
-    t.s[Width] = '\0';
-    return t;
-}
+// to its field's width.
+using ts::padded;
 
 }  // namespace brenok

@@ -4,17 +4,21 @@
 // closes, at the end of the scope or at an earlier close().
 
 #include "brenok/shell/editor_context.h"
+#include "brenok/shell/window_table.h"
 
 namespace brenok {
 
 class scoped_window {
   public:
-    // Opens the window in the colours of entry `entry`; one that cannot be
-    // opened ends the program with `failure_line` (open_window).
-    scoped_window(const editor_context& ctx, wk::Window*& slot, int row, int col, int width,
-                  int height, int entry, const char* failure_line)
+    // Opens the window of record `spec` in its slot; one that cannot be
+    // opened ends the program with its failure line (open_window).
+    scoped_window(editor_context& ctx, const window_spec& spec)
+        : scoped_window(ctx, ctx.*spec.slot, spec.at, spec.entry, spec.failure_line) {}
+    // The same for a window whose slot the caller holds.
+    scoped_window(const editor_context& ctx, wk::Window*& slot, const window_place& at, int entry,
+                  const char* failure_line)
         : slot_(slot) {
-        slot_ = open_window(ctx, row, col, width, height, entry, failure_line);
+        slot_ = open_window(ctx, at, entry, failure_line);
     }
     ~scoped_window() { close(); }
     scoped_window(const scoped_window&) = delete;

@@ -9,6 +9,7 @@
 #include "brenok/shell/file_names.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
+#include "brenok/shell/window_table.h"
 #include "textscreen/display.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal.h"
@@ -103,7 +104,7 @@ bool is_help_switch(const char* arg) {
 }
 
 void show_logo(editor_context& ctx, wk::Mouse* mouse) {
-    scoped_window w(ctx, ctx.PTR_LOGOWIN, 0, 0, 78, 23, 0, "ERR - BAD PTR_LOGOWIN = %#x\n");
+    scoped_window w(ctx, win::logo);
     wk::wn_putsa(w, 22, 26, "by  OSTRAND", 0x03);
     wk::wn_putsa(w, 11, 24, "M I S S I O N   E D I T O R", 0x06);
     wk::wn_putsa(w, 14, 35, "A N D", 0x04);
@@ -172,8 +173,7 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors,
     // Direct video output and the adapter's retrace setting mean nothing on a terminal.
     wk::Mouse* mouse = wk::mo_reset();
 
-    scoped_window background(ctx, ctx.PTR_BACKGNDWIN, 0, 0, 78, 23, 1,
-                             "ERR - BAD PTR_BACKGNDWIN = %#x\n");
+    scoped_window background(ctx, win::background);
     show_logo(ctx, mouse);
 
     fill_file_names(ctx, argv[1]);
@@ -184,8 +184,7 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors,
     } else if (std::strcmp(ctx.ext, ".plt") == 0 || std::strcmp(ctx.ext, ".PLT") == 0) {
         editor = editors.edit_pilot;
     } else {
-        int16_t v = menu_select(0, 7, 23, 33, 9, ctx.window_attrs[2], ctx.border_attrs[2],
-                                FILE_TYPE_MENU, 1, mouse);
+        int16_t v = menu_select(ctx, win::file_type_menu, FILE_TYPE_MENU, 1, mouse);
         if (v == 1) editor = editors.edit_mission;
         if (v == 2) editor = editors.edit_pilot;
     }

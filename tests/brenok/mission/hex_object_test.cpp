@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mission_fixture.h"
+#include "support/screen_block.h"
 
 namespace {
 
@@ -31,12 +32,25 @@ TEST(HexEditor, VehicleScreen) {
     Session m;
     vehicle_hex(m.term, "1");
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 2), fit("                                   HEX EDITOR", 78));
-    EXPECT_EQ(full(s, 3), fit("                                VEHICLE RECORD 1", 78));
-    EXPECT_EQ(full(s, 7),
-              fit("              0000   52 65 64 20 4c 65 61 64 65 72 00 00 00 00 00 00 ", 78));
-    EXPECT_EQ(full(s, 16), fit("              0144   ff ff ff ff ", 78));
-    EXPECT_EQ(full(s, 18), fit("            Enter BYTE OFFSET to change (<Esc> to quit):  ", 78));
+    EXPECT_WINDOW(s, (support::area{3, 1, 78}), R"(
+                                   HEX EDITOR
+                                VEHICLE RECORD 1
+
+
+
+              0000   52 65 64 20 4c 65 61 64 65 72 00 00 00 00 00 00
+              0016   00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+              0032   00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+              0048   00 00 01 00 01 00 00 00 01 00 00 00 3c 3d 3e 3f
+              0064   40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f
+              0080   50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f
+              0096   60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f
+              0112   70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f
+              0128   80 81 82 83 02 00 12 00 00 00 00 00 00 00 00 00
+              0144   ff ff ff ff
+
+            Enter BYTE OFFSET to change (<Esc> to quit):
+)");
     EXPECT_EQ(s.at(4, 40).attr, 0x57);
 }
 
@@ -46,15 +60,27 @@ TEST(HexEditor, ObjectScreenAndValuePrompt) {
     choose(m.term, '3');
     answer(m.term, "56");
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 2), fit("                                  HEX EDITOR", 78));
-    EXPECT_EQ(full(s, 3), fit("                                OBJECT RECORD 2", 78));
-    EXPECT_EQ(full(s, 9),
-              fit("              0000   00 62 75 6f 79 00 00 00 00 00 00 00 00 00 00 00 ", 78));
-    EXPECT_EQ(full(s, 13), fit("              0064   c1 c2 c3 c4 c5 c6 ", 78));
-    EXPECT_EQ(full(s, 17), fit("            Enter BYTE OFFSET to change (<Esc> to quit):  56", 78));
-    EXPECT_EQ(full(s, 19), fit("             Offset 56 has a value of 01, ENTER a", 78));
-    EXPECT_EQ(full(s, 20),
-              fit("                  new LOWER-CASE HEX BYTE value (<Esc> to quit): ", 78));
+    EXPECT_WINDOW(s, (support::area{3, 1, 78}), R"(
+                                  HEX EDITOR
+                                OBJECT RECORD 2
+
+
+
+
+
+              0000   00 62 75 6f 79 00 00 00 00 00 00 00 00 00 00 00
+              0016   00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+              0032   00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+              0048   00 00 17 00 00 00 00 00 01 00 bb bc bd be bf c0
+              0064   c1 c2 c3 c4 c5 c6
+
+
+
+            Enter BYTE OFFSET to change (<Esc> to quit):  56
+
+             Offset 56 has a value of 01, ENTER a
+                  new LOWER-CASE HEX BYTE value (<Esc> to quit):
+)");
 }
 
 TEST(HexEditor, OffsetsOutsideTheRecordRedrawTheScreen) {
@@ -151,23 +177,36 @@ TEST(ObjectEditor, MenuAndSummaryPages) {
         choose(menu.term, '3');
         const ts::CellScreen& s = menu.waiting();
         // Frame at (7, 10), interior from (8, 11).
-        EXPECT_EQ(row(s, 8, 11, 57),
-                  fit(' ' + std::string(14, ' ') + "OBJECT EDITOR MAIN MENU", 57));
-        EXPECT_EQ(row(s, 10, 11, 57),
-                  fit(std::string(7, ' ') + "1)  See a SUMMARY of the mission objects", 57));
-        EXPECT_EQ(row(s, 13, 11, 57), fit(std::string(22, ' ') + " <Esc>-QUIT ", 57));
+        EXPECT_WINDOW(s, (support::area{8, 11, 57}), R"(
+               OBJECT EDITOR MAIN MENU
+
+       1)  See a SUMMARY of the mission objects
+       2)  EDIT an object type
+
+                       <Esc>-QUIT
+)");
     }
     choose(m.term, '1');
     m.term.type("x");  // on to record 2
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 0), fit("                      SUMMARY OF MISSION OBJECT RECORDS", 78));
-    EXPECT_EQ(full(s, 5), fit("Number Of Object Records:   2", 78));
-    EXPECT_EQ(full(s, 8), fit("File Record Number:       2", 78));
-    EXPECT_EQ(full(s, 9), fit("Object Name:              NONE FOUND", 78));
-    EXPECT_EQ(full(s, 10), fit("Object Type:              23", 78));
-    EXPECT_EQ(full(s, 11), fit("Number Of Objects:        1", 78));
-    EXPECT_EQ(full(s, 15),
-              fit("           Press <Esc> to stop this summary, any other key to go on", 78));
+    EXPECT_WINDOW(s, support::full_window, R"(
+                      SUMMARY OF MISSION OBJECT RECORDS
+
+
+Summary of File:            M.XWI
+Backup File:                TMP1.$$$
+Number Of Object Records:   2
+
+
+File Record Number:       2
+Object Name:              NONE FOUND
+Object Type:              23
+Number Of Objects:        1
+
+
+
+           Press <Esc> to stop this summary, any other key to go on
+)");
     EXPECT_EQ(s.at(9, 3).attr, 0x17);
     EXPECT_EQ(s.at(16, 20).attr, 0x1D);
 }
@@ -176,13 +215,27 @@ TEST(ObjectEditor, RecordSummaryAndEditMenu) {
     Session m;
     object_record(m.term, "1");
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(row(s, 4, 1, 78), fit(std::string(8, ' ') + "File Record Number:       1", 78));
-    EXPECT_EQ(row(s, 5, 1, 78), fit(std::string(8, ' ') + "Object Name:              Mines", 78));
-    EXPECT_EQ(row(s, 6, 1, 78), fit(std::string(8, ' ') + "Object Type:              18", 78));
-    EXPECT_EQ(row(s, 7, 1, 78), fit(std::string(8, ' ') + "Number Of Objects:        2", 78));
-    EXPECT_EQ(row(s, 12, 1, 78), fit(' ' + std::string(28, ' ') + "OBJECT EDITOR EDIT MENU", 78));
-    EXPECT_EQ(row(s, 16, 1, 78), fit(std::string(13, ' ') + "1)     Change the object TYPE", 78));
-    EXPECT_EQ(row(s, 22, 1, 78), fit(std::string(33, ' ') + " <Esc>-QUIT ", 78));
+    EXPECT_WINDOW(s, (support::area{4, 1, 78}), R"(
+        File Record Number:       1
+        Object Name:              Mines
+        Object Type:              18
+        Number Of Objects:        2
+
+
+
+══════════════════════════════════════════════════════════════════════════════
+                             OBJECT EDITOR EDIT MENU
+
+
+
+             1)     Change the object TYPE
+             2)     Change the NUMBER of objects
+             3)     Edit object record STRUCTURE -- BE CAREFUL!
+
+
+
+                                  <Esc>-QUIT
+)");
 
     // A name that starts with a NUL is not shown, though bytes follow it.
     Session unnamed;
@@ -226,14 +279,30 @@ TEST(ObjectEditor, TypeAndNumberScreens) {
     object_record(t.term, "1");
     choose(t.term, '1');
     const ts::CellScreen& s = t.waiting();
-    EXPECT_EQ(full(s, 0), fit("                            OBJECT TYPE SELECTION", 78));
-    EXPECT_EQ(full(s, 10),
-              fit(std::string(8, ' ') + "MINES                          TYPES 18 to 21", 78));
-    EXPECT_EQ(full(s, 18),
-              fit(std::string(8, ' ') + "MAZE OBJECTS                   TYPES 58 to 69", 78));
-    EXPECT_EQ(full(s, 20), fit(std::string(8, ' ') + "This object was previously a type 18", 78));
-    EXPECT_EQ(full(s, 21),
-              fit(std::string(16, ' ') + "Enter your selection:  (<Esc> to quit)   ", 78));
+    EXPECT_WINDOW(s, support::full_window, R"(
+                            OBJECT TYPE SELECTION
+
+        Numerous non-vehicle OBJECTS have been identified.  They
+        include SPACE MINES, COMMUNICATIONS SATELLITES, NAVIGATION
+        BUOYS, SPACE PROBES, PLANETS and other various objects.
+
+        Listed below are general number values corresponding to some
+        of the space objects.  Enter the number of an object you want
+        to store in this object record.
+
+        MINES                          TYPES 18 to 21
+        COMMUNICATIONS SATELLITE       TYPE 22
+        NAVIGATION BUOY                TYPE 23
+        SPACE PROBE                    TYPE 24
+        BLUE PLANET                    TYPE 25
+        MISCELLANEOUS OBJECTS          TYPES 26 to 33
+        MISCELLANEOUS PLANETS          TYPES 34 to 48
+        DEATH STAR                     TYPE 49
+        MAZE OBJECTS                   TYPES 58 to 69
+
+        This object was previously a type 18
+                Enter your selection:  (<Esc> to quit)
+)");
 
     Session n;
     object_record(n.term, "1");

@@ -5,6 +5,7 @@
 
 #include "mission_file/mission_image.h"
 #include "mission_fixture.h"
+#include "support/screen_block.h"
 
 namespace {
 
@@ -23,17 +24,24 @@ TEST(MainMenu, RowsAndDigitsMoveTheBar) {
     m.term.type("4z");  // the bar moves to 4; z begins no item
     const ts::CellScreen& s = m.waiting();
     // Frame at row 5, column 10: interior from (6, 11), 57 wide.
-    EXPECT_EQ(row(s, 6, 11, 57),
-              fit(' ' + fit(std::string(16, ' ') + "MISSION EDITOR MAIN MENU", 53), 57));
-    EXPECT_EQ(row(s, 9, 11, 57),
-              fit("  " + fit("1)  See a SUMMARY of the mission vehicles", 53), 57));
-    EXPECT_EQ(row(s, 12, 11, 57),
-              fit("  4)  See a LISTING of the data at the TOP of the file ", 57));
-    EXPECT_EQ(row(s, 16, 11, 57), fit(std::string(23, ' ') + " <Esc>-QUIT ", 57));
-    EXPECT_EQ(row(s, 17, 11, 57),
-              fit(' ' + std::string(12, ' ') + fit("<Arrows (or Number)+Enter>-SELECT", 40), 57));
-    EXPECT_EQ(s.at(12, 13).attr, 0x03);  // item 4 highlighted
-    EXPECT_EQ(s.at(9, 13).attr, 0x30);
+    EXPECT_WINDOW(s, (support::area{6, 11, 57}), R"(
+                 MISSION EDITOR MAIN MENU
+
+
+  1)  See a SUMMARY of the mission vehicles
+  2)  EDIT a VEHICLE record
+  3)  EDIT an OBJECT record
+  4)  See a LISTING of the data at the TOP of the file
+  5)  SAVE the edited/unedited file data
+
+
+                        <Esc>-QUIT
+             <Arrows (or Number)+Enter>-SELECT
+)");
+    // Item 4 in the bar, the others in the menu's colours.
+    const std::string item(53, '.'), bar(53, 'b');
+    EXPECT_COLOURS(s, (support::area{9, 13, 53}), item + "\n" + item + "\n" + item + "\n" + bar,
+                   (std::map<char, int>{{'.', 0x30}, {'b', 0x03}}));
 }
 
 TEST(MainMenu, EscAndQuitItemLeaveWithoutMessage) {
@@ -55,26 +63,29 @@ TEST(VehicleSummary, FirstPageRowsAndColours) {
     Session m;
     choose(m.term, '1');
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 0), fit("                      SUMMARY OF MISSION VEHICLE RECORDS", 78));
-    EXPECT_EQ(full(s, 3), fit("Summary of File:            M.XWI", 78));
-    EXPECT_EQ(full(s, 4), fit("Backup File:                TMP1.$$$", 78));
-    EXPECT_EQ(full(s, 5), fit("Number Of Vehicle Records:  3", 78));
-    EXPECT_EQ(full(s, 8), fit("File Record Number:      1", 78));
-    EXPECT_EQ(full(s, 9), fit("Vehicle Name:            Red Leader", 78));
-    EXPECT_EQ(full(s, 10), fit("Vehicle Type:            X-Wing", 78));
-    EXPECT_EQ(full(s, 11), fit("Number Of Vehicles:      1", 78));
-    EXPECT_EQ(full(s, 12),
-              fit("Vehicle Importance:      This vehicle NOT CRITICAL to mission success.", 78));
-    EXPECT_EQ(full(s, 13), fit("Vehicle Accuracy:        Level 2 -- Ace", 78));
-    EXPECT_EQ(full(s, 14), fit("Vehicle ID:              FRIENDLY", 78));
-    EXPECT_EQ(full(s, 15),
-              fit("Vehicle Activity:        Level 18 -- Possibly Wingman In Formation", 78));
-    EXPECT_EQ(
-        full(s, 16),
-        fit("Vehicle Commanding:      ATTACK COMMANDING through TYPE and ID, values = 0xff", 78));
-    EXPECT_EQ(full(s, 17), fit("", 78));
-    EXPECT_EQ(full(s, 20),
-              fit("           Press <Esc> to stop this summary, any other key to go on", 78));
+    EXPECT_WINDOW(s, support::full_window, R"(
+                      SUMMARY OF MISSION VEHICLE RECORDS
+
+
+Summary of File:            M.XWI
+Backup File:                TMP1.$$$
+Number Of Vehicle Records:  3
+
+
+File Record Number:      1
+Vehicle Name:            Red Leader
+Vehicle Type:            X-Wing
+Number Of Vehicles:      1
+Vehicle Importance:      This vehicle NOT CRITICAL to mission success.
+Vehicle Accuracy:        Level 2 -- Ace
+Vehicle ID:              FRIENDLY
+Vehicle Activity:        Level 18 -- Possibly Wingman In Formation
+Vehicle Commanding:      ATTACK COMMANDING through TYPE and ID, values = 0xff
+
+
+
+           Press <Esc> to stop this summary, any other key to go on
+)");
     EXPECT_EQ(s.at(1, 30).attr, 0x17);
     EXPECT_EQ(s.at(21, 20).attr, 0x1D);
     EXPECT_EQ(s.at(0, 0).attr, 0x17);  // the frame keeps its colour
@@ -85,17 +96,22 @@ TEST(VehicleSummary, LaterPagesStartInTheWindowColours) {
     choose(m.term, '1');
     m.term.key(key::space).key(key::space);  // to record 3
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 8), fit("File Record Number:      3", 78));
-    EXPECT_EQ(full(s, 10), fit("Vehicle Type:            UNKNOWN TYPE 0", 78));
-    EXPECT_EQ(full(s, 12), fit("Vehicle Importance:      UNKNOWN TYPE 25", 78));
-    EXPECT_EQ(full(s, 13), fit("Vehicle Accuracy:      UNKNOWN TYPE 5", 78));
-    EXPECT_EQ(full(s, 14), fit("Vehicle ID:      UNKNOWN TYPE 4", 78));
-    EXPECT_EQ(full(s, 15), fit("Vehicle Activity:        UNKNOWN TYPE 33", 78));
-    EXPECT_EQ(full(s, 16),
-              fit("Vehicle Commanding:      MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 78));
-    EXPECT_EQ(full(s, 17), fit("        Cmd Values:      01, 02, 03, 04", 78));
-    EXPECT_EQ(full(s, 21),
-              fit("           Press <Esc> to stop this summary, any other key to go on", 78));
+    EXPECT_WINDOW(s, (support::area{9, 1, 78}), R"(
+File Record Number:      3
+Vehicle Name:            Ghost
+Vehicle Type:            UNKNOWN TYPE 0
+Number Of Vehicles:      2
+Vehicle Importance:      UNKNOWN TYPE 25
+Vehicle Accuracy:      UNKNOWN TYPE 5
+Vehicle ID:      UNKNOWN TYPE 4
+Vehicle Activity:        UNKNOWN TYPE 33
+Vehicle Commanding:      MAY ATTACK if ARMED FIGHTER or LARGE CRAFT
+        Cmd Values:      01, 02, 03, 04
+
+
+
+           Press <Esc> to stop this summary, any other key to go on
+)");
     EXPECT_EQ(s.at(1, 30).attr, 0x17);
     EXPECT_EQ(s.at(9, 5).attr, 0x17);
     EXPECT_EQ(s.at(22, 20).attr, 0x1D);
@@ -164,23 +180,34 @@ TEST(VehicleRecord, PromptSummaryAndEditMenuRows) {
     answer(m.term, "+3");
     const ts::CellScreen& s = m.waiting();
     // Record summary: frame at (0, 0), interior 78 x 10.
-    EXPECT_EQ(row(s, 1, 1, 78), fit("File Record Number:      3", 78));
-    EXPECT_EQ(row(s, 2, 1, 78), fit("Vehicle Name:            Ghost", 78));
-    EXPECT_EQ(row(s, 3, 1, 78), fit("Vehicle Type:            UNKNOWN TYPE 0", 78));
-    EXPECT_EQ(row(s, 9, 1, 78),
-              fit("Vehicle Commanding:      MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 78));
-    EXPECT_EQ(row(s, 10, 1, 78), fit("        Cmd Values:      01, 02, 03, 04", 78));
+    // Record summary: frame at (0, 0), interior 78 x 10; the edit menu's
+    // frame at (11, 0), interior from (12, 1).
+    EXPECT_WINDOW(s, support::full_window, R"(
+File Record Number:      3
+Vehicle Name:            Ghost
+Vehicle Type:            UNKNOWN TYPE 0
+Number Of Vehicles:      2
+Vehicle Importance:      UNKNOWN TYPE 25
+Vehicle Accuracy:      UNKNOWN TYPE 5
+Vehicle ID:      UNKNOWN TYPE 4
+Vehicle Activity:        UNKNOWN TYPE 33
+Vehicle Commanding:      MAY ATTACK if ARMED FIGHTER or LARGE CRAFT
+        Cmd Values:      01, 02, 03, 04
+══════════════════════════════════════════════════════════════════════════════
+                            MISSION EDITOR EDIT MENU
+
+           1)     Change the vehicle TYPE
+           2)     Change the NUMBER of vehicles
+           3)     Change the vehicle's IMPORTANCE
+           4)     Change the vehicle's SHOOTING ACCURACY
+           5)     Change the vehicle's RADAR IDENTIFICATION
+           6)     Change the vehicle's ACTIVITY/AGGRESSIVENESS level
+           7)     Edit vehicle record STRUCTURE -- BE CAREFUL!
+
+                                   <Esc>-QUIT
+                        <Arrows (or Number)+Enter>-SELECT
+)");
     EXPECT_EQ(s.at(1, 1).attr, 0x30);
-    // Edit menu: frame at (11, 0), interior from (12, 1).
-    EXPECT_EQ(row(s, 12, 1, 78), fit(' ' + std::string(27, ' ') + "MISSION EDITOR EDIT MENU", 78));
-    EXPECT_EQ(row(s, 14, 1, 78), fit(std::string(11, ' ') + "1)     Change the vehicle TYPE", 78));
-    EXPECT_EQ(
-        row(s, 19, 1, 78),
-        fit(std::string(11, ' ') + "6)     Change the vehicle's ACTIVITY/AGGRESSIVENESS level",
-            78));
-    EXPECT_EQ(row(s, 22, 1, 78), fit(std::string(34, ' ') + " <Esc>-QUIT ", 78));
-    EXPECT_EQ(row(s, 23, 1, 78),
-              fit(' ' + std::string(23, ' ') + "<Arrows (or Number)+Enter>-SELECT", 78));
     EXPECT_EQ(s.at(14, 12).attr, 0x03);
 }
 
@@ -355,16 +382,31 @@ TEST(VehicleRecord, ActivityScreen) {
     open_record(m.term, "1");
     choose(m.term, '6');
     const ts::CellScreen& s = m.waiting();
-    EXPECT_EQ(full(s, 2), fit("                   GUIDELINES FOR SETTING VEHICLE ACTIVITY", 78));
-    EXPECT_EQ(full(s, 6), fit(std::string(16, ' ') + "Value = 0:        No Activity at all.", 78));
-    EXPECT_EQ(
-        full(s, 12),
-        fit(std::string(16, ' ') + "                     32 = Very Aggressive Activity!", 78));
-    EXPECT_EQ(full(s, 15), fit(std::string(8, ' ') + "Previous Setting:", 78));
-    EXPECT_EQ(full(s, 16),
-              fit(std::string(16, ' ') + "18)    Level 18 -- Possibly Wingman In Formation", 78));
-    EXPECT_EQ(full(s, 19),
-              fit(std::string(16, ' ') + "Enter your selection (<Esc> to quit):  ", 78));
+    EXPECT_WINDOW(s, support::full_window, R"(
+
+
+                   GUIDELINES FOR SETTING VEHICLE ACTIVITY
+
+
+
+                Value = 0:        No Activity at all.
+                Value = 1 - 10:   FIGHTER CRAFT ONLY!!
+                                      1 = Very Mild Activity
+                                     10 = Very Aggressive Activity!
+                Value = 26 - 32:  LARGE VEHICLES ONLY!!
+                                     26 = Very Mild Activity
+                                     32 = Very Aggressive Activity!
+
+
+        Previous Setting:
+                18)    Level 18 -- Possibly Wingman In Formation
+
+
+                Enter your selection (<Esc> to quit):
+
+
+
+)");
 }
 
 }  // namespace
