@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace fields {
 
@@ -10,6 +11,15 @@ const field* find(const table& t, std::string_view name) {
         if (name == f.name) return &f;
     }
     return nullptr;
+}
+
+const field& need(const table& t, const char* name) {
+    const field* f = find(t, name);
+    if (f == nullptr) {
+        std::fprintf(stderr, "the %s field table has no field %s\n", t.kind_name, name);
+        std::abort();
+    }
+    return *f;
 }
 
 int64_t get(const field& f, const uint8_t* record, element e) {

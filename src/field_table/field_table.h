@@ -108,6 +108,9 @@ inline constexpr bool is_unused_slot(const field& f, element e) {
 
 // The field of that name, or nullptr.
 const field* find(const table& t, std::string_view name);
+// The field of a name the code itself gives: the tables name every one, and
+// the tests look each up, so a missing name cannot go unseen (it aborts).
+const field& need(const table& t, const char* name);
 
 // The value of a number element of the record.
 int64_t get(const field& f, const uint8_t* record, element e = {});

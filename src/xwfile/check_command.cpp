@@ -18,17 +18,7 @@ namespace xwfile {
 namespace {
 
 using fields::field;
-
-// A field the rules read; the tables name every one, and the tests look
-// each up, so a missing name cannot go unseen.
-const field& need(const fields::table& t, const char* name) {
-    const field* f = fields::find(t, name);
-    if (f == nullptr) {
-        std::fprintf(stderr, "xwfile: the %s table has no field %s\n", t.kind_name, name);
-        std::abort();
-    }
-    return *f;
-}
+using fields::need;
 
 // The words that name another flight group (or a craft) hold -1 for none.
 int signed_word(int64_t v) {

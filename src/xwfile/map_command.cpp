@@ -17,15 +17,7 @@ namespace xwfile {
 namespace {
 
 using fields::field;
-
-const field& need(const fields::table& t, const char* name) {
-    const field* f = fields::find(t, name);
-    if (f == nullptr) {
-        std::fprintf(stderr, "xwfile: the %s table has no field %s\n", t.kind_name, name);
-        std::abort();
-    }
-    return *f;
-}
+using fields::need;
 
 // The element of a point field whose index has that name ("waypoint 2").
 size_t point_index(const field& f, const char* name) {

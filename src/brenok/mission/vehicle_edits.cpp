@@ -148,9 +148,9 @@ menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
 
 // A note window stays open under its menu; the menu's choice is stored
 // when it lies in [lo, hi].
-void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu,
-                      const menu_spec& spec, uint8_t& field, int lo, int hi) {
-    int16_t v = menu_select(ctx, spec, menu, 1, mouse);
+void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, const menu_spec& rec,
+                      uint8_t& field, int lo, int hi) {
+    int16_t v = menu_select(ctx, rec, menu, 1, mouse);
     if (v >= lo && v <= hi) field = static_cast<uint8_t>(v);
 }
 

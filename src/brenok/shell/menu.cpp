@@ -45,10 +45,10 @@ int item_for_char(const menu_table& table, uint8_t ch) {
 
 }  // namespace menu_bar
 
-int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table& table,
                     int close_after, wk::Mouse* mouse) {
-    const int row = spec.at.row, col = spec.at.col, width = spec.at.width, height = spec.at.height;
-    const int attr = ctx.window_attrs[spec.entry], battr = ctx.border_attrs[spec.entry];
+    const int row = rec.at.row, col = rec.at.col, width = rec.at.width, height = rec.at.height;
+    const int attr = ctx.window_attrs[rec.entry], battr = ctx.border_attrs[rec.entry];
     const int hi = highlight_attr(attr);
     if (table.open == 0) {
         table.last_choice = -1;
@@ -117,7 +117,7 @@ int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table
             pointer_moved = prow != last_pointer_row || pcol != last_pointer_col;
             last_pointer_row = prow;
             last_pointer_col = pcol;
-            if (int j = menu_bar::item_at(table, spec.at, prow, pcol); j >= 0) {
+            if (int j = menu_bar::item_at(table, rec.at, prow, pcol); j >= 0) {
                 draw(current, attr);
                 current = j;
                 if (click) {

@@ -56,9 +56,9 @@ int item_for_char(const menu_table& table, uint8_t ch);
 
 }  // namespace menu_bar
 
-// Shows `table` in the window of record `spec` and returns the value of the
+// Shows `table` in the window of record `rec` and returns the value of the
 // item chosen, or menu_quit for Esc.
-int16_t menu_select(const editor_context& ctx, const menu_spec& spec, menu_table& table,
+int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table& table,
                     int close_after, wk::Mouse* mouse);
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up

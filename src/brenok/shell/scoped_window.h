@@ -10,10 +10,10 @@ namespace brenok {
 
 class scoped_window {
   public:
-    // Opens the window of record `spec` in its slot; one that cannot be
+    // Opens the window of record `rec` in its slot; one that cannot be
     // opened ends the program with its failure line (open_window).
-    scoped_window(editor_context& ctx, const window_spec& spec)
-        : scoped_window(ctx, ctx.*spec.slot, spec.at, spec.entry, spec.failure_line) {}
+    scoped_window(editor_context& ctx, const window_spec& rec)
+        : scoped_window(ctx, ctx.*rec.slot, rec.at, rec.entry, rec.failure_line) {}
     // The same for a window whose slot the caller holds.
     scoped_window(const editor_context& ctx, wk::Window*& slot, const window_place& at, int entry,
                   const char* failure_line)
