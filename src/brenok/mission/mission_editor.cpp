@@ -9,6 +9,7 @@
 
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
+#include "brenok/shell/editor_run.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
@@ -57,43 +58,44 @@ const char* load_mission(editor_context& ctx) {
     return ERR_READ;
 }
 
-const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
-    const char* err = load_mission(ctx);
-    if (err[0] != '\0') return err;
-    // Our own copy, never a shell command built from the names, of the
-    // bytes just read, through the file still open from the load.
-    ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
-    for (;;) {
-        int16_t v = menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
-                                MISS_ED_MAIN_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-                show_vehicle_summary(ctx, mouse);
-                break;
-            case 2:
-                edit_vehicle_records(ctx, mouse);
-                break;
-            case 3:
-                if (ctx.mission_image.object_count != 0) {
-                    object_editor(ctx, mouse);
-                } else {
-                    show_no_objects_notice(ctx, mouse);
-                }
-                break;
-            case 4:
-                show_top_of_file(ctx, mouse);
-                break;
-            // A failed save has shown why and kept the edits; it is
-            // reported again at the end unless a later save succeeded.
-            case 5:
-                save_mission(ctx, mouse);
-                break;
-            case menu_quit:
-                return ctx.save_error;
-            default:
-                break;
-        }
+namespace {
+
+int16_t mission_main_menu(editor_context& ctx, wk::Mouse* mouse) {
+    return menu_select(0, 5, 10, 57, 12, ctx.window_attrs[3], ctx.border_attrs[3],
+                       MISS_ED_MAIN_MENU, 1, mouse);
+}
+
+void run_mission_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
+    switch (choice) {
+        case 1:
+            show_vehicle_summary(ctx, mouse);
+            break;
+        case 2:
+            edit_vehicle_records(ctx, mouse);
+            break;
+        case 3:
+            if (ctx.mission_image.object_count != 0) {
+                object_editor(ctx, mouse);
+            } else {
+                show_no_objects_notice(ctx, mouse);
+            }
+            break;
+        case 4:
+            show_top_of_file(ctx, mouse);
+            break;
+        case 5:
+            save_mission(ctx, mouse);
+            break;
+        default:
+            break;
     }
+}
+
+}  // namespace
+
+const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
+    static constexpr editor_steps steps{load_mission, mission_main_menu, run_mission_choice};
+    return run_editor(ctx, mouse, steps);
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {

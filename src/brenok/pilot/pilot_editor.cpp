@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
+#include "brenok/shell/editor_run.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
@@ -55,45 +56,46 @@ const char* load_pilot(editor_context& ctx) {
     return "";
 }
 
-const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    const char* err = load_pilot(ctx);
-    if (err[0] != '\0') return err;
-    // Our own copy, never a shell command built from the names, of the
-    // bytes just read, through the file still open from the load.
-    ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
-    for (;;) {
-        int16_t v = menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25],
-                                PILOT_ED_MAIN_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-                revive_pilot(ctx, mouse);
-                break;
-            case 2:
-                edit_general_data(ctx, mouse);
-                break;
-            case 3:
-                edit_proving_ground(ctx, mouse);
-                break;
-            case 4:
-                edit_historical_combat(ctx, mouse);
-                break;
-            case 5:
-                edit_tour_of_duty(ctx, mouse);
-                break;
-            case 6:
-                edit_awards(ctx, mouse);
-                break;
-            // A failed save has shown why and kept the edits; it is
-            // reported again at the end unless a later save succeeded.
-            case 7:
-                save_pilot(ctx, mouse);
-                break;
-            case menu_quit:
-                return ctx.save_error;
-            default:
-                break;
-        }
+namespace {
+
+int16_t pilot_main_menu(editor_context& ctx, wk::Mouse* mouse) {
+    return menu_select(0, 6, 13, 51, 12, ctx.window_attrs[25], ctx.border_attrs[25],
+                       PILOT_ED_MAIN_MENU, 1, mouse);
+}
+
+void run_pilot_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
+    switch (choice) {
+        case 1:
+            revive_pilot(ctx, mouse);
+            break;
+        case 2:
+            edit_general_data(ctx, mouse);
+            break;
+        case 3:
+            edit_proving_ground(ctx, mouse);
+            break;
+        case 4:
+            edit_historical_combat(ctx, mouse);
+            break;
+        case 5:
+            edit_tour_of_duty(ctx, mouse);
+            break;
+        case 6:
+            edit_awards(ctx, mouse);
+            break;
+        case 7:
+            save_pilot(ctx, mouse);
+            break;
+        default:
+            break;
     }
+}
+
+}  // namespace
+
+const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
+    static constexpr editor_steps steps{load_pilot, pilot_main_menu, run_pilot_choice};
+    return run_editor(ctx, mouse, steps);
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
