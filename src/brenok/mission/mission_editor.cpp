@@ -44,8 +44,7 @@ menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
 const char* load_mission(editor_context& ctx) {
     // As far as the image can reach: a file never fills more than the tables.
     host_io::outcome r = host_io::read_start(ctx.file_path, mission::max_image_size, ctx.loaded);
-    if (r.st == host_io::status::open_failed) return ERR_OPEN;
-    if (!r.ok()) return ERR_READ;
+    if (!r.ok()) return file_error_text(r, false);
     const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
         case mission::load_status::ok:

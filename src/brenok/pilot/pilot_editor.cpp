@@ -45,8 +45,7 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 const char* load_pilot(editor_context& ctx) {
     // Enough of the file to tell its layout.
     host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
-    if (r.st == host_io::status::open_failed) return ERR_OPEN;
-    if (!r.ok()) return ERR_READ;
+    if (!r.ok()) return file_error_text(r, false);
     pilot::Loaded loaded = pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
     // Not even one whole record of either layout.
     if (loaded.layout == pilot::Layout::too_short) return ERR_READ;

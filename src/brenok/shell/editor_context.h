@@ -79,6 +79,11 @@ extern const char* const ERR_FORMAT;
 extern const char* const ERR_READ;
 extern const char* const ERR_WRITE;
 
+// What the user is told of a host file step: "" when it went well, ERR_OPEN
+// when the file could not be opened, else ERR_WRITE for a save and ERR_READ
+// for a load.
+const char* file_error_text(const host_io::outcome& r, bool saving);
+
 // An editor: edit_mission or edit_pilot.
 using editor_fn = const char* (*)(editor_context& ctx, wk::Mouse* mouse);
 
