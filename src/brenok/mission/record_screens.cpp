@@ -30,24 +30,27 @@ bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s,
     }
 }
 
+scoped_window open_record_prompt(editor_context& ctx, const context_window& prompt) {
+    return scoped_window(ctx, ctx.*prompt.slot, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
+}
+
 }  // namespace
 
 void ask_in_record_prompt(editor_context& ctx, const context_window& prompt,
                           const std::string& question, char (&reply)[10], int mode) {
-    scoped_window w(ctx, ctx.*prompt.slot, 9, 13, 48, 3, prompt.entry, prompt.failure_line);
+    scoped_window w = open_record_prompt(ctx, prompt);
     wk::wn_printf(w, "%s", question.c_str());
     wk::wn_gets(w, reply, sizeof reply, mode, nullptr);
 }
 
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s) {
     for (;;) {
-        char reply[10];
-        ask_in_record_prompt(ctx, s.prompt,
-                             ts::format("\n  What Record do you want to edit? (1-%d)   ", s.count),
-                             reply, wk::gets_numeric);
-        if (reply[0] == '\0') return;
-        int32_t n = typed_number(reply);
-        if (n < 1 || n > s.count) return;
+        int32_t n = 0;
+        {
+            scoped_window w = open_record_prompt(ctx, s.prompt);
+            wk::wn_printf(w, "\n  What Record do you want to edit? (1-%d)   ", s.count);
+            if (!read_number_in(w, 1, s.count, n)) return;
+        }
         if (!record_loop(ctx, mouse, s, n)) return;
     }
 }

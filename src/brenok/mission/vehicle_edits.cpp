@@ -188,12 +188,10 @@ void change_count(editor_context& ctx, vehicle_record& rec) {
                     "ERR - BAD PTR_MISS_ED_VEH_NUM_WIN = %#x\n");
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t n = 0;
+    const bool given = read_number_in(w, 0, 10, n);
     w.close();
-    if (reply[0] == '\0') return;
-    int32_t n = typed_number(reply);
-    if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
+    if (given) rec[veh::count] = static_cast<uint8_t>(n);
 }
 
 // The fields chosen from a menu of their values, over a note of the value
@@ -274,10 +272,9 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
         wk::wn_printf(w, "\n\n\tVehicle Activity:  UNKNOWN TYPE %d\n", act);
     }
     wk::wn_printf(w, "\n\n\t\tEnter your selection (<Esc> to quit):  ");
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t v = 0;
     // Any number is taken, as its low eight bits: the guidelines are advice.
-    if (reply[0] != '\0') rec[veh::activity] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
+    if (read_number(w, v)) rec[veh::activity] = static_cast<uint8_t>(v & 0xFF);
 }
 
 // A choice of the edit menu for record n.

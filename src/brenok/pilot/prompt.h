@@ -1,13 +1,12 @@
 #pragma once
-// The number prompts of the pilot editor's field edits: a reply of at most
-// nine characters read in the digits mode, converted the way the old C
-// library's atol did it on a 32-bit long.
+// The prompt window and menus of the pilot editor's field edits.
 
 #include <cstdint>
 
 #include "brenok/shell/editor_context.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
+#include "brenok/shell/typed_number.h"
 
 namespace brenok {
 
@@ -25,13 +24,5 @@ int16_t show_menu(editor_context& ctx, menu_table& table, int row, int col, int 
 // while the scoped window lives.
 scoped_window open_prompt(editor_context& ctx, int row, int col, int width, int height,
                           const char* failure_line);
-
-// Reads a reply in the digits mode into a 10-byte buffer. False for an empty
-// reply; otherwise `value` is the reply's number.
-bool read_number(wk::Window* w, int32_t& value);
-
-// As read_number, but also false when the number lies outside lo..hi: the
-// range is applied to the whole number, before it is cut to its field.
-bool read_number_in(wk::Window* w, int32_t lo, int32_t hi, int32_t& value);
 
 }  // namespace brenok
