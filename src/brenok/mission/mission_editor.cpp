@@ -1,10 +1,6 @@
 #include "brenok/mission/mission_editor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "brenok/mission/mission_text.h"
@@ -15,8 +11,6 @@
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 #include "mission_file/mission_image.h"
-#include "textscreen/display.h"
-#include "textscreen/keys.h"
 
 namespace brenok {
 
