@@ -156,9 +156,18 @@ bool looks_foreign(const talmo_state& st) {
     return !pilot_length && !format_byte;
 }
 
-// Writes the two files when there are changes: true when written, or when
-// there was nothing to write. Whatever stands in the way is said on the last
-// line, and nothing is dropped without the user's word.
+}  // namespace
+
+bool read_pilot(talmo_state& st) {
+    // Enough of the file to tell its layout; the rest is never needed here.
+    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
+    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
+    st.working = loaded.image;
+    st.layout = loaded.layout;
+    st.backup = st.working;
+    return true;
+}
+
 bool save_if_changed(const talmo_state& st) {
     if (st.changed == 0) return true;
     std::string backup = backup_host_path(st);
@@ -206,22 +215,6 @@ bool save_if_changed(const talmo_state& st) {
             return false;
         }
     }
-}
-
-}  // namespace
-
-bool read_pilot(talmo_state& st) {
-    // Enough of the file to tell its layout; the rest is never needed here.
-    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
-    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
-    st.working = loaded.image;
-    st.layout = loaded.layout;
-    st.backup = st.working;
-    return true;
-}
-
-bool save_changes(const talmo_state& st) {
-    return write_backup(st).ok() && write_pilot(st, true).ok();
 }
 
 const talmo_state& last_run_state() {

@@ -63,10 +63,12 @@ void draw_frame(const talmo_state& st);
 // The pilot file's start, host_pilot, into both images and its layout; false
 // when it cannot be opened or read.
 bool read_pilot(talmo_state& st);
-// The save: the backup file, then the pilot file, each in the file's own
-// layout and with every byte after the record as the file holds it; false
-// when either cannot be written.
-bool save_changes(const talmo_state& st);
+// The save at the end of a run: the backup file, then the pilot file, each
+// in the file's own layout and with every byte after the record as the file
+// holds it. True when written, or when there was nothing to write. Whatever
+// stands in the way is said on the last line, and nothing is dropped without
+// the user's word.
+bool save_if_changed(const talmo_state& st);
 
 // Why no terminal was opened: the cause in words for the user ("the terminal
 // is 70x20"), and whether ASSUME would have taken that terminal.
