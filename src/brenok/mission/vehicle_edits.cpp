@@ -11,6 +11,7 @@
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
 #include "mission_file/mission_values.h"
+#include "textscreen/output.h"
 
 namespace brenok {
 
@@ -174,11 +175,10 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
     scoped_window w(ctx, ctx.PTR_MISS_ED_VEH_TYPE_WIN, 3, 11, 58, 1, 7,
                     "ERR - BAD PTR_MISS_ED_VEH_TYPE_WIN = %#x\n");
     int type = rec[veh::type];
-    if (const char* t = mission::veh_type_text(type)) {
-        wk::wn_printf(w, "      It originally was a %s", t);
-    } else {
-        wk::wn_printf(w, "           It originally was an UNKNOWN TYPE %d", type);
-    }
+    wk::wn_printf(w, "%s",
+                  text_or_unknown("      It originally was a ", "           It originally was an ",
+                                  mission::veh_type_text(type), type)
+                      .c_str());
     choose_from_menu(ctx, mouse, VEH_TYPE_MENU, 6, 11, 58, 14, 7, rec[veh::type],
                      mission::type_first, mission::type_last);
 }
@@ -244,11 +244,10 @@ void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& re
     scoped_window note(ctx, ctx.*f.note.slot, f.note_at.row, f.note_at.col, f.note_at.width,
                        f.note_at.height, f.note.entry, f.note.failure_line);
     int value = rec[f.offset];
-    if (const char* t = f.text(value)) {
-        wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
-    } else {
-        wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
-    }
+    wk::wn_printf(note, "%s",
+                  text_or_unknown(ts::format("\n  Previous Setting:   %d)  ", value),
+                                  ts::format("\n  %s:  ", f.unknown_label), f.text(value), value)
+                      .c_str());
     choose_from_menu(ctx, mouse, *f.menu, f.menu_at.row, f.menu_at.col, f.menu_at.width,
                      f.menu_at.height, f.note.entry, rec[f.offset], 0, f.last);
 }
@@ -266,11 +265,10 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     wk::wn_printf(w, "\t\t                     26 = Very Mild Activity\n");
     wk::wn_printf(w, "\t\t                     32 = Very Aggressive Activity!\n");
     int act = rec[veh::activity];
-    if (const char* t = mission::veh_act_text(act)) {
-        wk::wn_printf(w, "\n\n\tPrevious Setting:\n\t\t%d)  %s\n", act, t);
-    } else {
-        wk::wn_printf(w, "\n\n\tVehicle Activity:  UNKNOWN TYPE %d\n", act);
-    }
+    wk::wn_printf(w, "%s\n",
+                  text_or_unknown(ts::format("\n\n\tPrevious Setting:\n\t\t%d)  ", act),
+                                  "\n\n\tVehicle Activity:  ", mission::veh_act_text(act), act)
+                      .c_str());
     wk::wn_printf(w, "\n\n\t\tEnter your selection (<Esc> to quit):  ");
     int32_t v = 0;
     // Any number is taken, as its low eight bits: the guidelines are advice.
