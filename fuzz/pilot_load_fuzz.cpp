@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded != (size >= 1705 && data[0] == 0)) __builtin_trap();
     if (loaded) {
         if (ctx.pilot_image != want) __builtin_trap();
-        pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+        pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
         if (!host_io::replace(path, head.data(), head.size, path, false).ok()) __builtin_trap();
         std::vector<uint8_t> after = read_file(path);
         if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0))

@@ -123,7 +123,7 @@ std::string file_name_of(const std::string& host_path) {
 // The backup, written while the pilot file is still as read: its record
 // from the backup image, the bytes after it as the load read them.
 host_io::outcome write_backup(const talmo_state& st) {
-    pilot::Head backup = pilot::store_record(st.backup, st.layout);
+    pilot::stored_record backup = pilot::store_record(st.backup, st.layout);
     return host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false,
                             &st.loaded);
 }
@@ -133,7 +133,7 @@ host_io::outcome write_backup(const talmo_state& st) {
 // been written over where it lies; it is also the whole copy that lets a
 // full disk take the pilot file in place.
 host_io::outcome write_pilot(const talmo_state& st, bool backup_written) {
-    pilot::Head working = pilot::store_record(st.working, st.layout);
+    pilot::stored_record working = pilot::store_record(st.working, st.layout);
     const std::string tail = backup_written ? backup_host_path(st) : st.host_pilot;
     return host_io::replace(st.host_pilot, working.data(), working.size, tail, backup_written,
                             &st.loaded);
@@ -161,7 +161,8 @@ bool looks_foreign(const talmo_state& st) {
 bool read_pilot(talmo_state& st) {
     // Enough of the file to tell its layout; the rest is never needed here.
     if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
-    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
+    pilot::loaded_record loaded =
+        pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
     st.working = loaded.image;
     st.layout = loaded.layout;
     st.backup = st.working;

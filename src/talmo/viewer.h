@@ -13,14 +13,14 @@
 namespace talmo {
 
 struct talmo_state {
-    pilot::PILOT working;                       // what the screens show and change
-    pilot::PILOT backup;                        // the file as read; written as the backup
-    pilot::Layout layout = pilot::Layout::dos;  // how the file holds the record
-    std::string pilot_path;                     // as shown in the frame: "ACE.PLT"
-    std::string backup_path;                    // "ACE.PBK"
-    std::string pilot_name;                     // "ACE"
-    std::string host_pilot;                     // the file actually opened here
-    host_io::file_start loaded;                 // its first bytes and stamp as read
+    pilot::PILOT working;                                 // what the screens show and change
+    pilot::PILOT backup;                                  // the file as read; written as the backup
+    pilot::file_layout layout = pilot::file_layout::dos;  // how the file holds the record
+    std::string pilot_path;                               // as shown in the frame: "ACE.PLT"
+    std::string backup_path;                              // "ACE.PBK"
+    std::string pilot_name;                               // "ACE"
+    std::string host_pilot;                               // the file actually opened here
+    host_io::file_start loaded;                           // its first bytes and stamp as read
     int16_t changed = 0;
     int16_t assume = 0;
     // Where each screen was left; all persist for the run.

@@ -46,9 +46,10 @@ const char* load_pilot(editor_context& ctx) {
     // Enough of the file to tell its layout.
     host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
     if (!r.ok()) return file_error_text(r, false);
-    pilot::Loaded loaded = pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
+    pilot::loaded_record loaded =
+        pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
     // Not even one whole record of either layout.
-    if (loaded.layout == pilot::Layout::too_short) return ERR_READ;
+    if (loaded.layout == pilot::file_layout::too_short) return ERR_READ;
     ctx.pilot_image = loaded.image;
     ctx.pilot_layout = loaded.layout;
     if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
@@ -101,7 +102,7 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     scoped_window w(ctx, ctx.PTR_PILOT_ED_PROMPT_WIN, 0, 0, 78, 23, 24,
                     "ERR - BAD PTR_PILOT_ED_PROMPT_WIN = %#x\n");
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
-    pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
+    pilot::revive_changes ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {
         wk::wn_printf(w, "\tYour pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n");
     } else if (ch.old_duty_status == 2) {
@@ -124,7 +125,7 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
 const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
-    pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+    pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
     return confirm_and_save(ctx, ctx.PTR_PILOT_ED_SAVE_WIN, 37,
                             "ERR - BAD PTR_PILOT_ED_SAVE_WIN = %#x\n", head.data(), head.size,
                             mouse);

@@ -58,7 +58,7 @@ struct editor_context {
 
     mission::mission_image mission_image;
     pilot::PILOT pilot_image;
-    pilot::Layout pilot_layout = pilot::Layout::dos;  // how the file holds it
+    pilot::file_layout pilot_layout = pilot::file_layout::dos;  // how the file holds it
 };
 
 // The start-up colours of every entry.
