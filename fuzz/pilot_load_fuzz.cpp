@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "brenok/pilot/pilot_editor.h"
+#include "console/console.h"
 #include "host_io/host_io.h"
 #include "talmo/viewer.h"
+#include "textscreen/display.h"
+#include "textscreen/scripted_terminal.h"
 
 namespace {
 
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded != (size >= 1705 && data[0] == 0)) __builtin_trap();
     if (loaded) {
         if (ctx.pilot_image != want) __builtin_trap();
-        pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+        pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
         if (!host_io::replace(path, head.data(), head.size, path, false).ok()) __builtin_trap();
         std::vector<uint8_t> after = read_file(path);
         if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0))
@@ -101,7 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     st.pilot_path = "FUZZ.PLT";
     st.host_pilot = path;
     if (!talmo::read_pilot(st) || st.working != want || st.backup != want) __builtin_trap();
-    if (!talmo::save_changes(st)) __builtin_trap();
+    // Through the program's own save, with a display to ask on: a file of
+    // another length and first byte is asked about, and saved anyway.
+    static ts::ScriptedTerminal terminal;
+    static ts::Display display{terminal};
+    console::attach(&display);
+    console::hand_back_key('y');
+    st.changed = 1;
+    const bool saved = talmo::save_if_changed(st);
+    console::attach(nullptr);
+    if (!saved) __builtin_trap();
     std::vector<uint8_t> as_read(data, data + size);
     if (as_read.size() < pilot::pilot_size && size != 1705) as_read.resize(pilot::pilot_size, 0);
     if (read_file(path) != as_read || read_file(scratch_file("FUZZ.PBK")) != as_read)

@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file as read, as a save keeps it: a file too short for a record
     // is a zero-filled DOS record, any other keeps its layout and length.
     std::vector<uint8_t> as_read = in.file;
-    const pilot::Layout layout = pilot::layout_of(as_read.size());
-    if (layout == pilot::Layout::too_short) as_read.resize(pilot::pilot_size, 0);
+    const pilot::file_layout layout = pilot::layout_of(as_read.size());
+    if (layout == pilot::file_layout::too_short) as_read.resize(pilot::pilot_size, 0);
     const size_t head = pilot::head_size(layout);
     std::vector<uint8_t> now_plt, now_pbk;
     fuzz_run::read_file(plt, now_plt);

@@ -11,7 +11,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libncurses-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
 )

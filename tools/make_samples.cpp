@@ -164,7 +164,7 @@ pilot::PILOT windows_pilot_before() {
 }
 
 std::vector<uint8_t> windows_file(const pilot::PILOT& p) {
-    pilot::Head h = pilot::store_record(p, pilot::Layout::windows);
+    pilot::stored_record h = pilot::store_record(p, pilot::file_layout::windows);
     return std::vector<uint8_t>(h.data(), h.data() + h.size);
 }
 

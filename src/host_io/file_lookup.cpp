@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+
+#include "host_io/host_io.h"
 
 namespace host_io {
 
@@ -19,11 +22,6 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
         }
     }
     return true;
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The entry of dir whose name is part in some case; the smallest such name
@@ -49,7 +47,7 @@ bool find_in_directory(const std::string& dir, const std::string& part, std::str
 
 std::string find_host_path(const std::string& name_as_given) {
     // A name that exists as typed is the file meant, a "\" in it included.
-    if (!name_as_given.empty() && exists(name_as_given)) return name_as_given;
+    if (!name_as_given.empty() && exists(name_as_given, if_unseen::absent)) return name_as_given;
     std::string name = name_as_given;
     for (char& c : name) {
         if (c == '\\') c = '/';
@@ -72,7 +70,7 @@ std::string find_host_path(const std::string& name_as_given) {
             continue;
         }
         std::string candidate = out + part;
-        if (resolving && part != "." && part != ".." && !exists(candidate)) {
+        if (resolving && part != "." && part != ".." && !exists(candidate, if_unseen::absent)) {
             std::string found;
             if (find_in_directory(out, part, found)) {
                 candidate = out + found;
@@ -104,6 +102,17 @@ std::string kind_of_non_file(const std::string& path) {
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
     if (S_ISSOCK(st.st_mode)) return "a socket";
     return {};
+}
+
+std::string draw_temp_name(const std::string& directory) {
+    for (unsigned long n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "TMP%lu.$$$", n);
+        // A name that cannot be looked at is as free as any: the copy made
+        // to it says whether it could be written. Taken that way, the draw
+        // also ends in a directory that may not be searched.
+        if (!exists(directory + name, if_unseen::absent)) return name;
+    }
 }
 
 }  // namespace host_io

@@ -18,6 +18,10 @@ std::string find_host_path(const std::string& name);
 // current directory.
 std::string host_directory(const std::string& host_path);
 
+// The first free TMP<n>.$$$ in a directory (given with its trailing separator,
+// or empty for the current directory): the name of a backup copy.
+std::string draw_temp_name(const std::string& directory);
+
 // What stands under a name that is not a file to read, in words: "a
 // directory", "a pipe", "a device", "a socket", "a link loop", "a link to
 // nothing"; empty for a regular file and for a name that does not exist.

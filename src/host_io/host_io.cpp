@@ -581,9 +581,10 @@ bool changed_since(const std::string& path, const file_start& loaded) {
     return !same_stamp(loaded.stamp, now.stamp) || now.bytes != loaded.bytes;
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path, if_unseen unseen) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    return unseen == if_unseen::exists && errno != ENOENT;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -66,8 +66,12 @@ outcome read_start(const std::string& path, size_t limit, file_start& out);
 // bytes. A file that can no longer be read counts as changed.
 bool changed_since(const std::string& path, const file_start& loaded);
 
+// What a name that cannot be looked at (a directory on its path that may not
+// be searched, a path too long) is taken for.
+enum class if_unseen { exists, absent };
+
 // Whether anything (a file, a directory, a link) has the name.
-bool exists(const std::string& path);
+bool exists(const std::string& path, if_unseen unseen = if_unseen::exists);
 
 // Whether the two names lead to one file (links and case-folding names
 // included). False when either does not exist.

@@ -5,18 +5,18 @@
 
 namespace pilot {
 
-Layout layout_of(uint64_t length) {
-    if (length < windows_record_size) return Layout::too_short;
-    if (length == windows_record_size) return Layout::windows;
-    if (length == 2 * windows_record_size) return Layout::windows_double;
-    return Layout::dos;
+file_layout layout_of(uint64_t length) {
+    if (length < windows_record_size) return file_layout::too_short;
+    if (length == windows_record_size) return file_layout::windows;
+    if (length == 2 * windows_record_size) return file_layout::windows_double;
+    return file_layout::dos;
 }
 
-size_t head_size(Layout layout) {
+size_t head_size(file_layout layout) {
     return is_windows(layout) ? windows_record_size : dos_record_size;
 }
 
-PILOT load_record(const uint8_t* start, size_t count, Layout layout) {
+PILOT load_record(const uint8_t* start, size_t count, file_layout layout) {
     PILOT p;
     if (start == nullptr) count = 0;
     count = std::min(count, head_size(layout));
@@ -31,15 +31,15 @@ PILOT load_record(const uint8_t* start, size_t count, Layout layout) {
     return p;
 }
 
-Loaded load_file_start(const uint8_t* start, size_t count) {
-    Loaded l;
+loaded_record load_file_start(const uint8_t* start, size_t count) {
+    loaded_record l;
     l.layout = layout_of(count);
     l.image = load_record(start, count, l.layout);
     return l;
 }
 
-Head store_record(const PILOT& p, Layout layout) {
-    Head h;
+stored_record store_record(const PILOT& p, file_layout layout) {
+    stored_record h;
     h.size = head_size(layout);
     if (is_windows(layout)) {
         std::memcpy(h.bytes.data(), p.bytes.data(), windows_gap);

@@ -18,15 +18,15 @@
 
 namespace pilot {
 
-enum class Layout : uint8_t {
+enum class file_layout : uint8_t {
     too_short,       // fewer than 1705 bytes: no whole record
     dos,             // 1706 bytes, or any other length from 1706 on: the record, then a tail
     windows,         // 1705 bytes
     windows_double,  // 3410 bytes: two Windows records
 };
 
-inline constexpr bool is_windows(Layout layout) {
-    return layout == Layout::windows || layout == Layout::windows_double;
+inline constexpr bool is_windows(file_layout layout) {
+    return layout == file_layout::windows || layout == file_layout::windows_double;
 }
 
 inline constexpr size_t dos_record_size = pilot_size;
@@ -43,32 +43,32 @@ inline constexpr size_t layout_probe_size = 2 * windows_record_size + 1;
 
 // The layout of a file of `length` bytes. The count of a read limited to
 // layout_probe_size gives the same answer as the file's whole length.
-Layout layout_of(uint64_t length);
+file_layout layout_of(uint64_t length);
 
 // The size of the head of a file in the layout: 1705 for the Windows
 // layouts, 1706 for DOS and for a too-short file (saved as a whole, zero-filled
 // DOS record).
-size_t head_size(Layout layout);
+size_t head_size(file_layout layout);
 
 // The image of a file whose first `count` bytes are at `start`, in the given
 // layout. Bytes the file lacks read as 0.
-PILOT load_record(const uint8_t* start, size_t count, Layout layout);
+PILOT load_record(const uint8_t* start, size_t count, file_layout layout);
 
 // A file's start read into the image, and the layout it was in.
-struct Loaded {
+struct loaded_record {
     PILOT image;
-    Layout layout = Layout::too_short;
+    file_layout layout = file_layout::too_short;
 };
 // `start` holds the file's first `count` bytes: all of it, or at least
 // layout_probe_size bytes of a longer file.
-Loaded load_file_start(const uint8_t* start, size_t count);
+loaded_record load_file_start(const uint8_t* start, size_t count);
 
 // The head a save writes: the image in the layout, head_size(layout) bytes.
-struct Head {
+struct stored_record {
     std::array<uint8_t, pilot_size> bytes{};
     size_t size = 0;
     const uint8_t* data() const { return bytes.data(); }
 };
-Head store_record(const PILOT& p, Layout layout);
+stored_record store_record(const PILOT& p, file_layout layout);
 
 }  // namespace pilot

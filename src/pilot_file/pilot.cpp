@@ -47,8 +47,8 @@ int editor_tour_missions(int tour) {
     return tour >= 0 && tour < 3 ? tour_missions_in_use(tour) : 0;
 }
 
-ReviveChanges revive(PILOT& p) {
-    ReviveChanges ch;
+revive_changes revive(PILOT& p) {
+    revive_changes ch;
     uint8_t duty = get_u8(p, off::duty_status);
     if (duty == 1 || duty == 2) {
         ch.old_duty_status = duty;

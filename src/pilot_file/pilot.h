@@ -92,12 +92,12 @@ int editor_tour_missions(int tour);
 // Cross-field rules.
 
 // What a revive changed, for the list the editor shows.
-struct ReviveChanges {
+struct revive_changes {
     int old_duty_status = 0;        // 1 captured, 2 dead; 0 when nothing changed
     bool tour_reactivated[3] = {};  // tours 1 to 3
     uint16_t craft_lost = 0;        // count cleared, 0 when none
 };
-ReviveChanges revive(PILOT& p);
+revive_changes revive(PILOT& p);
 
 // Writes a tour's status with its side effects: a non-zero status sets the
 // mark byte when it is 0, an active tour becomes the current one.

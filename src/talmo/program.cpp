@@ -123,7 +123,7 @@ std::string file_name_of(const std::string& host_path) {
 // The backup, written while the pilot file is still as read: its record
 // from the backup image, the bytes after it as the load read them.
 host_io::outcome write_backup(const talmo_state& st) {
-    pilot::Head backup = pilot::store_record(st.backup, st.layout);
+    pilot::stored_record backup = pilot::store_record(st.backup, st.layout);
     return host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false,
                             &st.loaded);
 }
@@ -133,7 +133,7 @@ host_io::outcome write_backup(const talmo_state& st) {
 // been written over where it lies; it is also the whole copy that lets a
 // full disk take the pilot file in place.
 host_io::outcome write_pilot(const talmo_state& st, bool backup_written) {
-    pilot::Head working = pilot::store_record(st.working, st.layout);
+    pilot::stored_record working = pilot::store_record(st.working, st.layout);
     const std::string tail = backup_written ? backup_host_path(st) : st.host_pilot;
     return host_io::replace(st.host_pilot, working.data(), working.size, tail, backup_written,
                             &st.loaded);
@@ -156,9 +156,19 @@ bool looks_foreign(const talmo_state& st) {
     return !pilot_length && !format_byte;
 }
 
-// Writes the two files when there are changes: true when written, or when
-// there was nothing to write. Whatever stands in the way is said on the last
-// line, and nothing is dropped without the user's word.
+}  // namespace
+
+bool read_pilot(talmo_state& st) {
+    // Enough of the file to tell its layout; the rest is never needed here.
+    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
+    pilot::loaded_record loaded =
+        pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
+    st.working = loaded.image;
+    st.layout = loaded.layout;
+    st.backup = st.working;
+    return true;
+}
+
 bool save_if_changed(const talmo_state& st) {
     if (st.changed == 0) return true;
     std::string backup = backup_host_path(st);
@@ -206,22 +216,6 @@ bool save_if_changed(const talmo_state& st) {
             return false;
         }
     }
-}
-
-}  // namespace
-
-bool read_pilot(talmo_state& st) {
-    // Enough of the file to tell its layout; the rest is never needed here.
-    if (!host_io::read_start(st.host_pilot, pilot::layout_probe_size, st.loaded).ok()) return false;
-    pilot::Loaded loaded = pilot::load_file_start(st.loaded.bytes.data(), st.loaded.bytes.size());
-    st.working = loaded.image;
-    st.layout = loaded.layout;
-    st.backup = st.working;
-    return true;
-}
-
-bool save_changes(const talmo_state& st) {
-    return write_backup(st).ok() && write_pilot(st, true).ok();
 }
 
 const talmo_state& last_run_state() {

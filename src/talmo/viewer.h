@@ -13,14 +13,14 @@
 namespace talmo {
 
 struct talmo_state {
-    pilot::PILOT working;                       // what the screens show and change
-    pilot::PILOT backup;                        // the file as read; written as the backup
-    pilot::Layout layout = pilot::Layout::dos;  // how the file holds the record
-    std::string pilot_path;                     // as shown in the frame: "ACE.PLT"
-    std::string backup_path;                    // "ACE.PBK"
-    std::string pilot_name;                     // "ACE"
-    std::string host_pilot;                     // the file actually opened here
-    host_io::file_start loaded;                 // its first bytes and stamp as read
+    pilot::PILOT working;                                 // what the screens show and change
+    pilot::PILOT backup;                                  // the file as read; written as the backup
+    pilot::file_layout layout = pilot::file_layout::dos;  // how the file holds the record
+    std::string pilot_path;                               // as shown in the frame: "ACE.PLT"
+    std::string backup_path;                              // "ACE.PBK"
+    std::string pilot_name;                               // "ACE"
+    std::string host_pilot;                               // the file actually opened here
+    host_io::file_start loaded;                           // its first bytes and stamp as read
     int16_t changed = 0;
     int16_t assume = 0;
     // Where each screen was left; all persist for the run.
@@ -63,10 +63,12 @@ void draw_frame(const talmo_state& st);
 // The pilot file's start, host_pilot, into both images and its layout; false
 // when it cannot be opened or read.
 bool read_pilot(talmo_state& st);
-// The save: the backup file, then the pilot file, each in the file's own
-// layout and with every byte after the record as the file holds it; false
-// when either cannot be written.
-bool save_changes(const talmo_state& st);
+// The save at the end of a run: the backup file, then the pilot file, each
+// in the file's own layout and with every byte after the record as the file
+// holds it. True when written, or when there was nothing to write. Whatever
+// stands in the way is said on the last line, and nothing is dropped without
+// the user's word.
+bool save_if_changed(const talmo_state& st);
 
 // Why no terminal was opened: the cause in words for the user ("the terminal
 // is 70x20"), and whether ASSUME would have taken that terminal.

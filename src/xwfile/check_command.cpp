@@ -163,7 +163,7 @@ pilot_values pilot_values_of(const loaded_file& f) {
     pilot_values p;
     const uint8_t* rec = f.record_data(f.first());
     p.file_size = f.bytes.size();
-    p.readable_layout = f.layout != pilot::Layout::too_short;
+    p.readable_layout = f.layout != pilot::file_layout::too_short;
     p.format = value(format, rec);
     p.duty_status = value(duty, rec);
     p.rank = value(rank, rec);

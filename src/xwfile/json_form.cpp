@@ -13,7 +13,7 @@ namespace xwfile {
 
 namespace {
 
-const char* layout_word(pilot::Layout l) {
+const char* layout_word(pilot::file_layout l) {
     return pilot::is_windows(l) ? "windows" : "dos";
 }
 
@@ -347,12 +347,12 @@ std::optional<made_file> pilot_from_json(const json& doc, std::string& why) {
     if (!tail) return std::nullopt;
     made_file m;
     if (whole) {
-        pilot::Layout layout = windows ? pilot::Layout::windows : pilot::Layout::dos;
-        pilot::Head h = pilot::store_record(image, layout);
+        pilot::file_layout layout = windows ? pilot::file_layout::windows : pilot::file_layout::dos;
+        pilot::stored_record h = pilot::store_record(image, layout);
         m.bytes.assign(h.data(), h.data() + h.size);
         m.bytes.insert(m.bytes.end(), tail->begin(), tail->end());
         // The length tells the layout, so it must tell the one the document gives.
-        pilot::Layout read_as = pilot::layout_of(m.bytes.size());
+        pilot::file_layout read_as = pilot::layout_of(m.bytes.size());
         if (pilot::is_windows(read_as) != windows) {
             why = "tail: a " + std::string(windows ? "Windows" : "DOS") +
                   " record with a tail of " + std::to_string(tail->size()) +

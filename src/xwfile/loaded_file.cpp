@@ -129,7 +129,7 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
         size_t head = pilot::head_size(f.layout);
         record_ref r{&pilot::pilot_fields, "", 0, pilot::pilot_size, 0};
         f.tail_offset = std::min(head, size);
-        if (f.layout == pilot::Layout::too_short) {
+        if (f.layout == pilot::file_layout::too_short) {
             r.present = size;
             f.missing = range_text(size, pilot::pilot_size - 1) + ": " + first_missing_field(r) +
                         " and every field after it";
@@ -200,7 +200,7 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
 std::vector<uint8_t> rebuild(const loaded_file& f) {
     std::vector<uint8_t> out;
     if (f.kind == file_kind::pilot) {
-        pilot::Head h = pilot::store_record(f.pilot_image(), f.layout);
+        pilot::stored_record h = pilot::store_record(f.pilot_image(), f.layout);
         out.assign(h.data(), h.data() + std::min(h.size, f.tail_offset));
     } else {
         out.assign(f.storage.begin(), f.storage.begin() + static_cast<long>(f.tail_offset));
@@ -213,14 +213,14 @@ std::string heading(const loaded_file& f) {
     std::string s = kind_name(f.kind);
     if (f.kind == file_kind::pilot) {
         switch (f.layout) {
-            case pilot::Layout::windows:
-            case pilot::Layout::windows_double:
+            case pilot::file_layout::windows:
+            case pilot::file_layout::windows_double:
                 s += ", Windows layout";
                 break;
-            case pilot::Layout::dos:
+            case pilot::file_layout::dos:
                 s += ", DOS layout";
                 break;
-            case pilot::Layout::too_short:
+            case pilot::file_layout::too_short:
                 s += ", cut off";
                 break;
         }

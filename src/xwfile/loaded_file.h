@@ -39,7 +39,7 @@ struct loaded_file {
     // layout maps it to the file), the file's own bytes for a mission, with
     // zeros for whatever a cut-off file lacks.
     std::vector<uint8_t> storage;
-    pilot::Layout layout = pilot::Layout::dos;  // pilots only
+    pilot::file_layout layout = pilot::file_layout::dos;  // pilots only
     std::vector<record_ref> records;
     // Where the bytes after the records begin in the file; in a cut-off
     // file, where its last whole field ends.

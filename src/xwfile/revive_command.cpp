@@ -35,7 +35,7 @@ class revive_command : public command {
             return exit_trouble;
         }
         pilot::PILOT p = f->pilot_image();
-        pilot::ReviveChanges ch = pilot::revive(p);
+        pilot::revive_changes ch = pilot::revive(p);
         // The lines of the editor's summary window, in its order.
         if (ch.old_duty_status == 1)
             io.out << "Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n";

@@ -4,6 +4,7 @@
 
 #include "brenok/shell/file_names.h"
 #include "brenok_run.h"
+#include "host_io/file_lookup.h"
 #include "textscreen/display.h"
 #include "textscreen/keys.h"
 
@@ -260,14 +261,14 @@ TEST(FileNames, FieldsAreCutButPathsKeptWhole) {
 TEST(FileNames, BackupNameIsTheFirstFree) {
     TempDir dir;
     std::string d = dir.path() + "/";
-    EXPECT_EQ(brenok::draw_temp_name(d), "TMP1.$$$");
+    EXPECT_EQ(host_io::draw_temp_name(d), "TMP1.$$$");
     dir.write("TMP1.$$$", {});
     dir.write("TMP2.$$$", {});
     dir.write("TMP4.$$$", {});
-    EXPECT_EQ(brenok::draw_temp_name(d), "TMP3.$$$");
+    EXPECT_EQ(host_io::draw_temp_name(d), "TMP3.$$$");
     // A dangling link counts as taken: the copy must never write through it.
     ::symlink("/nonexistent/target", dir.file("TMP3.$$$").c_str());
-    EXPECT_EQ(brenok::draw_temp_name(d), "TMP5.$$$");
+    EXPECT_EQ(host_io::draw_temp_name(d), "TMP5.$$$");
 }
 
 }  // namespace

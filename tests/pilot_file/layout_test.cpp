@@ -9,15 +9,15 @@ namespace {
 
 using namespace pilot;
 
-const char* name_of(Layout l) {
+const char* name_of(file_layout l) {
     switch (l) {
-        case Layout::too_short:
+        case file_layout::too_short:
             return "too short";
-        case Layout::dos:
+        case file_layout::dos:
             return "DOS";
-        case Layout::windows:
+        case file_layout::windows:
             return "Windows";
-        case Layout::windows_double:
+        case file_layout::windows_double:
             return "Windows double";
     }
     return "?";
@@ -33,12 +33,12 @@ std::vector<uint8_t> patterned_file(size_t size) {
 
 // What a load gets from a file: the start a read limited to the probe size
 // gives.
-Loaded load(const std::vector<uint8_t>& file) {
+loaded_record load(const std::vector<uint8_t>& file) {
     return load_file_start(file.data(), std::min(file.size(), layout_probe_size));
 }
 
 // A file after a save: the head laid over its start, the rest as it was.
-std::vector<uint8_t> saved(const std::vector<uint8_t>& file, const Head& head) {
+std::vector<uint8_t> saved(const std::vector<uint8_t>& file, const stored_record& head) {
     std::vector<uint8_t> out(head.data(), head.data() + head.size);
     if (file.size() > head.size) out.insert(out.end(), file.begin() + head.size, file.end());
     return out;
@@ -47,20 +47,20 @@ std::vector<uint8_t> saved(const std::vector<uint8_t>& file, const Head& head) {
 TEST(PilotLayouts, TheLengthTellsTheLayout) {
     const struct {
         uint64_t length;
-        Layout layout;
+        file_layout layout;
         size_t head;
     } cases[] = {
-        {0, Layout::too_short, 1706},
-        {1, Layout::too_short, 1706},
-        {1704, Layout::too_short, 1706},
-        {1705, Layout::windows, 1705},
-        {1706, Layout::dos, 1706},
-        {1707, Layout::dos, 1706},
-        {3409, Layout::dos, 1706},
-        {3410, Layout::windows_double, 1705},
-        {3411, Layout::dos, 1706},
-        {3412, Layout::dos, 1706},
-        {uint64_t{1} << 40, Layout::dos, 1706},
+        {0, file_layout::too_short, 1706},
+        {1, file_layout::too_short, 1706},
+        {1704, file_layout::too_short, 1706},
+        {1705, file_layout::windows, 1705},
+        {1706, file_layout::dos, 1706},
+        {1707, file_layout::dos, 1706},
+        {3409, file_layout::dos, 1706},
+        {3410, file_layout::windows_double, 1705},
+        {3411, file_layout::dos, 1706},
+        {3412, file_layout::dos, 1706},
+        {uint64_t{1} << 40, file_layout::dos, 1706},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(layout_of(c.length), c.layout) << c.length << " bytes";
@@ -77,16 +77,16 @@ TEST(PilotLayouts, TheLengthTellsTheLayout) {
 TEST(PilotLayouts, EachSizeRoundTripsByteForByte) {
     const struct {
         size_t size;
-        Layout layout;
+        file_layout layout;
     } cases[] = {
-        {1705, Layout::windows},        {1706, Layout::dos}, {1800, Layout::dos},
-        {3410, Layout::windows_double}, {3412, Layout::dos}, {5000, Layout::dos},
+        {1705, file_layout::windows},        {1706, file_layout::dos}, {1800, file_layout::dos},
+        {3410, file_layout::windows_double}, {3412, file_layout::dos}, {5000, file_layout::dos},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> file = patterned_file(c.size);
-        Loaded l = load(file);
+        loaded_record l = load(file);
         ASSERT_EQ(l.layout, c.layout) << c.size;
-        Head head = store_record(l.image, l.layout);
+        stored_record head = store_record(l.image, l.layout);
         EXPECT_EQ(head.size, head_size(c.layout)) << c.size;
         EXPECT_TRUE(std::equal(head.data(), head.data() + head.size, file.begin())) << c.size;
         EXPECT_EQ(saved(file, head), file) << c.size << " bytes, " << name_of(c.layout);
@@ -95,21 +95,21 @@ TEST(PilotLayouts, EachSizeRoundTripsByteForByte) {
 
 TEST(PilotLayouts, WindowsRecordSitsOneByteLowerFromTheTourStatusOn) {
     std::vector<uint8_t> file = patterned_file(1705);
-    Loaded l = load(file);
+    loaded_record l = load(file);
     for (size_t i = 0; i < 735; ++i) ASSERT_EQ(l.image.bytes[i], file[i]) << "byte " << i;
     EXPECT_EQ(l.image.bytes[windows_gap], 0) << "the byte a Windows record has no room for";
     for (size_t i = 735; i < 1705; ++i) ASSERT_EQ(l.image.bytes[i + 1], file[i]) << "byte " << i;
 
     // Whatever the image holds at the gap, a Windows head has no place for it.
     l.image.bytes[windows_gap] = 0xEE;
-    Head head = store_record(l.image, Layout::windows);
+    stored_record head = store_record(l.image, file_layout::windows);
     EXPECT_TRUE(std::equal(head.data(), head.data() + head.size, file.begin()));
 
     // A double file reads its first record the same way.
     std::vector<uint8_t> twice = patterned_file(3410);
-    Loaded d = load(twice);
-    EXPECT_EQ(d.layout, Layout::windows_double);
-    EXPECT_EQ(d.image, load_record(twice.data(), 1705, Layout::windows));
+    loaded_record d = load(twice);
+    EXPECT_EQ(d.layout, file_layout::windows_double);
+    EXPECT_EQ(d.image, load_record(twice.data(), 1705, file_layout::windows));
 }
 
 // The named fields from the tour status on, where a Windows file holds
@@ -146,7 +146,7 @@ TEST(PilotLayouts, NamedFieldsAtTheirWindowsOffsets) {
         std::vector<uint8_t> file(1705, 0);
         for (int b = 0; b < c.width; ++b)
             file[c.windows_at + b] = static_cast<uint8_t>(value >> (8 * b));
-        Loaded l = load(file);
+        loaded_record l = load(file);
         uint32_t got = c.width == 1   ? get_u8(l.image, c.image_at)
                        : c.width == 2 ? get_u16(l.image, c.image_at)
                                       : get_u32(l.image, c.image_at);
@@ -155,7 +155,7 @@ TEST(PilotLayouts, NamedFieldsAtTheirWindowsOffsets) {
         PILOT p;
         for (int b = 0; b < c.width; ++b)
             p.bytes[c.image_at + b] = static_cast<uint8_t>(value >> (8 * b));
-        Head head = store_record(p, Layout::windows_double);
+        stored_record head = store_record(p, file_layout::windows_double);
         EXPECT_TRUE(std::equal(head.data(), head.data() + head.size, file.begin()));
     }
     // The last field ends the record.
@@ -168,7 +168,7 @@ TEST(PilotLayouts, AnEditLeavesTheSecondRecordAndTheTail) {
     for (size_t size : {size_t{3410}, size_t{3412}, size_t{1900}}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> file = patterned_file(size);
-        Loaded l = load(file);
+        loaded_record l = load(file);
         set_u16(l.image, off::total_craft_lost, 0);
         set_u8(l.image, off::tod_status + 0, 1);
         std::vector<uint8_t> after = saved(file, store_record(l.image, l.layout));
@@ -188,12 +188,12 @@ TEST(PilotLayouts, AShortFileLoadsWithZerosAndSavesAsAWholeRecord) {
     for (size_t size : {size_t{0}, size_t{100}, size_t{1704}}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> file = patterned_file(size);
-        Loaded l = load_file_start(file.empty() ? nullptr : file.data(), file.size());
-        EXPECT_EQ(l.layout, Layout::too_short);
+        loaded_record l = load_file_start(file.empty() ? nullptr : file.data(), file.size());
+        EXPECT_EQ(l.layout, file_layout::too_short);
         std::vector<uint8_t> want = file;
         want.resize(pilot_size, 0);
         EXPECT_TRUE(std::equal(want.begin(), want.end(), l.image.bytes.begin()));
-        Head head = store_record(l.image, l.layout);
+        stored_record head = store_record(l.image, l.layout);
         EXPECT_EQ(std::vector<uint8_t>(head.data(), head.data() + head.size), want);
     }
 }

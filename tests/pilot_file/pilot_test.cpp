@@ -57,7 +57,7 @@ TEST(PilotRules, ReviveTouchesOnlyItsFields) {
     set_u8(p, off::tod_status + 3, 2);
     set_u16(p, off::total_craft_lost, 7);
     PILOT before = p;
-    ReviveChanges ch = revive(p);
+    revive_changes ch = revive(p);
     EXPECT_EQ(ch.old_duty_status, 2);
     EXPECT_TRUE(ch.tour_reactivated[0]);
     EXPECT_FALSE(ch.tour_reactivated[1]);

@@ -386,7 +386,7 @@ TEST(XwfileShow, KnownFilesGiveKnownLines) {
     pilot::set_u16(p, pilot::off::vehicle_kills + 6, 12);
     p.bytes[20] = 0xAB;                                    // in a reserved run
     pilot::set_u32(p, pilot::hist_score_offset(0, 7), 5);  // an unused slot
-    pilot::Head h = pilot::store_record(p, pilot::Layout::windows);
+    pilot::stored_record h = pilot::store_record(p, pilot::file_layout::windows);
     dir.write("w.plt", std::vector<uint8_t>(h.data(), h.data() + h.size));
     result r = xw({"show", dir.file("w.plt")});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -40,15 +40,14 @@ void hex_edit(wk::Window* w, uint8_t* record, size_t size, int index, const hex_
         }
         wk::wn_printf(w, "%s", screen.gap);
         wk::wn_printf(w, "            Enter BYTE OFFSET to change (<Esc> to quit):  ");
-        char reply[10];
-        wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
-        if (reply[0] == '\0') return;
-        int32_t offset = typed_number(reply);
+        int32_t offset = 0;
+        if (!read_number(w, offset)) return;
         if (offset < 0 || static_cast<size_t>(offset) >= size) continue;
 
         wk::wn_printf(w, "\n             Offset %d has a value of %02x, ENTER a\n",
                       static_cast<int>(offset), record[offset]);
         wk::wn_printf(w, "                  new LOWER-CASE HEX BYTE value (<Esc> to quit): ");
+        char reply[10];
         wk::wn_gets(w, reply, sizeof reply, wk::gets_listed, hex_digits);
         if (reply[0] == '\0' || std::strlen(reply) > 2) return;
         record[offset] = parse_hex_byte(reply);

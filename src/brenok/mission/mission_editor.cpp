@@ -1,22 +1,17 @@
 #include "brenok/mission/mission_editor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
+#include "brenok/shell/editor_run.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
 #include "brenok/shell/window_table.h"
 #include "mission_file/mission_image.h"
-#include "textscreen/display.h"
-#include "textscreen/keys.h"
 
 namespace brenok {
 
@@ -44,8 +39,7 @@ menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
 const char* load_mission(editor_context& ctx) {
     // As far as the image can reach: a file never fills more than the tables.
     host_io::outcome r = host_io::read_start(ctx.file_path, mission::max_image_size, ctx.loaded);
-    if (r.st == host_io::status::open_failed) return ERR_OPEN;
-    if (!r.ok()) return ERR_READ;
+    if (!r.ok()) return file_error_text(r, false);
     const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
         case mission::load_status::ok:
@@ -58,42 +52,43 @@ const char* load_mission(editor_context& ctx) {
     return ERR_READ;
 }
 
-const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
-    const char* err = load_mission(ctx);
-    if (err[0] != '\0') return err;
-    // Our own copy, never a shell command built from the names, of the
-    // bytes just read, through the file still open from the load.
-    ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
-    for (;;) {
-        int16_t v = menu_select(ctx, win::mission_main_menu, MISS_ED_MAIN_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-                show_vehicle_summary(ctx, mouse);
-                break;
-            case 2:
-                edit_vehicle_records(ctx, mouse);
-                break;
-            case 3:
-                if (ctx.mission_image.object_count != 0) {
-                    object_editor(ctx, mouse);
-                } else {
-                    show_no_objects_notice(ctx, mouse);
-                }
-                break;
-            case 4:
-                show_top_of_file(ctx, mouse);
-                break;
-            // A failed save has shown why and kept the edits; it is
-            // reported again at the end unless a later save succeeded.
-            case 5:
-                save_mission(ctx, mouse);
-                break;
-            case menu_quit:
-                return ctx.save_error;
-            default:
-                break;
-        }
+namespace {
+
+int16_t mission_main_menu(editor_context& ctx, wk::Mouse* mouse) {
+    return menu_select(ctx, win::mission_main_menu, MISS_ED_MAIN_MENU, 1, mouse);
+}
+
+void run_mission_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
+    switch (choice) {
+        case 1:
+            show_vehicle_summary(ctx, mouse);
+            break;
+        case 2:
+            edit_vehicle_records(ctx, mouse);
+            break;
+        case 3:
+            if (ctx.mission_image.object_count != 0) {
+                object_editor(ctx, mouse);
+            } else {
+                show_no_objects_notice(ctx, mouse);
+            }
+            break;
+        case 4:
+            show_top_of_file(ctx, mouse);
+            break;
+        case 5:
+            save_mission(ctx, mouse);
+            break;
+        default:
+            break;
     }
+}
+
+}  // namespace
+
+const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
+    static constexpr editor_steps steps{load_mission, mission_main_menu, run_mission_choice};
+    return run_editor(ctx, mouse, steps);
 }
 
 void show_no_objects_notice(editor_context& ctx, wk::Mouse* mouse) {

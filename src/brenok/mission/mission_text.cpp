@@ -13,6 +13,12 @@ std::string object_name(const mission::object_record& rec) {
     return mission::record_name(rec.data(), rec.size());
 }
 
+std::string text_or_unknown(const std::string& label, const std::string& unknown_label,
+                            const char* text, int value) {
+    if (text != nullptr) return label + text;
+    return unknown_label + ts::format("UNKNOWN TYPE %d", value);
+}
+
 std::vector<std::string> vehicle_field_lines(const mission::vehicle_record& rec, int record_number,
                                              bool end_with_newline) {
     using namespace mission;
@@ -20,38 +26,21 @@ std::vector<std::string> vehicle_field_lines(const mission::vehicle_record& rec,
     lines.push_back(ts::format("File Record Number:      %d\n", record_number));
     lines.push_back(ts::format("Vehicle Name:            %s\n", vehicle_name(rec).c_str()));
 
-    int type = rec[veh::type];
-    if (const char* t = veh_type_text(type)) {
-        lines.push_back(ts::format("Vehicle Type:            %s\n", t));
-    } else {
-        lines.push_back(ts::format("Vehicle Type:            UNKNOWN TYPE %d\n", type));
-    }
+    const auto coded = [&](const char* label, const char* unknown_label, const char* text,
+                           int value) {
+        lines.push_back(text_or_unknown(label, unknown_label, text, value) + "\n");
+    };
+    coded("Vehicle Type:            ", "Vehicle Type:            ", veh_type_text(rec[veh::type]),
+          rec[veh::type]);
     lines.push_back(ts::format("Number Of Vehicles:      %d\n", rec[veh::count]));
-
-    int imp = rec[veh::importance];
-    if (const char* t = veh_imp_text(imp)) {
-        lines.push_back(ts::format("Vehicle Importance:      %s\n", t));
-    } else {
-        lines.push_back(ts::format("Vehicle Importance:      UNKNOWN TYPE %d\n", imp));
-    }
-    int acc = rec[veh::accuracy];
-    if (const char* t = veh_acc_text(acc)) {
-        lines.push_back(ts::format("Vehicle Accuracy:        %s\n", t));
-    } else {
-        lines.push_back(ts::format("Vehicle Accuracy:      UNKNOWN TYPE %d\n", acc));
-    }
-    int radid = rec[veh::radar_id];
-    if (const char* t = veh_radid_text(radid)) {
-        lines.push_back(ts::format("Vehicle ID:              %s\n", t));
-    } else {
-        lines.push_back(ts::format("Vehicle ID:      UNKNOWN TYPE %d\n", radid));
-    }
-    int act = rec[veh::activity];
-    if (const char* t = veh_act_text(act)) {
-        lines.push_back(ts::format("Vehicle Activity:      %s\n", t));
-    } else {
-        lines.push_back(ts::format("Vehicle Activity:        UNKNOWN TYPE %d\n", act));
-    }
+    coded("Vehicle Importance:      ", "Vehicle Importance:      ",
+          veh_imp_text(rec[veh::importance]), rec[veh::importance]);
+    coded("Vehicle Accuracy:        ", "Vehicle Accuracy:      ", veh_acc_text(rec[veh::accuracy]),
+          rec[veh::accuracy]);
+    coded("Vehicle ID:              ", "Vehicle ID:      ", veh_radid_text(rec[veh::radar_id]),
+          rec[veh::radar_id]);
+    coded("Vehicle Activity:      ", "Vehicle Activity:        ", veh_act_text(rec[veh::activity]),
+          rec[veh::activity]);
 
     const char* nl = end_with_newline ? "\n" : "";
     if (cmd_values_all_ff(rec)) {

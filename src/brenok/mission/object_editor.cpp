@@ -69,11 +69,11 @@ void change_type(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\tMAZE OBJECTS                   TYPES 58 to 69\n");
     wk::wn_printf(w, "\n\tThis object was previously a type %d\n", rec[obj::type]);
     wk::wn_printf(w, "\t\tEnter your selection:  (<Esc> to quit)   ");
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t v = 0;
+    const bool given = read_number(w, v);
     w.close();
     // Any number is taken, as its low eight bits: the guide is not complete.
-    if (reply[0] != '\0') rec[obj::type] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
+    if (given) rec[obj::type] = static_cast<uint8_t>(v & 0xFF);
 }
 
 void change_count(editor_context& ctx, object_record& rec) {
@@ -88,12 +88,10 @@ void change_count(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\twill generate 9 mines.  Mines are some of the nastiest objects\n");
     wk::wn_printf(w, "\tto confront.  Try a number and see what happens!\n");
     wk::wn_printf(w, "\n\n\t  How many objects? It was %d. (<Esc> to quit):  ", rec[obj::count]);
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t n = 0;
+    const bool given = read_number_in(w, 0, 255, n);
     w.close();
-    if (reply[0] == '\0') return;
-    int32_t n = typed_number(reply);
-    if (n >= 0 && n <= 255) rec[obj::count] = static_cast<uint8_t>(n);
+    if (given) rec[obj::count] = static_cast<uint8_t>(n);
 }
 
 // The name, type and number lines of both summaries, each after `indent`;

@@ -39,13 +39,12 @@ void ask_in_record_prompt(editor_context& ctx, const window_spec& prompt,
 
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& s) {
     for (;;) {
-        char reply[10];
-        ask_in_record_prompt(ctx, s.prompt,
-                             ts::format("\n  What Record do you want to edit? (1-%d)   ", s.count),
-                             reply, wk::gets_numeric);
-        if (reply[0] == '\0') return;
-        int32_t n = typed_number(reply);
-        if (n < 1 || n > s.count) return;
+        int32_t n = 0;
+        {
+            scoped_window w(ctx, s.prompt);
+            wk::wn_printf(w, "\n  What Record do you want to edit? (1-%d)   ", s.count);
+            if (!read_number_in(w, 1, s.count, n)) return;
+        }
         if (!record_loop(ctx, mouse, s, n)) return;
     }
 }

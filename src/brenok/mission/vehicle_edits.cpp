@@ -13,6 +13,7 @@
 #include "brenok/shell/window_table.h"
 #include "mission_file/mission_values.h"
 #include "textscreen/fixed_text.h"
+#include "textscreen/output.h"
 
 namespace brenok {
 
@@ -157,11 +158,10 @@ void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, c
 void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
     scoped_window w(ctx, win::vehicle_type_note);
     int type = rec[veh::type];
-    if (const char* t = mission::veh_type_text(type)) {
-        wk::wn_printf(w, "      It originally was a %s", t);
-    } else {
-        wk::wn_printf(w, "           It originally was an UNKNOWN TYPE %d", type);
-    }
+    wk::wn_printf(w, "%s",
+                  text_or_unknown("      It originally was a ", "           It originally was an ",
+                                  mission::veh_type_text(type), type)
+                      .c_str());
     choose_from_menu(ctx, mouse, VEH_TYPE_MENU, win::vehicle_type_menu, rec[veh::type],
                      mission::type_first, mission::type_last);
 }
@@ -170,12 +170,10 @@ void change_count(editor_context& ctx, vehicle_record& rec) {
     scoped_window w(ctx, win::vehicle_count_prompt);
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t n = 0;
+    const bool given = read_number_in(w, 0, 10, n);
     w.close();
-    if (reply[0] == '\0') return;
-    int32_t n = typed_number(reply);
-    if (n >= 0 && n <= 10) rec[veh::count] = static_cast<uint8_t>(n);
+    if (given) rec[veh::count] = static_cast<uint8_t>(n);
 }
 
 // The fields chosen from a menu of their values, over a note of the value
@@ -204,11 +202,10 @@ void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& re
                        const menu_field& f) {
     scoped_window note(ctx, f.note);
     int value = rec[f.offset];
-    if (const char* t = f.text(value)) {
-        wk::wn_printf(note, "\n  Previous Setting:   %d)  %s", value, t);
-    } else {
-        wk::wn_printf(note, "\n  %s:  UNKNOWN TYPE %d", f.unknown_label, value);
-    }
+    wk::wn_printf(note, "%s",
+                  text_or_unknown(ts::format("\n  Previous Setting:   %d)  ", value),
+                                  ts::format("\n  %s:  ", f.unknown_label), f.text(value), value)
+                      .c_str());
     choose_from_menu(ctx, mouse, *f.menu, f.menu_at, rec[f.offset], 0, f.last);
 }
 
@@ -224,16 +221,14 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     wk::wn_printf(w, "\t\t                     26 = Very Mild Activity\n");
     wk::wn_printf(w, "\t\t                     32 = Very Aggressive Activity!\n");
     int act = rec[veh::activity];
-    if (const char* t = mission::veh_act_text(act)) {
-        wk::wn_printf(w, "\n\n\tPrevious Setting:\n\t\t%d)  %s\n", act, t);
-    } else {
-        wk::wn_printf(w, "\n\n\tVehicle Activity:  UNKNOWN TYPE %d\n", act);
-    }
+    wk::wn_printf(w, "%s\n",
+                  text_or_unknown(ts::format("\n\n\tPrevious Setting:\n\t\t%d)  ", act),
+                                  "\n\n\tVehicle Activity:  ", mission::veh_act_text(act), act)
+                      .c_str());
     wk::wn_printf(w, "\n\n\t\tEnter your selection (<Esc> to quit):  ");
-    char reply[10];
-    wk::wn_gets(w, reply, sizeof reply, wk::gets_numeric, nullptr);
+    int32_t v = 0;
     // Any number is taken, as its low eight bits: the guidelines are advice.
-    if (reply[0] != '\0') rec[veh::activity] = static_cast<uint8_t>(typed_number(reply) & 0xFF);
+    if (read_number(w, v)) rec[veh::activity] = static_cast<uint8_t>(v & 0xFF);
 }
 
 // A choice of the edit menu for record n.

@@ -2,9 +2,9 @@
 // awards (tour medals, Kalidor Crescent).
 
 #include "brenok/pilot/field_edits.h"
-#include "brenok/pilot/prompt.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
+#include "brenok/shell/typed_number.h"
 #include "brenok/shell/window_table.h"
 #include "pilot_file/pilot.h"
 #include "windowkit/window.h"

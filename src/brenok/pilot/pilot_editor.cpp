@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "brenok/pilot/field_edits.h"
+#include "brenok/shell/editor_run.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/save_prompt.h"
 #include "brenok/shell/scoped_window.h"
@@ -45,61 +46,62 @@ menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
 const char* load_pilot(editor_context& ctx) {
     // Enough of the file to tell its layout.
     host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
-    if (r.st == host_io::status::open_failed) return ERR_OPEN;
-    if (!r.ok()) return ERR_READ;
-    pilot::Loaded loaded = pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
+    if (!r.ok()) return file_error_text(r, false);
+    pilot::loaded_record loaded =
+        pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
     // Not even one whole record of either layout.
-    if (loaded.layout == pilot::Layout::too_short) return ERR_READ;
+    if (loaded.layout == pilot::file_layout::too_short) return ERR_READ;
     ctx.pilot_image = loaded.image;
     ctx.pilot_layout = loaded.layout;
     if (ctx.pilot_image.bytes[pilot::off::format_byte] != 0) return ERR_FORMAT;
     return "";
 }
 
-const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    const char* err = load_pilot(ctx);
-    if (err[0] != '\0') return err;
-    // Our own copy, never a shell command built from the names, of the
-    // bytes just read, through the file still open from the load.
-    ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
-    for (;;) {
-        int16_t v = menu_select(ctx, win::pilot_main_menu, PILOT_ED_MAIN_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-                revive_pilot(ctx, mouse);
-                break;
-            case 2:
-                edit_general_data(ctx, mouse);
-                break;
-            case 3:
-                edit_proving_ground(ctx, mouse);
-                break;
-            case 4:
-                edit_historical_combat(ctx, mouse);
-                break;
-            case 5:
-                edit_tour_of_duty(ctx, mouse);
-                break;
-            case 6:
-                edit_awards(ctx, mouse);
-                break;
-            // A failed save has shown why and kept the edits; it is
-            // reported again at the end unless a later save succeeded.
-            case 7:
-                save_pilot(ctx, mouse);
-                break;
-            case menu_quit:
-                return ctx.save_error;
-            default:
-                break;
-        }
+namespace {
+
+int16_t pilot_main_menu(editor_context& ctx, wk::Mouse* mouse) {
+    return menu_select(ctx, win::pilot_main_menu, PILOT_ED_MAIN_MENU, 1, mouse);
+}
+
+void run_pilot_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
+    switch (choice) {
+        case 1:
+            revive_pilot(ctx, mouse);
+            break;
+        case 2:
+            edit_general_data(ctx, mouse);
+            break;
+        case 3:
+            edit_proving_ground(ctx, mouse);
+            break;
+        case 4:
+            edit_historical_combat(ctx, mouse);
+            break;
+        case 5:
+            edit_tour_of_duty(ctx, mouse);
+            break;
+        case 6:
+            edit_awards(ctx, mouse);
+            break;
+        case 7:
+            save_pilot(ctx, mouse);
+            break;
+        default:
+            break;
     }
+}
+
+}  // namespace
+
+const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
+    static constexpr editor_steps steps{load_pilot, pilot_main_menu, run_pilot_choice};
+    return run_editor(ctx, mouse, steps);
 }
 
 void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
     scoped_window w(ctx, win::revive_screen);
     wk::wn_printf(w, "                      SUMMARY OF REVIVED PILOT FILE FIXES\n\n\n");
-    pilot::ReviveChanges ch = pilot::revive(ctx.pilot_image);
+    pilot::revive_changes ch = pilot::revive(ctx.pilot_image);
     if (ch.old_duty_status == 1) {
         wk::wn_printf(w, "\tYour pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n");
     } else if (ch.old_duty_status == 2) {
@@ -122,7 +124,7 @@ void revive_pilot(editor_context& ctx, wk::Mouse* mouse) {
 const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
-    pilot::Head head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
+    pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
     return confirm_and_save(ctx, ctx.*win::pilot_save.slot, win::pilot_save.entry,
                             win::pilot_save.failure_line, head.data(), head.size, mouse);
 }

@@ -9,6 +9,21 @@ const char* const ERR_FORMAT = "ERR -- Wrong File Format For Specified Type!";
 const char* const ERR_READ = "ERR -- Unable To Read Your Data File!";
 const char* const ERR_WRITE = "ERR -- Unable To Write Your Data File!";
 
+const char* file_error_text(const host_io::outcome& r, bool saving) {
+    switch (r.st) {
+        case host_io::status::ok:
+            return "";
+        case host_io::status::open_failed:
+            return ERR_OPEN;
+        case host_io::status::read_failed:
+        case host_io::status::write_failed:
+        case host_io::status::no_space:
+        case host_io::status::gone:
+            break;
+    }
+    return saving ? ERR_WRITE : ERR_READ;
+}
+
 void fill_colour_entries(editor_context& ctx) {
     static const uint16_t window[colour_entries] = {
         0x01, 0x00, 0x03, 0x30, 0x17, 0x34, 0x30, 0x57, 0x57, 0x57, 0x57, 0x57, 0x57, 0x57,

@@ -58,7 +58,7 @@ struct editor_context {
 
     mission::mission_image mission_image;
     pilot::PILOT pilot_image;
-    pilot::Layout pilot_layout = pilot::Layout::dos;  // how the file holds it
+    pilot::file_layout pilot_layout = pilot::file_layout::dos;  // how the file holds it
 };
 
 // The start-up colours of every entry.
@@ -84,6 +84,11 @@ extern const char* const ERR_OPEN;
 extern const char* const ERR_FORMAT;
 extern const char* const ERR_READ;
 extern const char* const ERR_WRITE;
+
+// What the user is told of a host file step: "" when it went well, ERR_OPEN
+// when the file could not be opened, else ERR_WRITE for a save and ERR_READ
+// for a load.
+const char* file_error_text(const host_io::outcome& r, bool saving);
 
 // An editor: edit_mission or edit_pilot.
 using editor_fn = const char* (*)(editor_context& ctx, wk::Mouse* mouse);

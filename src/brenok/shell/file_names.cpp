@@ -1,9 +1,7 @@
 #include "brenok/shell/file_names.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "host_io/file_lookup.h"
@@ -17,11 +15,6 @@ void copy_cut(char* field, size_t width, const std::string& text) {
     size_t n = std::min(text.size(), width - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -49,14 +42,6 @@ split_name split_dos_path(const std::string& path) {
     return s;
 }
 
-std::string draw_temp_name(const std::string& directory) {
-    for (unsigned long n = 1;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "TMP%lu.$$$", n);
-        if (!exists(directory + name)) return name;
-    }
-}
-
 void fill_file_names(editor_context& ctx, const std::string& argument) {
     split_name s = split_dos_path(argument);
     // As on the PC, a name in another case ("ace.plt" for ACE.PLT) opens the
@@ -73,7 +58,7 @@ void fill_file_names(editor_context& ctx, const std::string& argument) {
     // The backup lies in the directory of the file that is opened, whatever
     // the length of its path.
     std::string where = host_io::host_directory(ctx.file_path);
-    std::string temp = draw_temp_name(where);
+    std::string temp = host_io::draw_temp_name(where);
     copy_cut(ctx.temp_name, sizeof ctx.temp_name, temp);
     ctx.backup_path = where + temp;
 }

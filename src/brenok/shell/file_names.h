@@ -23,8 +23,4 @@ split_name split_dos_path(const std::string& path);
 // backup name: the first TMP<n>.$$$ that does not exist in the file's directory.
 void fill_file_names(editor_context& ctx, const std::string& argument);
 
-// The first free TMP<n>.$$$ in a directory (given with its trailing separator,
-// or empty for the current directory).
-std::string draw_temp_name(const std::string& directory);
-
 }  // namespace brenok

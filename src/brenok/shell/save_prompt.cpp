@@ -55,7 +55,7 @@ const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
             // What is on disk now is ours: the next save compares with it.
             host_io::read_start(ctx.file_path, std::max(ctx.loaded.bytes.size(), size), ctx.loaded);
         } else {
-            result = r.st == host_io::status::open_failed ? ERR_OPEN : ERR_WRITE;
+            result = file_error_text(r, true);
             ctx.save_error = result;
             // The edits are all still here: say why, and let the user make
             // room or mend the file and save again.
