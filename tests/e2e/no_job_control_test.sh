@@ -23,6 +23,11 @@ suspend_then_interrupt() {
   sleep 0.5
   screen | grep -q "__EXIT=" && fail "$what: the program ended"
   program_pid "$name" >/dev/null || fail "$what: no $name process"
+  # A loaded machine may take a moment over the last of the burst.
+  for i in $(seq 100); do
+    [ "$(stty_g)" = "$modes" ] && [ "$(pane_modes)" != "1 0 0 0" ] && break
+    sleep 0.05
+  done
   [ "$(stty_g)" = "$modes" ] || fail "$what: the program's modes are not back"
   [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: the screen modes are not back"
   for i in $(seq 100); do
