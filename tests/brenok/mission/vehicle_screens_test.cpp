@@ -179,7 +179,6 @@ TEST(VehicleRecord, PromptSummaryAndEditMenuRows) {
     }
     answer(m.term, "+3");
     const ts::CellScreen& s = m.waiting();
-    // Record summary: frame at (0, 0), interior 78 x 10.
     // Record summary: frame at (0, 0), interior 78 x 10; the edit menu's
     // frame at (11, 0), interior from (12, 1).
     EXPECT_WINDOW(s, support::full_window, R"(
