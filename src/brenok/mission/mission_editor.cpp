@@ -133,8 +133,7 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 
 const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
-    return confirm_and_save(ctx, ctx.*win::mission_save.slot, win::mission_save.entry,
-                            win::mission_save.failure_line, bytes.data(), bytes.size(), mouse);
+    return confirm_and_save(ctx, win::mission_save, bytes.data(), bytes.size(), mouse);
 }
 
 }  // namespace brenok

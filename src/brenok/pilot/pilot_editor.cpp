@@ -124,8 +124,7 @@ const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
     pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
-    return confirm_and_save(ctx, ctx.*win::pilot_save.slot, win::pilot_save.entry,
-                            win::pilot_save.failure_line, head.data(), head.size, mouse);
+    return confirm_and_save(ctx, win::pilot_save, head.data(), head.size, mouse);
 }
 
 }  // namespace brenok
