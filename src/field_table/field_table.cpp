@@ -1,5 +1,6 @@
 #include "field_table/field_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,18 @@ std::optional<std::vector<uint8_t>> parse_hex(std::string_view hex) {
         out[i] = static_cast<uint8_t>(hi * 16 + lo);
     }
     return out;
+}
+
+bool put_hex_run(std::string_view hex, size_t width, uint8_t* at) {
+    auto bytes = parse_hex(hex);
+    if (!bytes || bytes->size() != width) return false;
+    std::copy(bytes->begin(), bytes->end(), at);
+    return true;
+}
+
+std::string hex_run_wanted(size_t width) {
+    return std::to_string(width) + " bytes in hex (" + std::to_string(2 * width) +
+           " digits) are wanted";
 }
 
 std::optional<std::vector<path_part>> parse_path(std::string_view text, std::string* why) {

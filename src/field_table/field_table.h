@@ -147,6 +147,11 @@ std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t wid
 // nothing for an odd count or a character that is no hex digit.
 std::string hex_of(const uint8_t* bytes, size_t n);
 std::optional<std::vector<uint8_t>> parse_hex(std::string_view hex);
+// A run of `width` bytes given in hex, put at `at`; false, with nothing
+// written, when the digits are not exactly that many bytes. hex_run_wanted
+// says what was wanted.
+bool put_hex_run(std::string_view hex, size_t width, uint8_t* at);
+std::string hex_run_wanted(size_t width);
 
 // A reference as text: names joined by dots, each with its indexes,
 // "vehicles[0].point_x[3]". Spaces are not allowed.

@@ -1,15 +1,3 @@
-#include "textscreen/curses_terminal_impl.h"
-
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
-#include <term.h>
-// term.h defines short macro names that clash with ordinary identifiers.
-#undef lines
-#undef columns
-#undef bell
-
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -22,6 +10,8 @@
 #include <cwchar>
 
 #include "textscreen/cp437.h"
+#include "textscreen/curses_headers.h"
+#include "textscreen/curses_terminal_impl.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
 

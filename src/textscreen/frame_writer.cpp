@@ -1,18 +1,10 @@
 #include "textscreen/frame_writer.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
-#include <term.h>
-#undef lines
-#undef columns
-#undef bell
-
 #include <algorithm>
 #include <cstring>
 
 #include "textscreen/cp437.h"
+#include "textscreen/curses_headers.h"
 
 namespace ts {
 

@@ -112,13 +112,10 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why)
     }
     if (fd.type == fields::kind::reserved) {
         size_t width = file_width(f, fd);
-        auto bytes = fields::parse_hex(value);
-        if (!bytes || bytes->size() != width) {
-            why = name + ": " + std::to_string(width) + " bytes in hex (" +
-                  std::to_string(2 * width) + " digits) are wanted";
+        if (!fields::put_hex_run(value, width, rec + fd.offset)) {
+            why = name + ": " + fields::hex_run_wanted(width);
             return false;
         }
-        std::memcpy(rec + fd.offset, bytes->data(), width);
         return true;
     }
     std::optional<int64_t> v = fields::parse_integer(value);

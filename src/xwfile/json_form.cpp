@@ -288,13 +288,11 @@ struct record_reader {
             size_t width = short_run != nullptr && std::strcmp(fd.name, short_run) == 0
                                ? short_run_width
                                : fd.width;
-            auto bytes = v.is_string() ? fields::parse_hex(v.get<std::string>()) : std::nullopt;
-            if (!bytes || bytes->size() != width) {
-                why = name + ": " + std::to_string(width) + " bytes in hex (" +
-                      std::to_string(2 * width) + " digits) are wanted";
+            if (!v.is_string() ||
+                !fields::put_hex_run(v.get<std::string>(), width, rec + fd.offset)) {
+                why = name + ": " + fields::hex_run_wanted(width);
                 return false;
             }
-            std::memcpy(rec + fd.offset, bytes->data(), width);
             return true;
         }
         if (fd.count == 0) return read_element(fd, {}, v, rec, why);

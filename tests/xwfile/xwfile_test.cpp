@@ -529,6 +529,11 @@ TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
         if (at != std::string::npos) doc.replace(at, from.size(), to);
         return doc;
     };
+    // A field's name and value as the dump writes them.
+    auto field_line = [](const std::string& doc, const std::string& name) {
+        size_t at = doc.find("\"" + name + "\": ");
+        return at == std::string::npos ? name : doc.substr(at, doc.find_first_of(",\n", at) - at);
+    };
     const struct {
         std::string doc;
         const char* says;
@@ -544,6 +549,8 @@ TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
          "reads as the Windows layout"},
         {edit(pilot_doc, "\"layout\": \"dos\"", "\"layout\": \"windows\""),
          "reserved_649: 86 bytes"},
+        {edit(pilot_doc, field_line(pilot_doc, "reserved_15"), "\"reserved_15\": 5"),
+         "reserved_15: 2 bytes in hex (4 digits) are wanted"},
         {edit(mission_doc, "\"objects\": [", "\"objects\": [{},"),
          "2 records, but the header counts 1"},
         {edit(mission_doc, "\"name\": ", "\"name\": 5, \"n\": "), ""},

@@ -23,13 +23,12 @@ constexpr auto main_2 = padded<53>(0, "2)  EDIT a VEHICLE record");
 constexpr auto main_3 = padded<53>(0, "3)  EDIT an OBJECT record");
 constexpr auto main_4 = padded<53>(0, "4)  See a LISTING of the data at the TOP of the file");
 constexpr auto main_5 = padded<53>(0, "5)  SAVE the edited/unedited file data");
-constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
-constexpr auto main_hint = padded<52>(12, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto main_hint = select_help_in<52>(12);
 
 const menu_item miss_main_items[] = {
     {0, 1, main_title.s, 0},   {3, 2, main_1.s, 1},     {4, 2, main_2.s, 2},
     {5, 2, main_3.s, 3},       {6, 2, main_4.s, 4},     {7, 2, main_5.s, 5},
-    {10, 23, main_quit.s, 99}, {11, 1, main_hint.s, 0}, menu_end,
+    {10, 23, quit_item.s, 99}, {11, 1, main_hint.s, 0}, menu_end,
 };
 
 menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
@@ -134,8 +133,7 @@ void show_top_of_file(editor_context& ctx, wk::Mouse* mouse) {
 
 const char* save_mission(editor_context& ctx, wk::Mouse* mouse) {
     std::vector<uint8_t> bytes = mission::write_mission(ctx.mission_image);
-    return confirm_and_save(ctx, ctx.*win::mission_save.slot, win::mission_save.entry,
-                            win::mission_save.failure_line, bytes.data(), bytes.size(), mouse);
+    return confirm_and_save(ctx, win::mission_save, bytes.data(), bytes.size(), mouse);
 }
 
 }  // namespace brenok

@@ -21,12 +21,11 @@ namespace obj = mission::obj;
 constexpr auto main_title = padded<54>(14, "OBJECT EDITOR MAIN MENU");
 constexpr auto main_1 = padded<42>(0, "1)  See a SUMMARY of the mission objects");
 constexpr auto main_2 = padded<42>(0, "2)  EDIT an object type");
-constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
-constexpr auto main_hint = padded<54>(12, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto main_hint = select_help_in<54>(12);
 
 const menu_item obj_main_items[] = {
-    {0, 1, main_title.s, 0}, {2, 7, main_1.s, 1},    {3, 7, main_2.s, 2},
-    {5, 22, quit.s, 99},     {6, 1, main_hint.s, 0}, menu_end,
+    {0, 1, main_title.s, 0},  {2, 7, main_1.s, 1},    {3, 7, main_2.s, 2},
+    {5, 22, quit_item.s, 99}, {6, 1, main_hint.s, 0}, menu_end,
 };
 
 menu_table OBJ_ED_MAIN_MENU = {nullptr, 0, -1, 1, 3, obj_main_items};
@@ -35,14 +34,14 @@ constexpr auto edit_title = padded<51>(28, "OBJECT EDITOR EDIT MENU");
 constexpr auto edit_1 = padded<52>(0, "1)     Change the object TYPE");
 constexpr auto edit_2 = padded<52>(0, "2)     Change the NUMBER of objects");
 constexpr auto edit_3 = padded<52>(0, "3)     Edit object record STRUCTURE -- BE CAREFUL!");
-constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto edit_hint = select_help_in<56>(23);
 
 const menu_item obj_edit_items[] = {
     {0, 1, edit_title.s, 0},
     {4, 13, edit_1.s, 1},
     {5, 13, edit_2.s, 2},
     {6, 13, edit_3.s, 3},
-    {10, 33, quit.s, 99},
+    {10, 33, quit_item.s, 99},
     {11, 1, edit_hint.s, 0},
     menu_end,
 };

@@ -30,8 +30,7 @@ constexpr auto edit_4 = padded<58>(0, "4)     Change the vehicle's SHOOTING ACCU
 constexpr auto edit_5 = padded<58>(0, "5)     Change the vehicle's RADAR IDENTIFICATION");
 constexpr auto edit_6 = padded<58>(0, "6)     Change the vehicle's ACTIVITY/AGGRESSIVENESS level");
 constexpr auto edit_7 = padded<58>(0, "7)     Edit vehicle record STRUCTURE -- BE CAREFUL!");
-constexpr auto quit = padded<12>(1, "<Esc>-QUIT");
-constexpr auto edit_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto edit_hint = select_help_in<56>(23);
 
 const menu_item edit_items[] = {
     {0, 1, edit_title.s, 0},
@@ -42,7 +41,7 @@ const menu_item edit_items[] = {
     {6, 11, edit_5.s, 5},
     {7, 11, edit_6.s, 6},
     {8, 11, edit_7.s, 7},
-    {10, 34, quit.s, 99},
+    {10, 34, quit_item.s, 99},
     {11, 1, edit_hint.s, 0},
     menu_end,
 };
@@ -67,7 +66,7 @@ constexpr std::array<type_item_text, 18> make_type_items() {
 
 constexpr auto type_items = make_type_items();
 constexpr auto type_title = padded<35>(18, "VEHICLE TYPE MENU");
-constexpr auto type_hint = padded<45>(12, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto type_hint = select_help_in<45>(12);
 
 const menu_item type_menu_items[] = {
     {0, 1, type_title.s, 0},       {2, 0, type_items[1].s, 1},    {3, 0, type_items[2].s, 2},
@@ -76,7 +75,7 @@ const menu_item type_menu_items[] = {
     {10, 0, type_items[9].s, 9},   {2, 29, type_items[10].s, 10}, {3, 29, type_items[11].s, 11},
     {4, 29, type_items[12].s, 12}, {5, 29, type_items[13].s, 13}, {6, 29, type_items[14].s, 14},
     {7, 29, type_items[15].s, 15}, {8, 29, type_items[16].s, 16}, {9, 29, type_items[17].s, 17},
-    {12, 22, quit.s, 99},          {13, 1, type_hint.s, 0},       menu_end,
+    {12, 22, quit_item.s, 99},     {13, 1, type_hint.s, 0},       menu_end,
 };
 
 menu_table VEH_TYPE_MENU = {nullptr, 0, -1, 1, 18, type_menu_items};
@@ -102,15 +101,17 @@ constexpr auto imp_16 = padded<39>(1, "16) Vehicle must ARRIVE.");
 constexpr auto imp_17 = padded<39>(1, "17) Vehicle must be DESTROYED!");
 constexpr auto imp_18 = padded<39>(1, "18) Vehicle has a CRITICAL mission.");
 constexpr auto imp_19 = padded<39>(1, "19) Vehicle must be RECOVERED.");
-constexpr auto imp_hint = padded<56>(23, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto imp_hint = select_help_in<56>(23);
 
 const menu_item imp_menu_items[] = {
-    {0, 1, imp_title.s, 0}, {2, 0, imp_0.s, 0},    {3, 0, imp_1.s, 1},     {4, 0, imp_2.s, 2},
-    {5, 0, imp_3.s, 3},     {6, 0, imp_4.s, 4},    {7, 0, imp_5.s, 5},     {8, 0, imp_6.s, 6},
-    {9, 0, imp_7.s, 7},     {10, 0, imp_8.s, 8},   {11, 0, imp_9.s, 9},    {2, 39, imp_10.s, 10},
-    {3, 39, imp_11.s, 11},  {4, 39, imp_12.s, 12}, {5, 39, imp_13.s, 13},  {6, 39, imp_14.s, 14},
-    {7, 39, imp_15.s, 15},  {8, 39, imp_16.s, 16}, {9, 39, imp_17.s, 17},  {10, 39, imp_18.s, 18},
-    {11, 39, imp_19.s, 19}, {13, 33, quit.s, 99},  {14, 1, imp_hint.s, 0}, menu_end,
+    {0, 1, imp_title.s, 0},    {2, 0, imp_0.s, 0},     {3, 0, imp_1.s, 1},
+    {4, 0, imp_2.s, 2},        {5, 0, imp_3.s, 3},     {6, 0, imp_4.s, 4},
+    {7, 0, imp_5.s, 5},        {8, 0, imp_6.s, 6},     {9, 0, imp_7.s, 7},
+    {10, 0, imp_8.s, 8},       {11, 0, imp_9.s, 9},    {2, 39, imp_10.s, 10},
+    {3, 39, imp_11.s, 11},     {4, 39, imp_12.s, 12},  {5, 39, imp_13.s, 13},
+    {6, 39, imp_14.s, 14},     {7, 39, imp_15.s, 15},  {8, 39, imp_16.s, 16},
+    {9, 39, imp_17.s, 17},     {10, 39, imp_18.s, 18}, {11, 39, imp_19.s, 19},
+    {13, 33, quit_item.s, 99}, {14, 1, imp_hint.s, 0}, menu_end,
 };
 
 menu_table VEH_IMP_MENU = {nullptr, 0, -1, 1, 21, imp_menu_items};
@@ -121,12 +122,12 @@ constexpr auto acc_1 = padded<23>(0, "1)  Level 1 -- Rookie");
 constexpr auto acc_2 = padded<23>(0, "2)  Level 2 -- Ace");
 constexpr auto acc_3 = padded<23>(0, "3)  Level 3 -- Top Ace");
 constexpr auto acc_4 = padded<23>(0, "4)  Level 4 -- Veteran");
-constexpr auto acc_hint = padded<39>(6, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto acc_hint = select_help_in<39>(6);
 
 const menu_item acc_menu_items[] = {
     {0, 0, acc_title.s, 100}, {2, 11, acc_0.s, 0},     {3, 11, acc_1.s, 1},
     {4, 11, acc_2.s, 2},      {5, 11, acc_3.s, 3},     {6, 11, acc_4.s, 4},
-    {8, 16, quit.s, 99},      {9, 0, acc_hint.s, 100}, menu_end,
+    {8, 16, quit_item.s, 99}, {9, 0, acc_hint.s, 100}, menu_end,
 };
 
 menu_table VEH_ACC_MENU = {nullptr, 0, -1, 1, 6, acc_menu_items};
@@ -136,12 +137,12 @@ constexpr auto radid_0 = padded<27>(0, "0)  DEFAULT ID for vehicle");
 constexpr auto radid_1 = padded<27>(0, "1)  FRIENDLY");
 constexpr auto radid_2 = padded<27>(0, "2)  ENEMY");
 constexpr auto radid_3 = padded<27>(0, "3)  NEUTRAL");
-constexpr auto radid_hint = padded<44>(11, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto radid_hint = select_help_in<44>(11);
 
 const menu_item radid_menu_items[] = {
     {0, 0, radid_title.s, 100}, {2, 13, radid_0.s, 0},
     {3, 13, radid_1.s, 1},      {4, 13, radid_2.s, 2},
-    {5, 13, radid_3.s, 3},      {7, 21, quit.s, 99},
+    {5, 13, radid_3.s, 3},      {7, 21, quit_item.s, 99},
     {8, 0, radid_hint.s, 100},  menu_end,
 };
 

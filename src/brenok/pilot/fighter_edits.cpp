@@ -15,9 +15,6 @@ namespace {
 
 using namespace pilot;
 
-constexpr auto select_help = padded<35>(1, "<Arrows (or Number)+Enter>-SELECT");
-constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
-
 constexpr auto fighter_title = padded<26>(9, "STAR FIGHTER MENU");
 constexpr auto fighter_1 = padded<12>(0, "1)  X-WING");
 constexpr auto fighter_2 = padded<12>(0, "2)  Y-WING");

@@ -15,9 +15,6 @@ namespace {
 
 using namespace pilot;
 
-constexpr auto select_help = padded<35>(1, "<Arrows (or Number)+Enter>-SELECT");
-constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
-
 constexpr auto general_title = padded<27>(9, "GENERAL PILOT DATA");
 constexpr auto general_1 = padded<31>(0, "1)  Duty Status");
 constexpr auto general_2 = padded<31>(0, "2)  Pilot Rank");
@@ -70,7 +67,7 @@ constexpr auto awards_1 = padded<37>(0, "1)  Tour Of Duty  1 Completion Medal");
 constexpr auto awards_2 = padded<37>(0, "2)  Tour Of Duty  2 Completion Medal");
 constexpr auto awards_3 = padded<37>(0, "3)  Tour Of Duty  3 Completion Medal");
 constexpr auto awards_4 = padded<37>(0, "4)  Kalidor Crescent Awards");
-constexpr auto awards_help = padded<38>(3, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto awards_help = select_help_in<38>(3);
 
 const menu_item awards_items[] = {
     {0, 0, awards_title.s, 99}, {2, 1, awards_1.s, 0},

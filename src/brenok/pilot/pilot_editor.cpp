@@ -22,8 +22,7 @@ constexpr auto main_4 = padded<49>(0, "4)  Edit HISTORICAL COMBAT Data");
 constexpr auto main_5 = padded<49>(0, "5)  Edit TOUR OF DUTY Data");
 constexpr auto main_6 = padded<49>(0, "6)  Edit AWARDS/MEDALS");
 constexpr auto main_7 = padded<49>(0, "7)  SAVE the Edited Pilot Data");
-constexpr auto main_quit = padded<12>(1, "<Esc>-QUIT");
-constexpr auto main_help = padded<42>(9, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto main_help = select_help_in<42>(9);
 
 const menu_item pilot_main_items[] = {
     {0, 0, main_title.s, 0},
@@ -34,7 +33,7 @@ const menu_item pilot_main_items[] = {
     {6, 1, main_5.s, 5},
     {7, 1, main_6.s, 6},
     {8, 1, main_7.s, 7},
-    {10, 19, main_quit.s, 99},
+    {10, 19, quit_item.s, 99},
     {11, 0, main_help.s, 0},
     menu_end,
 };
@@ -125,8 +124,7 @@ const char* save_pilot(editor_context& ctx, wk::Mouse* mouse) {
     // The record goes back in the file's own layout; the file keeps every
     // byte after it, a second record included.
     pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
-    return confirm_and_save(ctx, ctx.*win::pilot_save.slot, win::pilot_save.entry,
-                            win::pilot_save.failure_line, head.data(), head.size, mouse);
+    return confirm_and_save(ctx, win::pilot_save, head.data(), head.size, mouse);
 }
 
 }  // namespace brenok

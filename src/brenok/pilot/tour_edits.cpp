@@ -17,9 +17,6 @@ namespace {
 
 using namespace pilot;
 
-constexpr auto select_help = padded<35>(1, "<Arrows (or Number)+Enter>-SELECT");
-constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
-
 constexpr auto tod_title = padded<29>(12, "TOUR OF DUTY MENU");
 constexpr auto tod_1 = padded<37>(0, "1)  Tour Of Duty 1");
 constexpr auto tod_2 = padded<37>(0, "2)  Tour Of Duty 2");
@@ -30,7 +27,7 @@ constexpr auto tod_6 = padded<37>(0, "6)  Edit Total Space Kills");
 constexpr auto tod_7 = padded<37>(0, "7)  Edit Total Surface Victories");
 constexpr auto tod_8 = padded<37>(0, "8)  Edit Individual Vehicle Kills");
 constexpr auto tod_9 = padded<37>(0, "9)  Edit Individual Vehicle Captures");
-constexpr auto tod_help = padded<34>(0, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto tod_help = select_help_in<34>(0);
 
 const menu_item tod_items[] = {
     {0, 0, tod_title.s, 0},
@@ -54,7 +51,7 @@ constexpr auto mission_1 = padded<50>(0, "1)  Change A Tour Of Duty Mission Scor
 constexpr auto mission_2 = padded<50>(0, "2)  Change The Last Mission Completed");
 constexpr auto mission_3 = padded<50>(0, "3)  Change The Tour Status");
 constexpr auto mission_4 = padded<50>(0, "4)  Play All Tour Missions As Historical Missions");
-constexpr auto mission_help = padded<42>(9, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto mission_help = select_help_in<42>(9);
 
 const menu_item mission_items[] = {
     {0, 0, mission_title.s, 0}, {2, 1, mission_1.s, 1},
@@ -120,7 +117,7 @@ constexpr auto vehicle_21 = padded<22>(0, "21) MINE");
 constexpr auto vehicle_22 = padded<22>(0, "22) COMMUNICATION SAT");
 constexpr auto vehicle_23 = padded<22>(0, "23) COMMUNICATION SAT");
 constexpr auto vehicle_24 = padded<22>(0, "24) SPACE PROBE");
-constexpr auto vehicle_help = padded<40>(7, "<Arrows (or Number)+Enter>-SELECT");
+constexpr auto vehicle_help = select_help_in<40>(7);
 
 const menu_item vehicle_items[] = {
     {0, 0, vehicle_title.s, 99}, {2, 1, vehicle_1.s, 0},

@@ -65,4 +65,15 @@ int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table&
 // to its field's width.
 using ts::padded;
 
+// The Esc item most menus end with.
+inline constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
+
+// The help line under a menu's items, in a field of `Width` characters after
+// `lead` blanks; `select_help` is the one most menus use.
+template <std::size_t Width>
+constexpr ts::fixed_text<Width> select_help_in(std::size_t lead) {
+    return padded<Width>(lead, "<Arrows (or Number)+Enter>-SELECT");
+}
+inline constexpr auto select_help = select_help_in<35>(1);
+
 }  // namespace brenok

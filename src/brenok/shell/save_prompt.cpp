@@ -10,13 +10,12 @@
 
 namespace brenok {
 
-const char* confirm_and_save(editor_context& ctx, wk::Window*& slot, int entry,
-                             const char* failure_line, const uint8_t* image, size_t size,
-                             wk::Mouse* mouse) {
+const char* confirm_and_save(editor_context& ctx, const window_spec& rec, const uint8_t* image,
+                             size_t size, wk::Mouse* mouse) {
     // Another program (the game after a mission, a second editor) may have
     // written the file since we read it; saving now would undo that.
     bool changed = host_io::changed_since(ctx.file_path, ctx.loaded);
-    scoped_window w(ctx, slot, win::save_at, entry, failure_line);
+    scoped_window w(ctx, rec);
     wk::wn_printf(w, "\n");
     wk::wn_print_name(w, "  You are about to OVERWRITE ", ctx.file_name, " !!\n");
     // Never claim a copy that could not be made: the user is about to

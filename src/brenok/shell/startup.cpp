@@ -25,7 +25,7 @@ constexpr menu_item file_type_items[] = {
     {3, 1, " file type for your data file. ", 0},
     {5, 1, " MISSION FILE ", 1},
     {5, 19, " PILOT FILE ", 2},
-    {7, 9, " <Esc>-QUIT ", 99},
+    {7, 9, quit_item.s, 99},
     {8, 0, "     <Arrows+Enter>-SELECT     ", 0},
     menu_end,
 };
