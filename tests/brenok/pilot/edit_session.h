@@ -98,9 +98,7 @@ class EditSession {
     }
     bool shown_anywhere(const std::string& text) const {
         for (const auto& f : term_.frames()) {
-            for (int r = 0; r < ts::screen_rows; ++r) {
-                if (f.row_text(r).find(text) != std::string::npos) return true;
-            }
+            if (support::screen_shows(f, text)) return true;
         }
         return false;
     }
