@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "brenok_run.h"
+#include "brenok/brenok_run.h"
 #include "host_io/host_io.h"
 #include "pilot_file/pilot.h"
 #include "textscreen/keys.h"
