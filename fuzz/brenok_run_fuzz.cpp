@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = names[in.flags & 3];
     const bool read_only = (in.flags & 4) != 0;
 
-    fuzz_run::ScratchDir dir;
+    support::TempDir dir;
     const std::string path = dir.file(name);
-    fuzz_run::write_file(path, in.file);
+    if (!dir.write(name, in.file)) fault("cannot write the input file");
     if (read_only) chmod(path.c_str(), 0444);
 
     fuzz_run::FuzzTerminal term(true);
@@ -108,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool saving_shown = false;
     int saves = 0;
     term.on_present = [&](const ts::CellScreen& s) {
-        if (fuzz_run::screen_shows(s, "S  A  V  I  N  G  !!!!")) saving_shown = true;
+        if (support::screen_shows(s, "S  A  V  I  N  G  !!!!")) saving_shown = true;
     };
     auto look_at_file = [&] {
         fuzz_run::Stamp st = fuzz_run::stamp_of(path);
         if (st == known_stamp) return;
         known_stamp = st;
-        std::vector<uint8_t> now;
-        if (!fuzz_run::read_file(path, now)) fault("the file is gone");
+        if (!st.exists) fault("the file is gone");
+        std::vector<uint8_t> now = dir.read(name);
         // Rewritten even with the same bytes, the file was saved.
         if (!saving_shown) {
             if (now == known) return;
@@ -151,9 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& n : dir.names()) {
         if (n == name) continue;
         if (n != "TMP1.$$$") fault("a stray file was left beside the file");
-        std::vector<uint8_t> copy;
-        fuzz_run::read_file(dir.file(n), copy);
-        if (copy != in.file) fault("the backup copy is not the file as it was");
+        if (dir.read(n) != in.file) fault("the backup copy is not the file as it was");
     }
     return 0;
 }

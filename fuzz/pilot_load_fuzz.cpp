@@ -3,9 +3,6 @@
 // loaded image, never a crash; the image holds the file's first record; and
 // a save without edits gives back the file byte for byte.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,45 +14,27 @@
 #include "brenok/pilot/pilot_editor.h"
 #include "console/console.h"
 #include "host_io/host_io.h"
+#include "support/scenario.h"
 #include "talmo/viewer.h"
 #include "textscreen/display.h"
 #include "textscreen/scripted_terminal.h"
 
 namespace {
 
-// A directory of the run's own, removed when it ends: in memory where the
+// A directory for the whole run, removed when it ends: in memory where the
 // system has a place for it, as every input is saved through the disk.
-char scratch[] = "/dev/shm/xwpilotfuzz.XXXXXX";
-char scratch_on_disk[] = "/tmp/xwpilotfuzz.XXXXXX";
-const char* scratch_dir = nullptr;
-
-std::string scratch_file(const char* name) {
-    static const bool made = [] {
-        scratch_dir = mkdtemp(scratch);
-        if (scratch_dir == nullptr) scratch_dir = mkdtemp(scratch_on_disk);
-        if (scratch_dir == nullptr) __builtin_trap();
-        std::atexit([] {
-            unlink((std::string(scratch_dir) + "/FUZZ.PLT").c_str());
-            unlink((std::string(scratch_dir) + "/FUZZ.PBK").c_str());
-            rmdir(scratch_dir);
-        });
-        return true;
-    }();
-    (void)made;
-    return std::string(scratch_dir) + "/" + name;
+const support::TempDir& scratch() {
+    static const support::TempDir dir(support::TempDir::place::memory);
+    return dir;
 }
 
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) __builtin_trap();
-    if (size && std::fwrite(data, 1, size, f) != size) __builtin_trap();
-    if (std::fclose(f) != 0) __builtin_trap();
+void write_file(const std::string& name, const uint8_t* data, size_t size) {
+    if (!scratch().write(name, std::vector<uint8_t>(data, data + size))) __builtin_trap();
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    host_io::file_start f;
-    if (!host_io::read_start(path, SIZE_MAX, f).ok()) __builtin_trap();
-    return f.bytes;
+std::vector<uint8_t> read_file(const std::string& name) {
+    if (!scratch().exists(name)) __builtin_trap();
+    return scratch().read(name);
 }
 
 // The image a file of this content must load as: a Windows record (1705
@@ -75,12 +54,12 @@ pilot::PILOT expected_image(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = scratch_file("FUZZ.PLT");
+    const std::string path = scratch().file("FUZZ.PLT");
     const pilot::PILOT want = expected_image(data, size);
 
     // brenok: a whole record with format byte 0 loads, and its save without
     // edits leaves the file as it was.
-    write_file(path, data, size);
+    write_file("FUZZ.PLT", data, size);
     static brenok::editor_context ctx;
     ctx.file_path = path;
     const char* msg = brenok::load_pilot(ctx);
@@ -90,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ctx.pilot_image != want) __builtin_trap();
         pilot::stored_record head = pilot::store_record(ctx.pilot_image, ctx.pilot_layout);
         if (!host_io::replace(path, head.data(), head.size, path, false).ok()) __builtin_trap();
-        std::vector<uint8_t> after = read_file(path);
+        std::vector<uint8_t> after = read_file("FUZZ.PLT");
         if (after.size() != size || (size && std::memcmp(after.data(), data, size) != 0))
             __builtin_trap();
     }
@@ -98,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // talmo: every file loads; a save without edits writes the backup and
     // the pilot file each as the file was read (a short one zero-filled to
     // a whole record).
-    write_file(path, data, size);
+    write_file("FUZZ.PLT", data, size);
     static talmo::talmo_state st;
     st = talmo::talmo_state{};
     st.pilot_path = "FUZZ.PLT";
@@ -116,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!saved) __builtin_trap();
     std::vector<uint8_t> as_read(data, data + size);
     if (as_read.size() < pilot::pilot_size && size != 1705) as_read.resize(pilot::pilot_size, 0);
-    if (read_file(path) != as_read || read_file(scratch_file("FUZZ.PBK")) != as_read)
-        __builtin_trap();
+    if (read_file("FUZZ.PLT") != as_read || read_file("FUZZ.PBK") != as_read) __builtin_trap();
     return 0;
 }

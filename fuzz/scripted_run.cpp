@@ -1,15 +1,12 @@
 #include "scripted_run.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
+#include "support/scenario.h"
 #include "textscreen/keys.h"
 
 namespace fuzz_run {
@@ -43,8 +40,8 @@ namespace {
 const std::vector<uint8_t>& sample(const char* name) {
     static std::vector<uint8_t> pilot, mission;
     std::vector<uint8_t>& s = std::string(name) == "ACE.PLT" ? pilot : mission;
-    if (s.empty() && !read_file(std::string(XW_EXAMPLES_DIR) + "/" + name, s))
-        fault("no sample file");
+    if (s.empty()) s = support::example_file(name);
+    if (s.empty()) fault("no sample file");
     return s;
 }
 
@@ -162,66 +159,12 @@ bool FuzzTerminal::wait_event(ts::InputEvent& ev, int timeout_ms) {
         const char* verbose = std::getenv("FUZZ_RUN_VERBOSE");
         if (escs_fed_ == 1 && verbose && verbose[0] == '2') {
             std::fprintf(stderr, "-- the screen where the script ran out:\n%s",
-                         screen_text(shown_).c_str());
+                         support::screen_text(shown_).c_str());
         }
         ev = ts::InputEvent::of_key(ts::key::esc);
         return true;
     }
     return false;
-}
-
-ScratchDir::ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") +
-                        "/xwfuzz_XXXXXX";  // no dot: talmo adds ".PLT" then
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) fault("no scratch directory");
-    path_ = buf.data();
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::vector<std::string> ScratchDir::names() const {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(path_.c_str())) {
-        while (struct dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") out.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    uint8_t buf[8192];
-    for (;;) {
-        ssize_t r = read(fd, buf, sizeof buf);
-        if (r <= 0) break;
-        bytes.insert(bytes.end(), buf, buf + r);
-    }
-    close(fd);
-    return true;
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fault("cannot write the input file");
-    if (!bytes.empty() &&
-        write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        fault("cannot write the input file");
-    }
-    close(fd);
 }
 
 Stamp stamp_of(const std::string& path) {
@@ -235,25 +178,6 @@ Stamp stamp_of(const std::string& path) {
     s.mtime_s = st.st_mtim.tv_sec;
     s.mtime_ns = st.st_mtim.tv_nsec;
     return s;
-}
-
-bool screen_shows(const ts::CellScreen& s, const std::string& text) {
-    const int n = static_cast<int>(text.size());
-    for (int r = 0; r < ts::screen_rows; ++r) {
-        for (int c = 0; c + n <= ts::screen_cols; ++c) {
-            int i = 0;
-            while (i < n && s.at(r, c + i).ch == static_cast<uint8_t>(text[static_cast<size_t>(i)]))
-                ++i;
-            if (i == n) return true;
-        }
-    }
-    return false;
-}
-
-std::string screen_text(const ts::CellScreen& s) {
-    std::string out;
-    for (int r = 0; r < ts::screen_rows; ++r) out += s.row_text(r) + "\n";
-    return out;
 }
 
 }  // namespace fuzz_run

@@ -1,7 +1,9 @@
 #pragma once
 // What the whole-program fuzz targets share: the fuzzer's bytes read as a
 // file and a script of user input, a scripted terminal that plays the script
-// and then keeps typing Esc until the program ends, and small file helpers.
+// and then keeps typing Esc until the program ends, and a cheap look at
+// whether a file was written. Directories, files and screen text come from
+// the tests' support.
 //
 // Input layout: one byte of flags, the file, then the events. The file is
 // one byte of source, then
@@ -91,24 +93,6 @@ class FuzzTerminal : public ts::ScriptedTerminal {
     int rows_ = ts::screen_rows, cols_ = ts::screen_cols;
 };
 
-// A fresh directory per run, removed with all it holds.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> names() const;
-
-  private:
-    std::string path_;
-};
-
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes);
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // Identity and change stamp of a file, to notice a write cheaply.
 struct Stamp {
     bool exists = false;
@@ -119,11 +103,5 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 Stamp stamp_of(const std::string& path);
-
-// Whether the text stands anywhere on the screen, within one row.
-bool screen_shows(const ts::CellScreen& s, const std::string& text);
-
-// The characters of a screen, without their colours.
-std::string screen_text(const ts::CellScreen& s);
 
 }  // namespace fuzz_run

@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool read_only = (in.flags & 2) != 0;
     const bool old_backup = (in.flags & 4) != 0;
 
-    fuzz_run::ScratchDir dir;
+    support::TempDir dir;
     const std::string plt = dir.file("ace.plt");
     const std::string pbk = dir.file("ACE.PBK");
     const std::vector<uint8_t> earlier{'o', 'l', 'd'};
-    fuzz_run::write_file(plt, in.file);
-    if (old_backup) fuzz_run::write_file(pbk, earlier);
+    if (!dir.write("ace.plt", in.file) || (old_backup && !dir.write("ACE.PBK", earlier)))
+        fault("cannot write the input files");
     if (read_only) chmod(plt.c_str(), 0444);
     const fuzz_run::Stamp plt_stamp = fuzz_run::stamp_of(plt);
     const fuzz_run::Stamp pbk_stamp = fuzz_run::stamp_of(pbk);
@@ -104,9 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pilot::file_layout layout = pilot::layout_of(as_read.size());
     if (layout == pilot::file_layout::too_short) as_read.resize(pilot::pilot_size, 0);
     const size_t head = pilot::head_size(layout);
-    std::vector<uint8_t> now_plt, now_pbk;
-    fuzz_run::read_file(plt, now_plt);
-    bool have_pbk = fuzz_run::read_file(pbk, now_pbk);
+    const std::vector<uint8_t> now_plt = dir.read("ace.plt"), now_pbk = dir.read("ACE.PBK");
+    const bool have_pbk = dir.exists("ACE.PBK");
 
     const bool saved = r.status == 0 && st.changed != 0;
     if (saved) {
@@ -137,12 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Loaded again, the file draws the summary the run ended on (the cursor
     // aside, which starts on the first field again).
     if (saved && term.left_visible()) {
-        std::string ended = fuzz_run::screen_text(*term.left_visible());
+        std::string ended = support::screen_text(*term.left_visible());
         fuzz_run::FuzzTerminal again(false);
         again.key(ts::key::esc);
         support::RunResult r2 = run_talmo(again, args);
         if (r2.status != 0 || !again.first_shown()) fault("the saved file does not open again");
-        if (fuzz_run::screen_text(*again.first_shown()) != ended) {
+        if (support::screen_text(*again.first_shown()) != ended) {
             fault("the summary showed other values than were stored");
         }
     }

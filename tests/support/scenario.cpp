@@ -1,6 +1,6 @@
 #include "support/scenario.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,53 +8,85 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "textscreen/output.h"
 
 namespace support {
 
-TempDir::TempDir() {
+namespace {
+
+// A whole file in large reads: the fuzzers read one back after every run.
+std::vector<uint8_t> read_bytes(const std::string& path) {
+    std::vector<uint8_t> out;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    uint8_t buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return out;
+}
+
+bool make_directory_in(const std::string& base, std::string& path) {
+    std::string templ = base + "/xwtest_XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) return false;
+    path = templ;
+    return true;
+}
+
+}  // namespace
+
+TempDir::TempDir(place where) {
+    if (where == place::memory && make_directory_in("/dev/shm", path_)) return;
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/xwtest.XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) std::abort();
-    path_ = buf.data();
+    if (!make_directory_in(base && *base ? base : "/tmp", path_)) {
+        std::perror("no temporary directory");
+        std::abort();
+    }
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
-    // Directories a test made read-only must be writable again to go.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    if (std::filesystem::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+    // Directories a run made read-only must be writable again to go; a walk
+    // over all of them only when that is what stopped the removal.
     for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
         std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
-void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+bool TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
 }
 
 std::vector<uint8_t> TempDir::read(const std::string& name) const {
-    std::ifstream f(file(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f),
-                                std::istreambuf_iterator<char>());
+    return read_bytes(file(name));
 }
 
 std::vector<uint8_t> example_file(const std::string& name) {
-    std::ifstream f(std::string(XW_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f),
-                                std::istreambuf_iterator<char>());
+    return read_bytes(std::string(XW_EXAMPLES_DIR) + "/" + name);
 }
 
 bool TempDir::exists(const std::string& name) const {
@@ -64,7 +96,8 @@ bool TempDir::exists(const std::string& name) const {
 
 std::vector<std::string> TempDir::names() const {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_))
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(path_, ec))
         out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
@@ -144,6 +177,26 @@ int with_memory_limit(unsigned long extra, const std::function<int()>& fn) {
         return fn();
     });
 #endif
+}
+
+bool screen_shows(const ts::CellScreen& s, std::string_view text) {
+    // Cell by cell: a fuzzer asks this of every frame.
+    const int n = static_cast<int>(text.size());
+    for (int r = 0; r < ts::screen_rows; ++r) {
+        for (int c = 0; c + n <= ts::screen_cols; ++c) {
+            int i = 0;
+            while (i < n && s.at(r, c + i).ch == static_cast<uint8_t>(text[static_cast<size_t>(i)]))
+                ++i;
+            if (i == n) return true;
+        }
+    }
+    return false;
+}
+
+std::string screen_text(const ts::CellScreen& s) {
+    std::string out;
+    for (int r = 0; r < ts::screen_rows; ++r) out += s.row_text(r) + "\n";
+    return out;
 }
 
 std::string fit(const std::string& text, size_t width) {

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the scenario tests: a scratch directory with files, and a way to
 // run program code on the scripted terminal with its output and exit caught.
+// Nothing here needs GTest: the whole-program fuzz targets use them too.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textscreen/cell_screen.h"
@@ -12,18 +14,27 @@
 
 namespace support {
 
+// A fresh directory of its own, removed with all it holds when it goes,
+// whatever permissions a run left on what is in it. It lies under $TMPDIR
+// (else /tmp); with place::memory on /dev/shm where the system has it, for a
+// fuzzer that writes a file for every input. Its name has no dot, as the
+// programs look for one in the names they are given.
 class TempDir {
   public:
-    TempDir();
+    enum class place { tmpdir, memory };
+    explicit TempDir(place where = place::tmpdir);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // Whether the file now holds exactly these bytes.
+    bool write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // The file's bytes; none when it cannot be read.
     std::vector<uint8_t> read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // What the directory holds, sorted; nothing when it cannot be read.
     std::vector<std::string> names() const;
 
   private:
@@ -45,6 +56,14 @@ RunResult run_captured(const std::function<int()>& fn);
 inline std::string row(const ts::CellScreen& s, int r, int col = 0, int width = ts::screen_cols) {
     return s.row_text(r, col, width);
 }
+
+// Whether the text (code page bytes) stands anywhere on the screen, within
+// one row.
+bool screen_shows(const ts::CellScreen& s, std::string_view text);
+
+// The code page characters of the whole screen, a line a row, without their
+// colours.
+std::string screen_text(const ts::CellScreen& s);
 
 // While it lives, files this process writes cannot grow past `bytes`: a write
 // beyond fails as it would on a full disk.

@@ -119,22 +119,27 @@ inline ts::ScriptedTerminal& answer(ts::ScriptedTerminal& t, const std::string& 
     return t.type(text).key(ts::key::enter);
 }
 
-// A run of brenok on the standard mission (3 vehicles, 2 objects), its
-// script beginning with the key that skips the logo.
+// A run of brenok on M.XWI, by default the standard mission (3 vehicles,
+// 2 objects), its script beginning with the key that skips the logo.
 struct Session {
     support::TempDir dir;
     ts::ScriptedTerminal term;
-    std::vector<uint8_t> before = standard_mission();
+    std::vector<uint8_t> before;
     Run run;
 
-    Session() {
+    Session() : Session(standard_mission()) {}
+    explicit Session(const std::vector<uint8_t>& file) : before(file) {
         dir.write("M.XWI", before);
         term.key(ts::key::space);
     }
+    // Runs the script as it stands.
+    const Run& run_script() {
+        run = run_on(dir, "M.XWI", term);
+        return run;
+    }
     // Runs the script and gives the screen the editor waited on after it.
     const ts::CellScreen& waiting() {
-        run = run_on(dir, "M.XWI", term);
-        EXPECT_TRUE(run.result.exhausted);
+        EXPECT_TRUE(run_script().result.exhausted);
         return waiting_screen(term);
     }
     // From a record loop: leave it (and the object editor's menu), go back
@@ -146,8 +151,7 @@ struct Session {
         choose(term, '5');
         answer(term, "y");
         term.key(ts::key::esc);
-        run = run_on(dir, "M.XWI", term);
-        EXPECT_FALSE(run.result.exhausted);
+        EXPECT_FALSE(run_script().result.exhausted);
         return run.after;
     }
 };

@@ -17,6 +17,7 @@ namespace {
 
 using fixture::answer;
 using fixture::choose;
+using fixture::Session;
 using support::TempDir;
 using ts::ScriptedTerminal;
 namespace key = ts::key;
@@ -61,15 +62,12 @@ TEST(MissionLoad, RefusedFilesGetTheirMessageAndNoBackup) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        dir.write("M.XWI", c.bytes);
-        ScriptedTerminal term;
-        term.key(key::space);
-        auto r = fixture::run_on(dir, "M.XWI", term);
+        Session m(c.bytes);
+        const fixture::Run& r = m.run_script();
         EXPECT_FALSE(r.result.exhausted);
         EXPECT_EQ(r.result.out, framed(c.want));
         EXPECT_EQ(r.after, c.bytes);
-        EXPECT_EQ(dir.names(), std::vector<std::string>{"M.XWI"});
+        EXPECT_EQ(m.dir.names(), std::vector<std::string>{"M.XWI"});
     }
 }
 
@@ -88,41 +86,35 @@ TEST(MissionLoad, MissingFileAndDirectoryCannotBeOpened) {
 }
 
 TEST(MissionLoad, EmptyMissionLoadsAndHasNothingToEdit) {
-    TempDir dir;
     std::vector<uint8_t> f = fixture::mission_file({}, {}, "");
     ASSERT_EQ(f.size(), 206u);
-    dir.write("EMPTY.XWI", f);
-    ScriptedTerminal term;
-    term.key(key::space);
-    choose(term, '2');
-    answer(term, "1");  // the prompt offers 1-0: every answer ends the editing
-    choose(term, '1');  // a summary with no pages
-    choose(term, '3');  // the no-objects notice
-    auto r = fixture::run_on(dir, "EMPTY.XWI", term);
+    Session m(f);
+    choose(m.term, '2');
+    answer(m.term, "1");  // the prompt offers 1-0: every answer ends the editing
+    choose(m.term, '1');  // a summary with no pages
+    choose(m.term, '3');  // the no-objects notice
+    const fixture::Run& r = m.run_script();
     ASSERT_TRUE(r.result.exhausted);
-    const ts::CellScreen& s = fixture::waiting_screen(term);
+    const ts::CellScreen& s = fixture::waiting_screen(m.term);
     // Notice window: frame at row 9, column 19, interior 39 x 4.
     EXPECT_EQ(support::row(s, 10, 20, 39), support::fit("", 39));
     EXPECT_EQ(support::row(s, 11, 20, 39),
               support::fit("  No OBJECTS were found in this file.", 39));
     EXPECT_EQ(support::row(s, 12, 20, 39), support::fit("       Press any key to continue.", 39));
     EXPECT_EQ(s.at(11, 22).attr, 0x34);
-    EXPECT_TRUE(dir.exists("TMP1.$$$"));
+    EXPECT_TRUE(m.dir.exists("TMP1.$$$"));
     EXPECT_EQ(r.after, f);
 }
 
 TEST(MissionLoad, BackupHoldsTheFileAsItWas) {
-    TempDir dir;
-    auto f = fixture::standard_mission();
-    dir.write("M.XWI", f);
-    dir.write("TMP1.$$$", {1, 2, 3});  // taken: the next free name is drawn
-    ScriptedTerminal term;
-    term.key(key::space).key(key::esc);
-    auto r = fixture::run_on(dir, "M.XWI", term);
+    Session m;
+    m.dir.write("TMP1.$$$", {1, 2, 3});  // taken: the next free name is drawn
+    m.term.key(key::esc);
+    const fixture::Run& r = m.run_script();
     EXPECT_FALSE(r.result.exhausted);
     EXPECT_EQ(r.result.out, "");
-    EXPECT_EQ(dir.read("TMP2.$$$"), f);
-    EXPECT_EQ(dir.read("TMP1.$$$"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(m.dir.read("TMP2.$$$"), m.before);
+    EXPECT_EQ(m.dir.read("TMP1.$$$"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 // Main menu 2, record 2, number 7: one byte changes.
@@ -138,17 +130,14 @@ void edit_count_of_record_2(ScriptedTerminal& term) {
 TEST(MissionSave, ConfirmedSaveChangesOnlyTheEditedByte) {
     for (const char* yes : {"y", "Y", "yy", "yes"}) {
         SCOPED_TRACE(yes);
-        TempDir dir;
-        auto f = fixture::standard_mission();
-        dir.write("M.XWI", f);
-        ::chmod(dir.file("M.XWI").c_str(), 0640);
-        ScriptedTerminal term;
-        term.key(key::space);
-        edit_count_of_record_2(term);
-        choose(term, '5');
-        answer(term, yes);
-        term.key(key::esc);
-        auto r = fixture::run_on(dir, "M.XWI", term);
+        Session m;
+        const auto& f = m.before;
+        ::chmod(m.dir.file("M.XWI").c_str(), 0640);
+        edit_count_of_record_2(m.term);
+        choose(m.term, '5');
+        answer(m.term, yes);
+        m.term.key(key::esc);
+        const fixture::Run& r = m.run_script();
         EXPECT_FALSE(r.result.exhausted);
         EXPECT_EQ(r.result.out, "");
         ASSERT_EQ(r.after.size(), f.size());  // the tail is still there
@@ -156,62 +145,50 @@ TEST(MissionSave, ConfirmedSaveChangesOnlyTheEditedByte) {
                   std::vector<size_t>{fixture::vehicle_byte(2, 56)});
         EXPECT_EQ(r.after[fixture::vehicle_byte(2, 56)], 7);
         struct stat st {};
-        ::stat(dir.file("M.XWI").c_str(), &st);
+        ::stat(m.dir.file("M.XWI").c_str(), &st);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
-        EXPECT_EQ(dir.read("TMP1.$$$"), f);
+        EXPECT_EQ(m.dir.read("TMP1.$$$"), f);
     }
 }
 
 TEST(MissionSave, FullDiskAtTheSaveKeepsTheFile) {
-    TempDir dir;
-    auto f = fixture::standard_mission();
-    dir.write("M.XWI", f);
+    Session m;
     std::unique_ptr<support::FileSizeLimit> full;
-    ScriptedTerminal term;
-    term.key(key::space);
-    edit_count_of_record_2(term);
-    choose(term, '5');
-    term.type("y")
+    edit_count_of_record_2(m.term);
+    choose(m.term, '5');
+    m.term.type("y")
         .then([&] { full = std::make_unique<support::FileSizeLimit>(300); })
         .key(key::enter);
-    term.key(key::space).key(key::esc);  // the error shown, the main menu back: quit
-    auto r = fixture::run_on(dir, "M.XWI", term);
+    m.term.key(key::space).key(key::esc);  // the error shown, the main menu back: quit
+    const fixture::Run& r = m.run_script();
     full.reset();
     EXPECT_EQ(r.result.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
     EXPECT_EQ(r.result.status, 1);
     EXPECT_FALSE(r.result.exhausted);
-    EXPECT_EQ(r.after, f);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"M.XWI", "TMP1.$$$"}));
+    EXPECT_EQ(r.after, m.before);
+    EXPECT_EQ(m.dir.names(), (std::vector<std::string>{"M.XWI", "TMP1.$$$"}));
 }
 
 TEST(MissionSave, AnythingButYesWritesNothing) {
     for (const char* no : {"n", "x", "", "N"}) {
         SCOPED_TRACE(no);
-        TempDir dir;
-        auto f = fixture::standard_mission();
-        dir.write("M.XWI", f);
-        ScriptedTerminal term;
-        term.key(key::space);
-        edit_count_of_record_2(term);
-        choose(term, '5');
-        answer(term, no);
-        term.key(key::esc);  // back in the main menu, which ends the editor
-        auto r = fixture::run_on(dir, "M.XWI", term);
+        Session m;
+        edit_count_of_record_2(m.term);
+        choose(m.term, '5');
+        answer(m.term, no);
+        m.term.key(key::esc);  // back in the main menu, which ends the editor
+        const fixture::Run& r = m.run_script();
         EXPECT_FALSE(r.result.exhausted);
         EXPECT_EQ(r.result.out, "");
-        EXPECT_EQ(r.after, f);
+        EXPECT_EQ(r.after, m.before);
     }
 }
 
 TEST(MissionSave, SaveWindowAndItsQuestion) {
-    TempDir dir;
-    dir.write("M.XWI", fixture::standard_mission());
-    ScriptedTerminal term;
-    term.key(key::space);
-    choose(term, '5');
-    auto r = fixture::run_on(dir, "M.XWI", term);
-    ASSERT_TRUE(r.result.exhausted);
-    const ts::CellScreen& s = fixture::waiting_screen(term);
+    Session m;
+    choose(m.term, '5');
+    ASSERT_TRUE(m.run_script().result.exhausted);
+    const ts::CellScreen& s = fixture::waiting_screen(m.term);
     // Frame at row 8, column 8; interior 63 x 7 from (9, 9).
     EXPECT_EQ(support::row(s, 8, 8, 65), "\xC9" + std::string(63, '\xCD') + "\xBB");
     EXPECT_EQ(support::row(s, 10, 9, 63),

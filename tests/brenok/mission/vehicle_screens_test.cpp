@@ -15,7 +15,6 @@ using fixture::full;
 using fixture::Session;
 using support::fit;
 using support::row;
-using support::TempDir;
 using ts::ScriptedTerminal;
 namespace key = ts::key;
 
@@ -52,7 +51,7 @@ TEST(MainMenu, EscAndQuitItemLeaveWithoutMessage) {
         } else {
             m.term.key(key::esc);
         }
-        m.run = fixture::run_on(m.dir, "M.XWI", m.term);
+        m.run_script();
         EXPECT_FALSE(m.run.result.exhausted);
         EXPECT_EQ(m.run.result.out, "");
         EXPECT_EQ(m.run.after, m.before);
@@ -131,16 +130,13 @@ TEST(VehicleSummary, EscOnFirstPageAndAnyKeyOnLastEndIt) {
 }
 
 TEST(TopOfFile, CharactersAndHex) {
-    TempDir dir;
     auto f = fixture::standard_mission();
     const uint8_t marks[] = {0x1F, 0x20, 0x7F, 0x80, 0x81, 0x00, 0x41};
     for (size_t i = 0; i < sizeof marks; ++i) f[10 + i] = marks[i];
-    dir.write("M.XWI", f);
-    ScriptedTerminal term;
-    term.key(key::space);
-    choose(term, '4');
-    fixture::run_on(dir, "M.XWI", term);
-    const ts::CellScreen& s = fixture::waiting_screen(term);
+    Session m(f);
+    choose(m.term, '4');
+    m.run_script();
+    const ts::CellScreen& s = fixture::waiting_screen(m.term);
     EXPECT_EQ(full(s, 0), fit("                             ASCII TEXT EQUIVALENT", 78));
     auto shown = [&](size_t i) -> char {
         return f[i] >= 0x20 && f[i] <= 0x80 ? static_cast<char>(f[i]) : '.';

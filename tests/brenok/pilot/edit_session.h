@@ -1,7 +1,8 @@
 #pragma once
 // A whole brenok run on a pilot file, driven by keys: the logo is skipped,
 // the test types its edits, and the run ends with a confirmed save and Esc,
-// so that the file on disk shows what the edits did.
+// so that the file on disk shows what the edits did; or the test gives the
+// keys to the end itself and runs the program.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,15 @@ inline PILOT patterned_pilot() {
     for (size_t i = 0; i < pilot::pilot_size; ++i) p.bytes[i] = static_cast<uint8_t>(i * 37 + 11);
     p.bytes[pilot::off::format_byte] = 0;
     return p;
+}
+
+// The first frame that shows `text` at screen row `row`, column `col`.
+inline const ts::CellScreen* frame_showing(const ts::ScriptedTerminal& term, int row, int col,
+                                           const std::string& text) {
+    for (const auto& f : term.frames()) {
+        if (f.row_text(row, col, static_cast<int>(text.size())) == text) return &f;
+    }
+    return nullptr;
 }
 
 class EditSession {
@@ -64,16 +74,19 @@ class EditSession {
         return *this;
     }
 
+    // Runs brenok on the file with the keys given so far.
+    support::RunResult run() { return brenok_test::run(term_, {path()}); }
+
     // Leaves the edit menus with Esc (`depth` of them), saves with y and
     // quits; gives the file's bytes afterwards.
     std::vector<uint8_t> save_and_quit_file(int depth) {
         esc(depth);
         choose('7').reply("y").esc();
-        result_ = brenok_test::run(term_, {dir_.file("ACE.PLT")});
+        result_ = run();
         EXPECT_FALSE(result_.exhausted) << "the run waited for more keys";
         EXPECT_EQ(result_.status, 0);
         EXPECT_EQ(result_.out, "");
-        return dir_.read("ACE.PLT");
+        return file();
     }
     // The same for a file of the DOS layout: the image the file holds.
     PILOT save_and_quit(int depth) {
@@ -84,23 +97,22 @@ class EditSession {
             after.bytes[i] = bytes[i];
         return after;
     }
+    // The pilot file: where it is, and its bytes now.
+    std::string path() const { return dir_.file("ACE.PLT"); }
+    std::vector<uint8_t> file() const { return dir_.read("ACE.PLT"); }
     // The backup copy brenok made of the file.
     std::vector<uint8_t> backup() const { return dir_.read("TMP1.$$$"); }
+    // The directory the file is in, for what a test does around the run.
+    const support::TempDir& dir() const { return dir_; }
 
     const PILOT& before() const { return before_; }
 
-    // The first frame that shows `text` at screen row `row`, column `col`.
     const ts::CellScreen* frame_showing(int row, int col, const std::string& text) const {
-        for (const auto& f : term_.frames()) {
-            if (f.row_text(row, col, static_cast<int>(text.size())) == text) return &f;
-        }
-        return nullptr;
+        return pilot_edits::frame_showing(term_, row, col, text);
     }
     bool shown_anywhere(const std::string& text) const {
         for (const auto& f : term_.frames()) {
-            for (int r = 0; r < ts::screen_rows; ++r) {
-                if (f.row_text(r).find(text) != std::string::npos) return true;
-            }
+            if (support::screen_shows(f, text)) return true;
         }
         return false;
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "brenok/brenok_run.h"
 #include "brenok/shell/file_names.h"
-#include "brenok_run.h"
 #include "host_io/file_lookup.h"
 #include "textscreen/display.h"
 #include "textscreen/keys.h"
