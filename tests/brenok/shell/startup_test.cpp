@@ -5,6 +5,7 @@
 #include "brenok/brenok_run.h"
 #include "brenok/shell/file_names.h"
 #include "host_io/file_lookup.h"
+#include "support/screen_block.h"
 #include "textscreen/display.h"
 #include "textscreen/keys.h"
 
@@ -111,14 +112,17 @@ TEST(Startup, FileTypeMenuScreenAndChoices) {
         }
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->row_text(7, 23, 35), "\xC9" + std::string(33, '\xCD') + "\xBB");
-        EXPECT_EQ(menu->row_text(9, 24, 33), support::fit("  Cannot determine the filetype ", 33));
-        EXPECT_EQ(menu->row_text(10, 24, 33), support::fit(" from your filename.  Select the", 33));
-        EXPECT_EQ(menu->row_text(11, 24, 33), support::fit("  file type for your data file. ", 33));
-        EXPECT_EQ(menu->row_text(13, 24, 33),
-                  ' ' + std::string(" MISSION FILE ") + "    " + " PILOT FILE " + "  ");
-        EXPECT_EQ(menu->row_text(15, 24, 33),
-                  support::fit(std::string(9, ' ') + " <Esc>-QUIT ", 33));
-        EXPECT_EQ(menu->row_text(16, 24, 33), "     <Arrows+Enter>-SELECT       ");
+        EXPECT_WINDOW(*menu, (support::area{8, 24, 33}), R"(
+
+  Cannot determine the filetype
+ from your filename.  Select the
+  file type for your data file.
+
+  MISSION FILE      PILOT FILE
+
+          <Esc>-QUIT
+     <Arrows+Enter>-SELECT
+)");
         EXPECT_EQ(menu->at(13, 25).attr, 0x30) << "the bar starts on MISSION FILE";
         EXPECT_EQ(menu->at(13, 43).attr, 0x03);
     }
