@@ -10,6 +10,7 @@
 
 #include "brenok/mission/mission_editor.h"
 #include "mission_fixture.h"
+#include "support/screen_block.h"
 #include "textscreen/display.h"
 #include "windowkit/window.h"
 
@@ -97,10 +98,12 @@ TEST(MissionLoad, EmptyMissionLoadsAndHasNothingToEdit) {
     ASSERT_TRUE(r.result.exhausted);
     const ts::CellScreen& s = fixture::waiting_screen(m.term);
     // Notice window: frame at row 9, column 19, interior 39 x 4.
-    EXPECT_EQ(support::row(s, 10, 20, 39), support::fit("", 39));
-    EXPECT_EQ(support::row(s, 11, 20, 39),
-              support::fit("  No OBJECTS were found in this file.", 39));
-    EXPECT_EQ(support::row(s, 12, 20, 39), support::fit("       Press any key to continue.", 39));
+    EXPECT_WINDOW(s, (support::area{10, 20, 39}), R"(
+
+  No OBJECTS were found in this file.
+       Press any key to continue.
+
+)");
     EXPECT_EQ(s.at(11, 22).attr, 0x34);
     EXPECT_TRUE(m.dir.exists("TMP1.$$$"));
     EXPECT_EQ(r.after, f);
@@ -191,12 +194,15 @@ TEST(MissionSave, SaveWindowAndItsQuestion) {
     const ts::CellScreen& s = fixture::waiting_screen(m.term);
     // Frame at row 8, column 8; interior 63 x 7 from (9, 9).
     EXPECT_EQ(support::row(s, 8, 8, 65), "\xC9" + std::string(63, '\xCD') + "\xBB");
-    EXPECT_EQ(support::row(s, 10, 9, 63),
-              support::fit("  You are about to OVERWRITE M.XWI !!", 63));
-    EXPECT_EQ(support::row(s, 11, 9, 63),
-              support::fit("  A copy of your ORIGINAL file has been saved in TMP1.$$$", 63));
-    EXPECT_EQ(support::row(s, 14, 9, 63),
-              support::fit("           Do you really want to do this? (y|n)    ", 63));
+    EXPECT_WINDOW(s, (support::area{9, 9, 63}), R"(
+
+  You are about to OVERWRITE M.XWI !!
+  A copy of your ORIGINAL file has been saved in TMP1.$$$
+
+
+           Do you really want to do this? (y|n)
+
+)");
     EXPECT_EQ(s.at(14, 20).attr, 0x20);
 }
 
