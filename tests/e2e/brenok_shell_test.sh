@@ -79,16 +79,12 @@ pass "70x20 refused"
 
 # SIGTERM at the menu gives the terminal back (the modes are read before the
 # program starts).
-start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
-before=$(tty_modes)
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 pid=$(program_pid brenok) || fail "no brenok process"
 kill -TERM "$pid"
 exit_status >/dev/null
 after=$(tty_modes)
-[ "$before" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$before") <(echo "$after"))"
+[ "$PANE_MODES" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$PANE_MODES") <(echo "$after"))"
 screen | grep -q "PILOT EDITOR" && fail "editor still on screen after SIGTERM"
 pass "SIGTERM restores the terminal"
 
@@ -107,9 +103,9 @@ esac
 pass "colours"
 
 # A resize to 60x20 shows what fits; back at 80x25 all is drawn again.
-tm resize-window -t e2e -x 60 -y 20
+resize_pane 60 20
 wait_for "PILOT EDITOR MAIN MENU"
-tm resize-window -t e2e -x 80 -y 25
+resize_pane 80 25
 expect_screen 25 25 <<EOF
 ╚$(printf '═%.0s' $(seq 78))╝
 EOF
@@ -134,8 +130,8 @@ expect_status 0
 pass "8 colours in 64 pairs"
 
 # Ctrl-Z gives the shell its terminal; fg draws the menu again.
-start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
-send "PS1='$ '; cd '$WORK'; '$BRENOK' ACE.PLT" Enter
+start_shell
+send "'$BRENOK' ACE.PLT" Enter
 wait_for "M I S S I O N"
 send Space
 wait_for "PILOT EDITOR MAIN MENU"

@@ -44,7 +44,7 @@ cmp -s "$WORK/ACE.PLT" "$SOURCE_DIR/examples/ACE.PLT" || fail "brenok wrote a re
 start_pane 80 25 tmux-256color "'$TALMO' ace"
 wait_for "TALMO Ver 1.0"
 send +
-sleep 0.2
+wait_for "Rank          Commander"
 send Escape
 wait_for "Unable to save changes: ACE.PLT: Permission denied. Try again? (y/n)"
 send n
@@ -58,7 +58,7 @@ cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/Ace.Pbk"
 start_pane 80 25 tmux-256color "'$TALMO' Ace.Pbk"
 wait_for "TALMO Ver 1.0"
 send +
-sleep 0.2
+wait_for "Rank          Commander"
 send Escape
 wait_for "Unable to save changes"
 expect_status 1
@@ -73,7 +73,7 @@ theirs() { printf '\x07' | dd of="$WORK/ACE.PLT" bs=1 seek=100 conv=notrunc 2>/d
 start_pane 80 25 tmux-256color "'$TALMO' ace"
 wait_for "TALMO Ver 1.0"
 send +
-sleep 0.2
+wait_for "Rank          Commander"
 sum=$(theirs)
 send Escape
 wait_for "The file was changed by another program since it was read. Save? (y/n)"

@@ -38,6 +38,7 @@ sum() { cksum < "$1" | cut -d' ' -f1; }
 # Random delays in milliseconds up to $1.
 pause_ms() {
   local ms=$((RANDOM % $1))
+  # A pause, not a wait: the kill is meant to land at a random moment.
   sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
 }
 
@@ -84,7 +85,7 @@ talmo_save() {
   start_pane 80 25 tmux-256color "cd '$RUN' && '$TALMO' ace"
   wait_for "TALMO Ver 1.0" 20
   send +
-  sleep 0.1
+  wait_for "Rank          Commander"
   find_pid talmo
   send Escape
 }
@@ -100,7 +101,7 @@ talmo_in_place() {
     "cd '$RUN' && setpriv --reuid=65534 --regid=65534 --clear-groups '$TALMO' ace"
   wait_for "TALMO Ver 1.0" 20
   send +
-  sleep 0.1
+  wait_for "Rank          Commander"
   find_pid talmo
   send Escape
 }
@@ -119,9 +120,7 @@ brenok_save() {
   wait_for "Press any key to go on"
   send x
   wait_for "PILOT EDITOR MAIN MENU"
-  send 7
-  sleep 0.2
-  send Enter
+  choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y
   find_pid brenok
@@ -158,14 +157,8 @@ outcome_unkilled() {
 
 # Waits until the program $pid is gone. (Its status on the screen may be
 # broken over two rows: a killed program leaves the cursor anywhere.)
-gone() {
-  local i
-  for ((i = 0; i < 400; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
-}
+gone() { eventually 20 not_running; }
+not_running() { ! kill -0 "$pid" 2>/dev/null; }
 
 # loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
 # kill_program says.

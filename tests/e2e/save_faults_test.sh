@@ -13,11 +13,10 @@ if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$FS" 2>/dev/null;
   echo "SKIP: cannot mount a small tmpfs here"
   exit 77
 fi
-trap 'tm kill-server 2>/dev/null; sleep 0.2; umount -l "$FS" 2>/dev/null; e2e_cleanup' EXIT
+trap 'end_pane; umount -l "$FS" 2>/dev/null; e2e_cleanup' EXIT
 
 fresh_fs() {
-  tm kill-server 2>/dev/null
-  sleep 0.1
+  end_pane || fail "the programs of the last pane did not end"
   umount -l "$FS" 2>/dev/null
   mount -t tmpfs -o size=64k tmpfs "$FS" || fail "mount"
   cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/PATROL.XWI" "$FS/"
@@ -46,9 +45,7 @@ brenok_pilot_save() {
   send x
   wait_for "PILOT EDITOR MAIN MENU"
   $spoil
-  send 7
-  sleep 0.4
-  send Enter
+  choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
@@ -71,9 +68,7 @@ brenok_mission_save() {
   send Space
   wait_for "MISSION EDITOR MAIN MENU"
   $spoil
-  send 5
-  sleep 0.4
-  send Enter
+  choose 5
   wait_for "Do you really want to do this? (y|n)"
   send y Enter
   wait_for "$message"
@@ -100,12 +95,9 @@ wait_for "Press any key to go on"
 send x
 wait_for "PILOT EDITOR MAIN MENU"
 fill_fs
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "Do you really want to do this? (y|n)"
 send y Enter
-sleep 0.3
 wait_for "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 0
@@ -122,9 +114,7 @@ start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
 wait_for "M I S S I O N"
 send Space
 wait_for "PILOT EDITOR MAIN MENU"
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
 screen | grep -q "has been saved" && fail "the save window claims a backup"
 send n Enter
@@ -140,7 +130,7 @@ talmo_save() {
   start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
   wait_for "TALMO Ver 1.0"
   send +
-  sleep 0.2
+  wait_for "Rank          Commander"
   $spoil
   send Escape
   wait_for "Unable to save changes: "
@@ -167,9 +157,7 @@ send Enter
 wait_for "Press any key to go on"
 send x
 wait_for "PILOT EDITOR MAIN MENU"
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
 send y Enter
 wait_for "ERR -- Unable To Write Your Data File!"
@@ -178,12 +166,9 @@ unchanged "brenok, full disk"
 send Space
 wait_for "PILOT EDITOR MAIN MENU"
 rm -f "$FS/fill"
-send 7
-sleep 0.4
-send Enter
+choose 7
 wait_for "Do you really want to do this? (y|n)"
 send y Enter
-sleep 0.3
 wait_for "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 0
@@ -195,7 +180,7 @@ fill_fs
 start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
 wait_for "TALMO Ver 1.0"
 send +
-sleep 0.2
+wait_for "Rank          Commander"
 send Escape
 wait_for "Unable to save changes: ACE.PBK: No space left on device. Try again? (y/n)"
 unchanged "talmo, full disk"

@@ -18,7 +18,7 @@ start_pane 80 25 vt100 "'$BUILD_DIR/talmo' /assume ace"
 wait_for "TALMO Ver 1.0"
 wait_for "Pilot         ACE"
 send +
-sleep 0.3
+wait_for "Rank          Commander"
 send Escape
 expect_status 0
 [ -f "$WORK/ACE.PBK" ] || fail "no backup written"
@@ -41,13 +41,15 @@ talmo_frame_drawn() {
 }
 
 for term in xterm screen; do
+  # Each round from the file as shipped: its edit must be one.
+  cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
   rm -f "$WORK"/*.PBK
   start_pane 80 25 "$term" "'$BUILD_DIR/talmo' ace"
   talmo_frame_drawn "$term"
   # 8 colours: bright as bold, on the blue ground.
   screen_colours | sed -n 1p | grep -qF $'\e[1m\e[37m\e[44m' || fail "$term: frame not bright white on blue"
   send +
-  sleep 0.3
+  wait_for "Rank          Commander"
   send Escape
   expect_status 0
   [ -f "$WORK/ACE.PBK" ] || fail "$term: no backup written"

@@ -45,22 +45,20 @@ for TERMNAME in tmux-256color xterm-256color; do
   pass "$TERMNAME: frame, edit, save"
 done
 
+prompt_on_row() { [ "$(screen | sed -n "$1p")" = '$' ]; }
+
 # From an interactive shell the cursor is left where the next line starts,
 # below the page: the shell's prompt never lands on the frame. On 25 rows the
 # page scrolls up one row (as the PC's did); on a taller terminal it stays.
 for ROWS in 25 31; do
   cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
-  start_pane 80 "$ROWS" tmux-256color "bash --norc --noprofile -i"
-  send "PS1='\$ '; cd '$WORK'; clear" Enter
-  sleep 0.3
+  # A fresh shell's prompt is on the first row, as after a clear.
+  start_shell "$ROWS"
   send "'$TALMO' ace" Enter
   wait_for "TALMO Ver 1.0"
   send Down + Escape
   if [ "$ROWS" = 25 ]; then bottom=24; else bottom=25; fi
-  for ((i = 0; i < 200; i++)); do
-    [ "$(screen | sed -n "$((bottom + 1))p")" = '$' ] && break
-    sleep 0.05
-  done
+  eventually 10 prompt_on_row $((bottom + 1))
   s=$(screen)
   [ "$(echo "$s" | sed -n "$((bottom + 1))p")" = '$' ] || fail "$ROWS rows: the prompt is not on the row below the page"
   echo "$s" | sed -n "${bottom}p" | grep -q "^└──────── ACE.PLT ─*┘$" || fail "$ROWS rows: the bottom border is not whole"
