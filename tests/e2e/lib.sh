@@ -13,6 +13,7 @@ e2e_init() {
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
   trap e2e_cleanup EXIT
   TMUX_BIN=$(command -v tmux) || { echo "tmux is not installed"; exit 1; }
+  BRENOK="$BUILD_DIR/brenok" TALMO="$BUILD_DIR/talmo" XWFILE="$BUILD_DIR/xwfile"
 }
 
 e2e_cleanup() {
@@ -163,13 +164,75 @@ resize_pane() {
   wait_settled
 }
 
-# start_brenok FILE MENU [TERM]: runs brenok on FILE (a name in $WORK),
-# passes the logo and waits for the menu whose title is MENU.
+# start_program NAME [OPTION VALUE]... [ARG]...: runs the built program NAME
+# with the ARGs (each one word, whatever it holds) in a fresh pane. The
+# options come first:
+#   --term TERM       the terminal type (tmux-256color)
+#   --size COLSxROWS  the pane's size (80x25)
+#   --in DIR          where the program runs ($WORK)
+#   --with WORDS      shell words before the program ("ulimit -f 1;", "env LANG=C")
+#   --wait SECONDS    how long each screen on the way may take (10), kept in
+#                     PANE_WAIT for the helpers built on this one
+start_program() {
+  local name=$1 term=tmux-256color size=80x25 dir=$WORK with= cmd arg
+  PANE_WAIT=10
+  shift
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --term) term=$2 ;;
+      --size) size=$2 ;;
+      --in) dir=$2 ;;
+      --with) with="$2 " ;;
+      --wait) PANE_WAIT=$2 ;;
+      *) break ;;
+    esac
+    shift 2
+  done
+  cmd="cd $(printf %q "$dir") && $with$(printf %q "$BUILD_DIR/$name")"
+  for arg in "$@"; do cmd+=" $(printf %q "$arg")"; done
+  start_pane "${size%x*}" "${size#*x}" "$term" "$cmd"
+}
+
+# start_brenok [OPTION VALUE]... FILE MENU: runs brenok on FILE (options as
+# for start_program), passes the logo and waits for the menu whose title is
+# MENU.
 start_brenok() {
-  start_pane 80 25 "${3:-tmux-256color}" "'$BUILD_DIR/brenok' $(printf %q "$1")"
-  wait_for "M I S S I O N   E D I T O R"
+  local menu=${*: -1}
+  start_program brenok "${@:1:$#-1}"
+  wait_for "M I S S I O N   E D I T O R" "$PANE_WAIT"
   send Space
-  wait_for "$2"
+  wait_for "$menu" "$PANE_WAIT"
+}
+
+# start_talmo [OPTION VALUE]... [ARG]...: runs talmo (options as for
+# start_program) and waits for its page.
+start_talmo() {
+  start_program talmo "$@"
+  wait_for "TALMO Ver 1.0" "$PANE_WAIT"
+}
+
+# revive_pilot: at brenok's pilot menu, revives the pilot and comes back.
+revive_pilot() {
+  choose 1
+  wait_for "Press any key to go on"
+  send x
+  wait_for "PILOT EDITOR MAIN MENU"
+}
+
+# save_edits ITEM [MENU]: takes brenok's save item ITEM and answers its
+# question with y; with MENU, waits until that menu is back (the file saved).
+save_edits() {
+  choose "$1"
+  wait_for "Do you really want to do this? (y|n)"
+  send y Enter
+  [ $# -lt 2 ] || wait_for "$2"
+}
+
+# talmo_promote: "+" on talmo's first field, the rank of the sample pilot:
+# Captain to Commander, seen on the page.
+talmo_promote() {
+  send +
+  wait_for "Rank          Commander"
 }
 
 # expect_screen FIRST LAST: rows FIRST to LAST of the pane (counted from 1)

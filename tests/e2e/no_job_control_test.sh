@@ -5,8 +5,6 @@
 # typed next is a key, not a signal that ends it with the edits lost.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
 # suspend_then_interrupt NAME WHAT: Ctrl-Z, then Ctrl-C and Ctrl-\, many
@@ -46,10 +44,7 @@ colours_are() { [ "$(screen_colours)" = "$1" ]; }
 own_modes() { [ "$(stty_g)" = "$1" ] && [ "$(pane_modes)" != "1 0 0 0" ]; }
 
 rm -f "$WORK"/TMP*
-start_pane 80 25 tmux-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 suspend_then_interrupt brenok "brenok"
 # Keys still work, and Esc ends it as ever.
 choose 1
@@ -65,7 +60,7 @@ pass "brenok keeps running after Ctrl-Z, Ctrl-C and Ctrl-\\"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/BIG.PLT"
 truncate -s 300M "$WORK/BIG.PLT"
 rm -f "$WORK"/TMP*
-start_pane 80 25 tmux-256color "'$BRENOK' BIG.PLT"
+start_program brenok BIG.PLT
 wait_for "M I S S I O N"
 send Space
 # The logo ends at its next cycle; the keys go on until the menu is there.
@@ -85,8 +80,7 @@ rm -f "$WORK/BIG.PLT" "$WORK"/TMP*
 pass "brenok keeps running after Ctrl-Z and Ctrl-C during its backup copy"
 
 rm -f "$WORK"/*.PBK
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
+start_talmo ace
 send Down +
 wait_for "Exp Points    41000"
 suspend_then_interrupt talmo "talmo"

@@ -5,8 +5,6 @@
 # suspend and resume, and a resize down and back, for talmo.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
@@ -21,10 +19,8 @@ for sig in HUP TERM; do
   send y
   kill_and_check brenok "$sig" "brenok, SIG$sig in the save prompt"
 
-  start_pane 80 25 tmux-256color "'$TALMO' ace"
-  wait_for "TALMO Ver 1.0"
-  send +
-  wait_for "Rank          Commander"
+  start_talmo ace
+  talmo_promote
   kill_and_check talmo "$sig" "talmo, SIG$sig on the summary after an edit"
   [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed"
 done

@@ -6,8 +6,6 @@
 # that is meant to show, run with XW_RECORD_SCREENS=1 and read the diff.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 KEPT="$SOURCE_DIR/tests/e2e/screens"
 VISIBLE="$SOURCE_DIR/tests/e2e/visible_cells.pl"
 
@@ -34,7 +32,7 @@ for term in xterm-256color tmux-256color screen linux; do
   cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/PATROL.XWI" "$WORK/"
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
 
-  start_pane 80 25 "$term" "'$BRENOK' ACE.PLT"
+  start_program brenok --term "$term" ACE.PLT
   shot brenok-logo "M I S S I O N"
   send Space
   shot brenok-pilot-menu "PILOT EDITOR MAIN MENU"
@@ -55,9 +53,7 @@ for term in xterm-256color tmux-256color screen linux; do
   wait_for "(y|n)    n"
   leave
 
-  start_pane 80 25 "$term" "'$BRENOK' PATROL.XWI"
-  wait_for "M I S S I O N"
-  send Space
+  start_brenok --term "$term" PATROL.XWI "MISSION EDITOR MAIN MENU"
   shot brenok-mission-menu "MISSION EDITOR MAIN MENU"
   choose 2
   wait_for "What Record do you want to edit? (1-6)"
@@ -65,7 +61,7 @@ for term in xterm-256color tmux-256color screen linux; do
   shot brenok-vehicle "Vehicle Name:            Gold Squadron"
   leave
 
-  start_pane 80 25 "$term" "'$TALMO' ace"
+  start_program talmo --term "$term" ace
   shot talmo-summary "Pilot         ACE"
   press Down
   shot talmo-cursor-down "Pilot         ACE"

@@ -5,8 +5,6 @@
 # usual message instead of killing the program.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
@@ -15,10 +13,8 @@ for sig in USR1 USR2 ALRM XCPU VTALRM PROF INT QUIT; do
   start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
   kill_and_check brenok "$sig" "brenok, SIG$sig at a menu"
 
-  start_pane 80 25 tmux-256color "'$TALMO' ace"
-  wait_for "TALMO Ver 1.0"
-  send +
-  wait_for "Rank          Commander"
+  start_talmo ace
+  talmo_promote
   kill_and_check talmo "$sig" "talmo, SIG$sig after an edit"
   [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed by SIG$sig"
 done
@@ -27,10 +23,8 @@ done
 # written. talmo says so and ends with status 1; brenok's save reports a
 # write error and brenok goes on.
 rm -f "$WORK"/TMP* "$WORK"/*.PBK
-start_pane 80 25 tmux-256color "ulimit -f 1; '$TALMO' ace"
-wait_for "TALMO Ver 1.0"
-send +
-wait_for "Rank          Commander"
+start_talmo --with "ulimit -f 1;" ace
+talmo_promote
 send Escape
 wait_for "Unable to save changes: ACE.PBK: File too large. Try again? (y/n)"
 [ "$(ls "$WORK" | tr '\n' ' ')" = "ACE.PLT " ] || fail "talmo under a file-size limit left files: $(ls "$WORK")"
@@ -43,13 +37,8 @@ expect_status 1
 pass "talmo under a file-size limit"
 
 rm -f "$WORK"/TMP*
-start_pane 80 25 tmux-256color "ulimit -f 1; '$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
-choose 7
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
+start_brenok --with "ulimit -f 1;" ACE.PLT "PILOT EDITOR MAIN MENU"
+save_edits 7
 wait_for "Your edits are kept" 5
 pid=$(program_pid brenok) || fail "brenok ended under a file-size limit"
 screen | grep -q "__EXIT=" && fail "brenok ended under a file-size limit"

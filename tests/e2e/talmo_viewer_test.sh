@@ -3,7 +3,6 @@
 # a small terminal refused and accepted with /ASSUME, the modes given back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-TALMO="$BUILD_DIR/talmo"
 
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
@@ -70,8 +69,7 @@ done
 # "+" marks a mission; Esc, Esc saves.
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 rm -f "$WORK/ACE.PBK"
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
+start_talmo ace
 send '<'
 wait_for "X-Wing                Historical Missions"
 wait_for "Rescue at Mon Calamari            1040           Not Completed"
@@ -95,33 +93,31 @@ pass "mission lists"
 
 # Nothing edited: nothing written.
 rm -f "$WORK/ACE.PBK"
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
+start_talmo ace
 send Down + F10
 expect_status 0
 [ -f "$WORK/ACE.PBK" ] && fail "F10 wrote a backup"
 pass "F10 discards"
 
 # A 70x20 terminal is refused, and accepted with /ASSUME.
-start_pane 70 20 tmux-256color "'$TALMO' ace"
+start_program talmo --size 70x20 ace
 wait_for "FATAL ERROR:  Incompatible video display system"
 expect_status 3
 pass "70x20 refused"
-start_pane 70 20 tmux-256color "'$TALMO' /ASSUME ace"
-wait_for "TALMO Ver 1.0"
+start_talmo --size 70x20 /ASSUME ace
 wait_for "Exp Points    40000"
 send Escape
 expect_status 0
 pass "70x20 with /ASSUME"
 
 # Option and name errors on standard output.
-start_pane 80 25 tmux-256color "'$TALMO' /x ace"
+start_program talmo /x ace
 wait_for "FATAL ERROR:  Invalid input supplied:  /X"
 expect_status 3
-start_pane 80 25 tmux-256color "'$TALMO' 'no such;\$x'"
+start_program talmo 'no such;$x'
 wait_for "Only Imperial spies give a non-existant name"
 expect_status 1
-start_pane 80 25 tmux-256color "'$TALMO'"
+start_program talmo
 wait_for "Only Imperial spies fail to give their names"
 expect_status 1
 pass "messages"
@@ -135,8 +131,7 @@ case "$ABS" in
   *)
     mkdir -p "$ABS/Xwing"
     cp "$SOURCE_DIR/examples/ACE.PLT" "$ABS/Xwing/ace.plt"
-    start_pane 80 25 tmux-256color "'$TALMO' '$ABS/Xwing/ace' /a"
-    wait_for "TALMO Ver 1.0"
+    start_talmo "$ABS/Xwing/ace" /a
     wait_for "Pilot         ACE "
     screen | sed -n 25p | grep -q "XWING/ACE.PLT ─*┘$" || fail "bottom border of a path from the root"
     send +
