@@ -142,8 +142,8 @@ outcome_unkilled() {
   esac
 }
 
-# Waits until the program $pid is gone. (Its status on the screen may be
-# broken over two rows: a killed program leaves the cursor anywhere.)
+# Waits until the program $pid is gone: the process the kill was aimed at,
+# not the pane's shell after it.
 gone() { eventually 20 not_running; }
 not_running() { ! kill -0 "$pid" 2>/dev/null; }
 

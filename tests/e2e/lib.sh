@@ -26,7 +26,7 @@ tm() { tmux -L "$SOCK" "$@"; }
 
 # start_pane COLS ROWS TERM COMMAND: runs COMMAND (a shell command line, with
 # TERM set for all of it) in a fresh pane; when it ends the pane shows
-# "__EXIT=<status>" and stays. COMMAND starts only once the pane has its size
+# "__EXIT=<status>__" and stays. COMMAND starts only once the pane has its size
 # and its terminal's modes are kept in PANE_MODES (tty_modes) and PANE_STTY
 # (stty_g): what the program found, to compare with what it leaves.
 start_pane() {
@@ -39,7 +39,7 @@ start_pane() {
   # The sleep is no wait: it keeps the pane and its last screen until the
   # test ends it.
   tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" \
-    "cd '$WORK' && '$TMUX_BIN' -L '$SOCK' wait-for e2e_start && export TERM=$term && { $cmd; }; echo __EXIT=\$?; sleep 600"
+    "cd '$WORK' && '$TMUX_BIN' -L '$SOCK' wait-for e2e_start && export TERM=$term && { $cmd; }; echo __EXIT=\$?__; sleep 600"
   tm set-option -t e2e status off >/dev/null
   tm resize-window -t e2e -x "$cols" -y "$rows" 2>/dev/null
   PANE_MODES=$(tty_modes)
@@ -259,8 +259,12 @@ exit_status() {
   echo "$PANE_STATUS"
 }
 # status_shown: whether the pane shows the status (kept in PANE_STATUS).
+# The line may be broken over two rows (the line before it did not end at
+# the first column), so rows tmux wrapped are read joined; the closing
+# "__" keeps a status that is still being written, or digits left on the
+# row after it, from being read as part of it.
 status_shown() {
-  PANE_STATUS=$(screen | sed -n 's/.*__EXIT=\([0-9]*\).*/\1/p' | head -n 1)
+  PANE_STATUS=$(tm capture-pane -p -J -t e2e | sed -n 's/.*__EXIT=\([0-9][0-9]*\)__.*/\1/p' | head -n 1)
   [ -n "$PANE_STATUS" ]
 }
 
