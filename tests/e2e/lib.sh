@@ -157,7 +157,7 @@ wait_settled() {
 # the second row, must be drawn over.
 resize_pane() {
   local mark="<e2e:not-drawn>"
-  printf '\e7\e[2;3H%s\e8' "$mark" >"$(tm display-message -p -t e2e '#{pane_tty}')"
+  printf '\e7\e[2;3H%s\e8' "$mark" >"$(pane_tty)"
   wait_for "$mark"
   tm resize-window -t e2e -x "$1" -y "$2"
   wait_gone "$mark"
@@ -274,8 +274,11 @@ expect_status() {
   [ "$got" = "$want" ] || fail "exit status $got, expected $want"
 }
 
+# The pane's terminal device, and its name for ps and pgrep.
+pane_tty() { tm display-message -p -t e2e '#{pane_tty}'; }
+pane_tty_name() { pane_tty | sed 's|^/dev/||'; }
+
 # The process running in the pane (the program, not the shell around it).
-pane_tty_name() { tm display-message -p -t e2e '#{pane_tty}' | sed 's|^/dev/||'; }
 
 program_pid() { eventually 5 pane_program "$1"; }
 pane_program() {
@@ -286,8 +289,8 @@ pane_program() {
 
 # Terminal modes a program must leave as it found them: readable, and in
 # stty's own form to compare.
-tty_modes() { stty -a -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
-stty_g() { stty -g -F "$(tm display-message -p -t e2e '#{pane_tty}')"; }
+tty_modes() { stty -a -F "$(pane_tty)"; }
+stty_g() { stty -g -F "$(pane_tty)"; }
 
 # What the pane's terminal has switched on: cursor shown, mouse reporting
 # (any kind), SGR mouse, alternate screen. "1 0 0 0" is a terminal given back.
