@@ -4,7 +4,6 @@
 # redirected: the cause still shows on the terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
@@ -39,9 +38,6 @@ refused 80 25 tmux-256color "'$BRENOK' ACE.PLT > out.txt" "standard output is no
 refused 70 20 tmux-256color "'$BRENOK' ACE.PLT > out.txt" "standard output is not a terminal" file
 
 # A bigger terminal is taken.
-start_pane 100 40 tmux-256color "'$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok --size 100x40 ACE.PLT "PILOT EDITOR MAIN MENU"
 send Escape
 pass "100x40 taken"

@@ -3,11 +3,10 @@
 # terminal, a signal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 
 for TERMNAME in tmux-256color xterm-256color; do
   # The help screen goes to standard output; no window is opened.
-  start_pane 80 25 "$TERMNAME" "'$BRENOK' -h"
+  start_program brenok --term "$TERMNAME" -h
   wait_for "MISSION AND PILOT FILE EDITOR VER 1.0"
   wait_for "USAGE:  brenok filename (i.e., waistem.xwi, ace.plt)"
   expect_status 0
@@ -15,7 +14,7 @@ for TERMNAME in tmux-256color xterm-256color; do
   # The logo, then the pilot menu; revive, save with y, quit.
   cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
   rm -f "$WORK"/TMP*
-  start_pane 80 25 "$TERMNAME" "echo BEFORE-RUN; '$BRENOK' ACE.PLT"
+  start_program brenok --term "$TERMNAME" --with "echo BEFORE-RUN;" ACE.PLT
   wait_for "M I S S I O N   E D I T O R"
   wait_for "XX    XX      WW   WW   WW   IIIIII"
   send Space
@@ -42,10 +41,7 @@ EOF
   wait_for "You have lost 3 spacecraft, now you've lost NONE."
   send x
   wait_for "PILOT EDITOR MAIN MENU"
-  choose 7
-  wait_for "Do you really want to do this? (y|n)"
-  send y Enter
-  wait_for "PILOT EDITOR MAIN MENU"
+  save_edits 7 "PILOT EDITOR MAIN MENU"
   # Only the revived fields changed.
   got=$(od -An -tx1 -v "$WORK/ACE.PLT" | tr -d ' \n')
   want=$(od -An -tx1 -v "$SOURCE_DIR/examples/ACE.PLT" | tr -d ' \n')
@@ -62,7 +58,7 @@ EOF
 done
 
 # A missing file: the message comes after the screen is restored.
-start_pane 80 25 tmux-256color "'$BRENOK' nothere.plt"
+start_program brenok nothere.plt
 wait_for "M I S S I O N"
 send q
 wait_for "ERR -- Your File Could Not Be Found/Opened!"
@@ -70,7 +66,7 @@ expect_status 1
 pass "missing file"
 
 # Too small a terminal is refused with the two lines and the cause.
-start_pane 70 20 tmux-256color "'$BRENOK' ACE.PLT"
+start_program brenok --size 70x20 ACE.PLT
 wait_for "ERR - Unable to INIT the WINDOWING SYSTEM."
 wait_for "This routine needs an 80x25 color text screen."
 wait_for "brenok: the terminal is 70x20"
@@ -79,16 +75,12 @@ pass "70x20 refused"
 
 # SIGTERM at the menu gives the terminal back (the modes are read before the
 # program starts).
-start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
-before=$(tty_modes)
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
 pid=$(program_pid brenok) || fail "no brenok process"
 kill -TERM "$pid"
 exit_status >/dev/null
 after=$(tty_modes)
-[ "$before" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$before") <(echo "$after"))"
+[ "$PANE_MODES" = "$after" ] || fail "terminal modes differ after SIGTERM: $(diff <(echo "$PANE_MODES") <(echo "$after"))"
 screen | grep -q "PILOT EDITOR" && fail "editor still on screen after SIGTERM"
 pass "SIGTERM restores the terminal"
 
@@ -107,9 +99,9 @@ esac
 pass "colours"
 
 # A resize to 60x20 shows what fits; back at 80x25 all is drawn again.
-tm resize-window -t e2e -x 60 -y 20
+resize_pane 60 20
 wait_for "PILOT EDITOR MAIN MENU"
-tm resize-window -t e2e -x 80 -y 25
+resize_pane 80 25
 expect_screen 25 25 <<EOF
 ╚$(printf '═%.0s' $(seq 78))╝
 EOF
@@ -119,7 +111,7 @@ pass "resize"
 
 # A terminal of 8 colours and 64 colour pairs (tmux's own default TERM): the
 # pairs with a background above brown must still be drawn.
-start_brenok ACE.PLT "PILOT EDITOR MAIN MENU" screen
+start_brenok --term screen ACE.PLT "PILOT EDITOR MAIN MENU"
 choose 2
 wait_for "GENERAL PILOT DATA"
 line=$(screen_colours | sed -n 12p)
@@ -134,8 +126,8 @@ expect_status 0
 pass "8 colours in 64 pairs"
 
 # Ctrl-Z gives the shell its terminal; fg draws the menu again.
-start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
-send "PS1='$ '; cd '$WORK'; '$BRENOK' ACE.PLT" Enter
+start_shell
+send "'$BRENOK' ACE.PLT" Enter
 wait_for "M I S S I O N"
 send Space
 wait_for "PILOT EDITOR MAIN MENU"

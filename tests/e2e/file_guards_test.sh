@@ -5,18 +5,16 @@
 # pilot file another program wrote while it was open.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 
 # A pipe: brenok gives its open error after the logo, talmo its name line;
 # neither blocks in the open.
 mkfifo "$WORK/F.PLT"
-start_pane 80 25 tmux-256color "'$BRENOK' F.PLT"
+start_program brenok F.PLT
 wait_for "M I S S I O N"
 send Space
 wait_for "ERR -- Your File Could Not Be Found/Opened!" 3
 expect_status 1
-start_pane 80 25 tmux-256color "'$TALMO' f"
+start_program talmo f
 wait_for "Only Imperial spies give a non-existant name" 3
 expect_status 1
 [ -p "$WORK/F.PLT" ] && [ "$(ls "$WORK" | tr '\n' ' ')" = "F.PLT " ] || fail "files were made beside the pipe: $(ls "$WORK")"
@@ -27,13 +25,8 @@ pass "a pipe is refused at once by both programs"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 chmod 0444 "$WORK/ACE.PLT"
 start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
-send Enter
-wait_for "Press any key to go on"
-send x
-wait_for "PILOT EDITOR MAIN MENU"
-choose 7
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
+revive_pilot
+save_edits 7
 wait_for "ERR -- Your File Could Not Be Found/Opened!"
 wait_for "Your edits are kept: you may SAVE them again."
 send Space
@@ -41,10 +34,8 @@ wait_for "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 1
 cmp -s "$WORK/ACE.PLT" "$SOURCE_DIR/examples/ACE.PLT" || fail "brenok wrote a read-only file"
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
-send +
-sleep 0.2
+start_talmo ace
+talmo_promote
 send Escape
 wait_for "Unable to save changes: ACE.PLT: Permission denied. Try again? (y/n)"
 send n
@@ -55,10 +46,8 @@ rm -f "$WORK"/*
 
 # The pilot named as its own backup: nothing is written.
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/Ace.Pbk"
-start_pane 80 25 tmux-256color "'$TALMO' Ace.Pbk"
-wait_for "TALMO Ver 1.0"
-send +
-sleep 0.2
+start_talmo Ace.Pbk
+talmo_promote
 send Escape
 wait_for "Unable to save changes"
 expect_status 1
@@ -70,10 +59,8 @@ rm -f "$WORK"/*
 # Another program writes the pilot file while talmo and brenok have it open.
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 theirs() { printf '\x07' | dd of="$WORK/ACE.PLT" bs=1 seek=100 conv=notrunc 2>/dev/null; cksum < "$WORK/ACE.PLT"; }
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
-send +
-sleep 0.2
+start_talmo ace
+talmo_promote
 sum=$(theirs)
 send Escape
 wait_for "The file was changed by another program since it was read. Save? (y/n)"

@@ -15,8 +15,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 RUNS=${3:-100}
 BIG_MB=${4:-40}
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 FILES="$WORK/files"
 mkdir -p "$FILES"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$FILES/small"
@@ -38,6 +36,7 @@ sum() { cksum < "$1" | cut -d' ' -f1; }
 # Random delays in milliseconds up to $1.
 pause_ms() {
   local ms=$((RANDOM % $1))
+  # A pause, not a wait: the kill is meant to land at a random moment.
   sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
 }
 
@@ -81,10 +80,8 @@ kill_program() {
 # pane's terminal number must never be taken for it.)
 find_pid() { pid=$(pgrep -n -x "$1" -P "$(pane_pid)" 2>/dev/null) || fail "no $1 process"; }
 talmo_save() {
-  start_pane 80 25 tmux-256color "cd '$RUN' && '$TALMO' ace"
-  wait_for "TALMO Ver 1.0" 20
-  send +
-  sleep 0.1
+  start_talmo --in "$RUN" --wait 20 ace
+  talmo_promote
   find_pid talmo
   send Escape
 }
@@ -96,32 +93,21 @@ talmo_in_place() {
   chmod 666 "$RUN/ACE.PLT" "$RUN/ACE.PBK"
   chmod 711 "$WORK"
   chmod 555 "$RUN"
-  start_pane 80 25 tmux-256color \
-    "cd '$RUN' && setpriv --reuid=65534 --regid=65534 --clear-groups '$TALMO' ace"
-  wait_for "TALMO Ver 1.0" 20
-  send +
-  sleep 0.1
+  start_talmo --in "$RUN" --with "setpriv --reuid=65534 --regid=65534 --clear-groups" --wait 20 ace
+  talmo_promote
   find_pid talmo
   send Escape
 }
 brenok_copy() {
-  start_pane 80 25 tmux-256color "cd '$RUN' && '$BRENOK' ACE.PLT"
+  start_program brenok --in "$RUN" ACE.PLT
   wait_for "M I S S I O N" 20
   find_pid brenok
   send Space
 }
 brenok_save() {
-  start_pane 80 25 tmux-256color "cd '$RUN' && '$BRENOK' ACE.PLT"
-  wait_for "M I S S I O N" 20
-  send Space
-  wait_for "PILOT EDITOR MAIN MENU" 60
-  send Enter
-  wait_for "Press any key to go on"
-  send x
-  wait_for "PILOT EDITOR MAIN MENU"
-  send 7
-  sleep 0.2
-  send Enter
+  start_brenok --in "$RUN" --wait 60 ACE.PLT "PILOT EDITOR MAIN MENU"
+  revive_pilot
+  choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y
   find_pid brenok
@@ -156,16 +142,10 @@ outcome_unkilled() {
   esac
 }
 
-# Waits until the program $pid is gone. (Its status on the screen may be
-# broken over two rows: a killed program leaves the cursor anywhere.)
-gone() {
-  local i
-  for ((i = 0; i < 400; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Waits until the program $pid is gone: the process the kill was aimed at,
+# not the pane's shell after it.
+gone() { eventually 20 not_running; }
+not_running() { ! kill -0 "$pid" 2>/dev/null; }
 
 # loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
 # kill_program says.

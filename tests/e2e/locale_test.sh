@@ -3,16 +3,11 @@
 # outside UTF-8 the programs still draw the PC's line glyphs.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
 for locale in "LANG=C" "LC_ALL=C" "LC_ALL=POSIX" "LANG=C LC_CTYPE=C"; do
   rm -f "$WORK"/TMP*
-  start_pane 80 25 tmux-256color "env -u LC_ALL -u LANG $locale '$BRENOK' ACE.PLT"
-  wait_for "M I S S I O N"
-  send Space
-  wait_for "PILOT EDITOR MAIN MENU"
+  start_brenok --with "env -u LC_ALL -u LANG $locale" ACE.PLT "PILOT EDITOR MAIN MENU"
   # The background's frame, the menu's frame and the mouse pointer.
   expect_screen 1 8 <<EOF
 ╔$(printf '═%.0s' $(seq 78))╗
@@ -28,8 +23,7 @@ EOF
   pass "brenok with $locale"
 
   rm -f "$WORK"/*.PBK
-  start_pane 80 25 tmux-256color "env -u LC_ALL -u LANG $locale '$TALMO' ace"
-  wait_for "TALMO Ver 1.0"
+  start_talmo --with "env -u LC_ALL -u LANG $locale" ace
   top=$(screen | sed -n 1p)
   bottom=$(screen | sed -n 25p)
   [ "${top:0:7}" = "┌───── " ] || fail "$locale: talmo's frame is not drawn: $top"

@@ -4,7 +4,6 @@
 # Then a refused file and an odd file name.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 SAMPLE="$SOURCE_DIR/examples/PATROL.XWI"
 
 hexof() { od -An -tx1 -v "$1" | tr -d ' \n'; }
@@ -56,7 +55,7 @@ pass "edit type and a hex byte, save, quit"
 rm -f "$WORK"/TMP*
 printf '\001\000\000' > "$WORK/bad.xwi"
 head -c 300 /dev/zero >> "$WORK/bad.xwi"
-start_pane 80 25 tmux-256color "'$BRENOK' bad.xwi"
+start_program brenok bad.xwi
 wait_for "M I S S I O N"
 send q
 wait_for "ERR -- Wrong File Format For Specified Type!"
@@ -67,11 +66,7 @@ pass "wrong format refused"
 # A name with blanks and shell characters is only ever a name.
 odd="odd \$name; 'q\".xwi"
 cp "$SAMPLE" "$WORK/$odd"
-printf '%s\n' "$odd" > "$WORK/name.txt"
-start_pane 80 25 tmux-256color "'$BRENOK' \"\$(cat name.txt)\""
-wait_for "M I S S I O N"
-send Space
-wait_for "MISSION EDITOR MAIN MENU"
+start_brenok "$odd" "MISSION EDITOR MAIN MENU"
 cmp -s "$WORK/TMP1.\$\$\$" "$SAMPLE" || fail "no backup copy for the odd name"
 choose 1
 wait_for "Summary of File:            odd \$nam.xwi"

@@ -3,17 +3,13 @@
 # the keyboard, saved with y, and the file's bytes checked.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 
 # byte FILE OFFSET: one byte of a file, in decimal.
 byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
 NAME="ace pilot \$1;'x.plt"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/$NAME"
-start_pane 80 25 tmux-256color "'$BRENOK' $(printf %q "$NAME")"
-wait_for "M I S S I O N   E D I T O R"
-send Space
-wait_for "PILOT EDITOR MAIN MENU" 5
+start_brenok "$NAME" "PILOT EDITOR MAIN MENU"
 
 choose 2
 wait_for "GENERAL PILOT DATA"
@@ -52,10 +48,7 @@ wait_for "PILOT AWARDS/MEDALS MENU"
 send Escape
 wait_for "PILOT EDITOR MAIN MENU"
 
-choose 7
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
-wait_for "PILOT EDITOR MAIN MENU"
+save_edits 7 "PILOT EDITOR MAIN MENU"
 
 F="$WORK/$NAME"
 ORIG="$SOURCE_DIR/examples/ACE.PLT"

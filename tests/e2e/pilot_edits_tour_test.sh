@@ -3,14 +3,13 @@
 # score, a mine kind's kills, lasers fired), saved with y, bytes checked.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 # field HEX OFFSET COUNT: COUNT bytes from OFFSET of a hex dump.
 field() { echo "${1:$((2 * $2)):$((2 * $3))}"; }
 
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
-start_brenok ACE.PLT "PILOT EDITOR MAIN MENU" xterm-256color
+start_brenok --term xterm-256color ACE.PLT "PILOT EDITOR MAIN MENU"
 
 choose 5
 wait_for "TOUR OF DUTY MENU"
@@ -62,10 +61,7 @@ wait_for "TOUR OF DUTY MENU"
 send Escape
 wait_for "PILOT EDITOR MAIN MENU"
 
-choose 7
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
-wait_for "PILOT EDITOR MAIN MENU"
+save_edits 7 "PILOT EDITOR MAIN MENU"
 
 a=$(hex "$WORK/ACE.PLT")
 b=$(hex "$SOURCE_DIR/examples/ACE.PLT")

@@ -5,41 +5,29 @@
 # suspend and resume, and a resize down and back, for talmo.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 orig=$(cksum < "$WORK/ACE.PLT")
 
 for sig in HUP TERM; do
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
-  start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
-  before=$(tty_modes)
-  wait_for "M I S S I O N"
-  send Space
-  wait_for "PILOT EDITOR MAIN MENU"
+  start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
   kill_and_check brenok "$sig" "brenok, SIG$sig at a menu"
 
-  start_pane 80 25 tmux-256color "sleep 1; '$BRENOK' ACE.PLT"
-  before=$(tty_modes)
-  wait_for "M I S S I O N"
-  send Space
-  wait_for "PILOT EDITOR MAIN MENU"
+  start_brenok ACE.PLT "PILOT EDITOR MAIN MENU"
   choose 7
   wait_for "Do you really want to do this? (y|n)"
   send y
   kill_and_check brenok "$sig" "brenok, SIG$sig in the save prompt"
 
-  start_pane 80 25 tmux-256color "sleep 1; '$TALMO' ace"
-  before=$(tty_modes)
-  wait_for "TALMO Ver 1.0"
-  send +
+  start_talmo ace
+  talmo_promote
   kill_and_check talmo "$sig" "talmo, SIG$sig on the summary after an edit"
   [ -e "$WORK/ACE.PBK" ] && fail "talmo wrote a backup when killed"
 done
 
 # talmo: Ctrl-Z gives the shell its terminal, fg draws the screen again.
-start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
-send "PS1='$ '; cd '$WORK'; '$TALMO' ace" Enter
+start_shell
+send "'$TALMO' ace" Enter
 wait_for "TALMO Ver 1.0"
 send C-z
 wait_for "Stopped"
@@ -50,10 +38,8 @@ wait_for "ACE.PLT"
 pass "talmo suspend and resume"
 
 # A resize to 60x20 and back: the whole frame comes back.
-tm resize-window -t e2e -x 60 -y 20
-sleep 0.5
-tm resize-window -t e2e -x 80 -y 25
-sleep 0.5
+resize_pane 60 20
+resize_pane 80 25
 bottom=$(screen | sed -n 25p)
 top=$(screen | sed -n 1p)
 [ "${bottom:0:1}" = "└" ] || fail "bottom-left corner missing after the resize"

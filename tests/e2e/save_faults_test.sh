@@ -5,19 +5,16 @@
 # The message is shown and the pilot or mission file is exactly as before.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 FS="$WORK/fs"
 mkdir -p "$FS"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$FS" 2>/dev/null; then
   echo "SKIP: cannot mount a small tmpfs here"
   exit 77
 fi
-trap 'tm kill-server 2>/dev/null; sleep 0.2; umount -l "$FS" 2>/dev/null; e2e_cleanup' EXIT
+trap 'end_pane; umount -l "$FS" 2>/dev/null; e2e_cleanup' EXIT
 
 fresh_fs() {
-  tm kill-server 2>/dev/null
-  sleep 0.1
+  end_pane || fail "the programs of the last pane did not end"
   umount -l "$FS" 2>/dev/null
   mount -t tmpfs -o size=64k tmpfs "$FS" || fail "mount"
   cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/PATROL.XWI" "$FS/"
@@ -33,24 +30,14 @@ unchanged() {
   return 0
 }
 
-# brenok_save FILE SPOIL MESSAGE: revive or edit, spoil the file system, save.
+# brenok_pilot_save SPOIL MESSAGE: revive, spoil the file system, save.
 brenok_pilot_save() {
   local spoil=$1 message=$2
   fresh_fs
-  start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
-  wait_for "M I S S I O N"
-  send Space
-  wait_for "PILOT EDITOR MAIN MENU"
-  send Enter
-  wait_for "Press any key to go on"
-  send x
-  wait_for "PILOT EDITOR MAIN MENU"
+  start_brenok --in "$FS" ACE.PLT "PILOT EDITOR MAIN MENU"
+  revive_pilot
   $spoil
-  send 7
-  sleep 0.4
-  send Enter
-  wait_for "Do you really want to do this? (y|n)"
-  send y Enter
+  save_edits 7
   wait_for "$message"
   wait_for "Your edits are kept: you may SAVE them again."
   send Space
@@ -66,16 +53,9 @@ brenok_pilot_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 brenok_mission_save() {
   local spoil=$1 message=$2
   fresh_fs
-  start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' PATROL.XWI"
-  wait_for "M I S S I O N"
-  send Space
-  wait_for "MISSION EDITOR MAIN MENU"
+  start_brenok --in "$FS" PATROL.XWI "MISSION EDITOR MAIN MENU"
   $spoil
-  send 5
-  sleep 0.4
-  send Enter
-  wait_for "Do you really want to do this? (y|n)"
-  send y Enter
+  save_edits 5
   wait_for "$message"
   wait_for "Your edits are kept: you may SAVE them again."
   send Space
@@ -91,22 +71,10 @@ brenok_mission_save readonly_fs "ERR -- Your File Could Not Be Found/Opened!"
 # A full disk: the backup copy was made before it filled up, and the new
 # contents are no longer than the file, so they go over the file itself.
 fresh_fs
-start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
-send Enter
-wait_for "Press any key to go on"
-send x
-wait_for "PILOT EDITOR MAIN MENU"
+start_brenok --in "$FS" ACE.PLT "PILOT EDITOR MAIN MENU"
+revive_pilot
 fill_fs
-send 7
-sleep 0.4
-send Enter
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
-sleep 0.3
-wait_for "PILOT EDITOR MAIN MENU"
+save_edits 7 "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 0
 [ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the revive was not saved"
@@ -118,13 +86,8 @@ pass "brenok pilot save on a full disk goes over the file, the backup being whol
 # the save window says so instead of naming a copy that does not exist.
 fresh_fs
 readonly_fs
-start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
-send 7
-sleep 0.4
-send Enter
+start_brenok --in "$FS" ACE.PLT "PILOT EDITOR MAIN MENU"
+choose 7
 wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
 screen | grep -q "has been saved" && fail "the save window claims a backup"
 send n Enter
@@ -137,10 +100,8 @@ pass "no backup on a read-only file system, and the save window says so"
 talmo_save() {
   local spoil=$1
   fresh_fs
-  start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
-  wait_for "TALMO Ver 1.0"
-  send +
-  sleep 0.2
+  start_talmo --in "$FS" ace
+  talmo_promote
   $spoil
   send Escape
   wait_for "Unable to save changes: "
@@ -159,17 +120,9 @@ talmo_save readonly_fs
 # next save writes them.
 fresh_fs
 fill_fs
-start_pane 80 25 tmux-256color "cd '$FS' && '$BRENOK' ACE.PLT"
-wait_for "M I S S I O N"
-send Space
-wait_for "PILOT EDITOR MAIN MENU"
-send Enter
-wait_for "Press any key to go on"
-send x
-wait_for "PILOT EDITOR MAIN MENU"
-send 7
-sleep 0.4
-send Enter
+start_brenok --in "$FS" ACE.PLT "PILOT EDITOR MAIN MENU"
+revive_pilot
+choose 7
 wait_for "NO copy of your ORIGINAL file could be saved in TMP1.\$\$\$"
 send y Enter
 wait_for "ERR -- Unable To Write Your Data File!"
@@ -178,13 +131,7 @@ unchanged "brenok, full disk"
 send Space
 wait_for "PILOT EDITOR MAIN MENU"
 rm -f "$FS/fill"
-send 7
-sleep 0.4
-send Enter
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
-sleep 0.3
-wait_for "PILOT EDITOR MAIN MENU"
+save_edits 7 "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 0
 [ "$(cksum < "$FS/ACE.PLT")" != "$orig_plt" ] || fail "full disk: the second save did not write the revive"
@@ -192,10 +139,8 @@ pass "brenok on a full disk: the save fails, the edits stay, the next save write
 
 fresh_fs
 fill_fs
-start_pane 80 25 tmux-256color "cd '$FS' && '$TALMO' ace"
-wait_for "TALMO Ver 1.0"
-send +
-sleep 0.2
+start_talmo --in "$FS" ace
+talmo_promote
 send Escape
 wait_for "Unable to save changes: ACE.PBK: No space left on device. Try again? (y/n)"
 unchanged "talmo, full disk"

@@ -6,38 +6,23 @@
 # that is meant to show, run with XW_RECORD_SCREENS=1 and read the diff.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 KEPT="$SOURCE_DIR/tests/e2e/screens"
 VISIBLE="$SOURCE_DIR/tests/e2e/visible_cells.pl"
-
-# settled: the pane's capture once two in a row agree.
-settled() {
-  local a b i
-  a=$(screen_colours)
-  for ((i = 0; i < 40; i++)); do
-    sleep 0.15
-    b=$(screen_colours)
-    [ "$a" = "$b" ] && break
-    a=$b
-  done
-  printf '%s\n' "$a"
-}
 
 # shot NAME TEXT: waits for TEXT and adds the settled pane to this run.
 shot() {
   wait_for "$2"
-  { echo "==== $1"; settled; } >>"$WORK/got"
+  wait_settled
+  printf '==== %s\n%s\n' "$1" "$(screen_colours)" >>"$WORK/got"
 }
 
-
-# leave: Esc until the program has ended (a menu may first go back one).
+# leave: Esc until the program has ended (a menu may first go back one),
+# each one seen to take effect before the next.
 leave() {
   local i
   for ((i = 0; i < 6; i++)); do
     screen | grep -q "__EXIT=" && break
-    send Escape
-    sleep 0.4
+    press Escape
   done
   expect_status 0
 }
@@ -47,7 +32,7 @@ for term in xterm-256color tmux-256color screen linux; do
   cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/PATROL.XWI" "$WORK/"
   rm -f "$WORK"/TMP* "$WORK"/*.PBK
 
-  start_pane 80 25 "$term" "'$BRENOK' ACE.PLT"
+  start_program brenok --term "$term" ACE.PLT
   shot brenok-logo "M I S S I O N"
   send Space
   shot brenok-pilot-menu "PILOT EDITOR MAIN MENU"
@@ -68,9 +53,7 @@ for term in xterm-256color tmux-256color screen linux; do
   wait_for "(y|n)    n"
   leave
 
-  start_pane 80 25 "$term" "'$BRENOK' PATROL.XWI"
-  wait_for "M I S S I O N"
-  send Space
+  start_brenok --term "$term" PATROL.XWI "MISSION EDITOR MAIN MENU"
   shot brenok-mission-menu "MISSION EDITOR MAIN MENU"
   choose 2
   wait_for "What Record do you want to edit? (1-6)"
@@ -78,18 +61,16 @@ for term in xterm-256color tmux-256color screen linux; do
   shot brenok-vehicle "Vehicle Name:            Gold Squadron"
   leave
 
-  start_pane 80 25 "$term" "'$TALMO' ace"
+  start_program talmo --term "$term" ace
   shot talmo-summary "Pilot         ACE"
-  send Down
-  sleep 0.3
+  press Down
   shot talmo-cursor-down "Pilot         ACE"
   send +
   shot talmo-step "Exp Points    41000"
   send '<'
   shot talmo-historical "Historical Missions"
   send =
-  sleep 0.3
-  shot talmo-tour "Tour"
+  shot talmo-tour "Tour of Duty Missions"
   send Escape
   shot talmo-back "Exp Points    41000"
   leave

@@ -7,18 +7,18 @@
 # does not notice the stops.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
 burst() {
-  local how=$1 what=$2 pid modes whole st i
+  local how=$1 what=$2 pid shell modes whole st i fg_sent=
   rm -f "$WORK"/TMP*
-  start_pane 80 25 tmux-256color "bash --norc --noprofile -i"
-  send "PS1='$ '; cd '$WORK'; $how" Enter
+  start_shell
+  shell=$(pgrep -x bash -P "$(pane_pid)") || fail "$what: no shell"
+  send "$how" Enter
   wait_for "M I S S I O N"
   send Space
   wait_for "PILOT EDITOR MAIN MENU"
-  sleep 0.3
+  wait_settled
   modes=$(stty_g)
   whole=$(screen)
   pid=$(program_pid brenok) || fail "$what: no brenok process"
@@ -33,29 +33,36 @@ burst() {
       ;;
   esac
   kill -CONT "$pid"
-  sleep 0.5
-  st=$(ps -o stat= -p "$pid")
-  # A job-control shell that saw a stop keeps the terminal until fg.
-  case "$st" in *+*) ;; *) send "fg" Enter; sleep 0.5 ;; esac
   # Given time (a loaded machine is slow to redraw), all of it must come back.
-  for i in $(seq 100); do
-    st=$(ps -o stat= -p "$pid")
-    case "$st" in
-      S+* | R+*)
-        [ "$(stty_g)" = "$modes" ] && [ "$(pane_modes)" != "1 0 0 0" ] && [ "$(screen)" = "$whole" ] && break
-        ;;
-    esac
-    sleep 0.05
-  done
+  eventually 10 back_in_front || true
+  st=$(ps -o stat= -p "$pid")
   case "$st" in S+* | R+*) ;; *) fail "$what: brenok is not running in the foreground ($st)" ;; esac
   [ "$(stty_g)" = "$modes" ] || fail "$what: brenok's terminal modes are not back"
   [ "$(pane_modes)" != "1 0 0 0" ] || fail "$what: brenok's screen modes are not back"
   [ "$(screen)" = "$whole" ] || fail "$what: the screen is not drawn whole again"
-  send 1
-  sleep 0.4
-  send Enter
+  choose 1
   wait_for "Your pilot was DEAD, now he/she is on ACTIVE DUTY again."
   pass "$what"
+}
+
+# back_in_front: whether brenok ($pid) runs in the foreground with its modes
+# and its whole screen while the shell ($shell) still waits for it. A
+# job-control shell that saw a stop takes the terminal back and keeps it
+# until fg: it is given fg then, once.
+back_in_front() {
+  case "$(ps -o stat= -p "$pid")" in
+    S+* | R+*)
+      # A shell asleep in its wait has no stop left to act on.
+      case "$(ps -o stat=,wchan= -p "$shell" | tr -s ' ')" in S*" do_wait") ;; *) return 1 ;; esac
+      [ "$(stty_g)" = "$modes" ] && [ "$(pane_modes)" != "1 0 0 0" ] && [ "$(screen)" = "$whole" ]
+      ;;
+    *)
+      case "$(ps -o stat= -p "$shell")" in
+        *+*) [ -n "$fg_sent" ] || { send "fg" Enter; fg_sent=1; } ;;
+      esac
+      return 1
+      ;;
+  esac
 }
 
 for round in 1 2 3; do

@@ -8,24 +8,22 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 
-start_pane 80 25 vt100 "'$BUILD_DIR/talmo' ace"
+start_program talmo --term vt100 ace
 wait_for "FATAL ERROR:  Incompatible video display system"
 wait_for "The terminal has no colours; /ASSUME starts talmo on it all the same."
 expect_status 3
 pass "vt100 refused without /ASSUME"
 
-start_pane 80 25 vt100 "'$BUILD_DIR/talmo' /assume ace"
-wait_for "TALMO Ver 1.0"
+start_talmo --term vt100 /assume ace
 wait_for "Pilot         ACE"
-send +
-sleep 0.3
+talmo_promote
 send Escape
 expect_status 0
 [ -f "$WORK/ACE.PBK" ] || fail "no backup written"
 cmp -s "$WORK/ACE.PBK" "$SOURCE_DIR/examples/ACE.PLT" || fail "the backup is not the file as read"
 pass "vt100 with /ASSUME: drawn, edited and saved"
 
-start_pane 80 25 vt100 "'$BUILD_DIR/brenok' ACE.PLT"
+start_program brenok --term vt100 ACE.PLT
 wait_for "This routine needs an 80x25 color text screen."
 wait_for "brenok: the terminal has no colours"
 expect_status 1
@@ -41,32 +39,33 @@ talmo_frame_drawn() {
 }
 
 for term in xterm screen; do
+  # Each round from the file as shipped: its edit must be one.
+  cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
   rm -f "$WORK"/*.PBK
-  start_pane 80 25 "$term" "'$BUILD_DIR/talmo' ace"
+  start_program talmo --term "$term" ace
   talmo_frame_drawn "$term"
   # 8 colours: bright as bold, on the blue ground.
   screen_colours | sed -n 1p | grep -qF $'\e[1m\e[37m\e[44m' || fail "$term: frame not bright white on blue"
-  send +
-  sleep 0.3
+  talmo_promote
   send Escape
   expect_status 0
   [ -f "$WORK/ACE.PBK" ] || fail "$term: no backup written"
   pass "talmo takes $term without /ASSUME"
 done
 
-start_pane 100 40 xterm "'$BUILD_DIR/talmo' ace"
+start_program talmo --size 100x40 --term xterm ace
 talmo_frame_drawn "100x40"
 send Escape
 expect_status 0
 pass "talmo takes a 100x40 terminal"
 
-start_pane 70 20 xterm "'$BUILD_DIR/talmo' ace"
+start_program talmo --size 70x20 --term xterm ace
 wait_for "FATAL ERROR:  Incompatible video display system"
 wait_for "The terminal is 70x20; /ASSUME starts talmo on it all the same."
 expect_status 3
 pass "talmo refuses 70x20 without /ASSUME"
 
-start_pane 80 25 xterm "env -u TERM '$BUILD_DIR/talmo' ace"
+start_program talmo --term xterm --with "env -u TERM" ace
 wait_for "FATAL ERROR:  Incompatible video display system"
 wait_for "TERM is not set."
 expect_status 3

@@ -3,7 +3,6 @@
 # a small terminal refused and accepted with /ASSUME, the modes given back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-TALMO="$BUILD_DIR/talmo"
 
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
@@ -45,22 +44,20 @@ for TERMNAME in tmux-256color xterm-256color; do
   pass "$TERMNAME: frame, edit, save"
 done
 
+prompt_on_row() { [ "$(screen | sed -n "$1p")" = '$' ]; }
+
 # From an interactive shell the cursor is left where the next line starts,
 # below the page: the shell's prompt never lands on the frame. On 25 rows the
 # page scrolls up one row (as the PC's did); on a taller terminal it stays.
 for ROWS in 25 31; do
   cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
-  start_pane 80 "$ROWS" tmux-256color "bash --norc --noprofile -i"
-  send "PS1='\$ '; cd '$WORK'; clear" Enter
-  sleep 0.3
+  # A fresh shell's prompt is on the first row, as after a clear.
+  start_shell "$ROWS"
   send "'$TALMO' ace" Enter
   wait_for "TALMO Ver 1.0"
   send Down + Escape
   if [ "$ROWS" = 25 ]; then bottom=24; else bottom=25; fi
-  for ((i = 0; i < 200; i++)); do
-    [ "$(screen | sed -n "$((bottom + 1))p")" = '$' ] && break
-    sleep 0.05
-  done
+  eventually 10 prompt_on_row $((bottom + 1))
   s=$(screen)
   [ "$(echo "$s" | sed -n "$((bottom + 1))p")" = '$' ] || fail "$ROWS rows: the prompt is not on the row below the page"
   echo "$s" | sed -n "${bottom}p" | grep -q "^└──────── ACE.PLT ─*┘$" || fail "$ROWS rows: the bottom border is not whole"
@@ -72,8 +69,7 @@ done
 # "+" marks a mission; Esc, Esc saves.
 cp "$SOURCE_DIR/examples/ACE.PLT" "$WORK/ACE.PLT"
 rm -f "$WORK/ACE.PBK"
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
+start_talmo ace
 send '<'
 wait_for "X-Wing                Historical Missions"
 wait_for "Rescue at Mon Calamari            1040           Not Completed"
@@ -97,33 +93,31 @@ pass "mission lists"
 
 # Nothing edited: nothing written.
 rm -f "$WORK/ACE.PBK"
-start_pane 80 25 tmux-256color "'$TALMO' ace"
-wait_for "TALMO Ver 1.0"
+start_talmo ace
 send Down + F10
 expect_status 0
 [ -f "$WORK/ACE.PBK" ] && fail "F10 wrote a backup"
 pass "F10 discards"
 
 # A 70x20 terminal is refused, and accepted with /ASSUME.
-start_pane 70 20 tmux-256color "'$TALMO' ace"
+start_program talmo --size 70x20 ace
 wait_for "FATAL ERROR:  Incompatible video display system"
 expect_status 3
 pass "70x20 refused"
-start_pane 70 20 tmux-256color "'$TALMO' /ASSUME ace"
-wait_for "TALMO Ver 1.0"
+start_talmo --size 70x20 /ASSUME ace
 wait_for "Exp Points    40000"
 send Escape
 expect_status 0
 pass "70x20 with /ASSUME"
 
 # Option and name errors on standard output.
-start_pane 80 25 tmux-256color "'$TALMO' /x ace"
+start_program talmo /x ace
 wait_for "FATAL ERROR:  Invalid input supplied:  /X"
 expect_status 3
-start_pane 80 25 tmux-256color "'$TALMO' 'no such;\$x'"
+start_program talmo 'no such;$x'
 wait_for "Only Imperial spies give a non-existant name"
 expect_status 1
-start_pane 80 25 tmux-256color "'$TALMO'"
+start_program talmo
 wait_for "Only Imperial spies fail to give their names"
 expect_status 1
 pass "messages"
@@ -137,8 +131,7 @@ case "$ABS" in
   *)
     mkdir -p "$ABS/Xwing"
     cp "$SOURCE_DIR/examples/ACE.PLT" "$ABS/Xwing/ace.plt"
-    start_pane 80 25 tmux-256color "'$TALMO' '$ABS/Xwing/ace' /a"
-    wait_for "TALMO Ver 1.0"
+    start_talmo "$ABS/Xwing/ace" /a
     wait_for "Pilot         ACE "
     screen | sed -n 25p | grep -q "XWING/ACE.PLT ─*┘$" || fail "bottom border of a path from the root"
     send +

@@ -4,8 +4,6 @@
 # both files keep their layout and length.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-BRENOK="$BUILD_DIR/brenok"
-TALMO="$BUILD_DIR/talmo"
 
 hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 # field HEX OFFSET COUNT: COUNT bytes from OFFSET of a hex dump.
@@ -23,7 +21,7 @@ without() {
 
 # brenok: the revive list, a tour score read at its Windows place, the save.
 cp "$SOURCE_DIR/examples/WINDOWS.PLT" "$WORK/WINDOWS.PLT"
-start_brenok WINDOWS.PLT "PILOT EDITOR MAIN MENU" xterm-256color
+start_brenok --term xterm-256color WINDOWS.PLT "PILOT EDITOR MAIN MENU"
 choose 1
 wait_for "Your pilot was DEAD, now he/she is on ACTIVE DUTY again."
 wait_for "Tour Of Duty 1 was INCOMPLETE, now ACTIVE again."
@@ -44,10 +42,7 @@ send Escape
 wait_for "TOUR OF DUTY MENU"
 send Escape
 wait_for "PILOT EDITOR MAIN MENU"
-choose 7
-wait_for "Do you really want to do this? (y|n)"
-send y Enter
-wait_for "PILOT EDITOR MAIN MENU"
+save_edits 7 "PILOT EDITOR MAIN MENU"
 send Escape
 expect_status 0
 
@@ -64,8 +59,7 @@ pass "brenok: Windows pilot revived and saved as 1705 bytes"
 
 # talmo: the first record's values, a tour mark, Esc saves both files.
 cp "$SOURCE_DIR/examples/DOUBLE.PLT" "$WORK/double.plt"
-start_pane 80 25 tmux-256color "'$TALMO' double"
-wait_for "TALMO Ver 1.0"
+start_talmo double
 wait_for "Exp Points    14000"
 send '='
 wait_for "TOD 1: A New Ally"

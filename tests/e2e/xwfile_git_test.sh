@@ -4,7 +4,6 @@
 # same files without the attribute are binary to git.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-XWFILE="$BUILD_DIR/xwfile"
 command -v git >/dev/null || { echo "git is not installed"; exit 1; }
 
 repo=$WORK/squadron

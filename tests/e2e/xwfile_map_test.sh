@@ -5,7 +5,6 @@
 # Chromium is not installed the screenshots are skipped (status 77).
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-XWFILE="$BUILD_DIR/xwfile"
 
 fail() { echo "FAIL: $*"; exit 1; }
 command -v xmllint >/dev/null || fail "xmllint is not installed (tools/install-deps.sh)"
