@@ -34,6 +34,8 @@ struct termios g_program_termios;
 volatile sig_atomic_t g_program_modes_saved = 0;
 char g_reenter_seq[512];
 volatile sig_atomic_t g_reenter_len = 0;
+// Set while a suspend has the shell's modes on, until ours are back.
+volatile sig_atomic_t g_modes_away = 0;
 
 void wake() {
     if (g_wake_pipe[1] >= 0) {
@@ -66,7 +68,14 @@ void unwind_in_signal(bool leaving) {
 
 // ---- Signal handlers. ----
 
-void on_terminate(int sig) {
+void on_terminate(int sig, siginfo_t* info, void*) {
+    // In our modes the interrupt and quit keys are keys. Only while a suspend
+    // has the shell's modes on do they make signals, and one typed then (a
+    // Ctrl-C right after Ctrl-Z) was meant for the program all the same: it
+    // must not end it with the edits lost. Sent by kill, it still ends us.
+    if (g_modes_away && (sig == SIGINT || sig == SIGQUIT) && info != nullptr &&
+        info->si_code == SI_KERNEL)
+        return;
     terminate_signal = sig;
     wake();
 }
@@ -94,12 +103,14 @@ void on_cont(int) {
 // modes (alternate screen, hidden cursor, mouse).
 void reenter_in_signal() {
     if (g_program_modes_saved) tcsetattr(in_fd, TCSANOW, &g_program_termios);
+    g_modes_away = 0;
     write_all(out_fd, g_reenter_seq, static_cast<size_t>(g_reenter_len));
 }
 
 void on_tstp(int) {
     int saved = errno;
     sig_atomic_t continues = g_continues;
+    g_modes_away = 1;
     unwind_in_signal(false);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -153,11 +164,9 @@ volatile sig_atomic_t g_saved_count = 0;
 
 enum class IfIgnored { keep, take };
 
-void take_signal(int sig, void (*fn)(int), int flags = 0, IfIgnored ignored = IfIgnored::take) {
-    struct sigaction sa {};
-    sa.sa_handler = fn;
+void take_signal(int sig, struct sigaction sa, IfIgnored ignored) {
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;  // no SA_RESTART: a signal must wake a waiting poll
+    // No SA_RESTART: a signal must wake a waiting poll.
     SavedHandler& s = g_saved_handlers[g_saved_count];
     if (sigaction(sig, nullptr, &s.old) != 0) return;
     // Whoever started us asked not to be ended or stopped by it (nohup, a
@@ -166,6 +175,20 @@ void take_signal(int sig, void (*fn)(int), int flags = 0, IfIgnored ignored = If
     if (sigaction(sig, &sa, nullptr) != 0) return;
     s.sig = sig;
     g_saved_count = g_saved_count + 1;
+}
+
+void take_signal(int sig, void (*fn)(int), int flags = 0, IfIgnored ignored = IfIgnored::take) {
+    struct sigaction sa {};
+    sa.sa_handler = fn;
+    sa.sa_flags = flags;
+    take_signal(sig, sa, ignored);
+}
+
+void take_signal(int sig, void (*fn)(int, siginfo_t*, void*), IfIgnored ignored) {
+    struct sigaction sa {};
+    sa.sa_sigaction = fn;
+    sa.sa_flags = SA_SIGINFO;
+    take_signal(sig, sa, ignored);
 }
 
 void give_back_signals(bool leaving) {
@@ -235,7 +258,8 @@ void take_signals() {
     terminate_signal = 0;
     resumed = 0;
     g_saved_count = 0;
-    for (int s : terminate_signals) take_signal(s, on_terminate, 0, IfIgnored::keep);
+    g_modes_away = 0;
+    for (int s : terminate_signals) take_signal(s, on_terminate, IfIgnored::keep);
     // A crash ends us whatever was asked; the terminal is given back first.
     for (int s : crash_signals) take_signal(s, on_crash);
     take_signal(SIGWINCH, on_winch);
@@ -261,6 +285,7 @@ void set_program_modes(const struct termios& modes) {
 
 void restore_program_modes() {
     if (g_program_modes_saved) tcsetattr(in_fd, TCSADRAIN, &g_program_termios);
+    g_modes_away = 0;
 }
 
 void publish_reenter_seq(const std::string& seq) {
@@ -286,6 +311,7 @@ void clear_restore_seq() {
 void forget_program_modes() {
     g_reenter_len = 0;
     g_program_modes_saved = 0;
+    g_modes_away = 0;
 }
 
 void write_restore_seq(bool) {

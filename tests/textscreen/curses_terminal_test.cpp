@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -23,6 +24,7 @@
 
 #include "support/scenario.h"
 #include "textscreen/input_event.h"
+#include "textscreen/terminal_signals.h"
 
 namespace {
 
@@ -233,6 +235,53 @@ TEST(CursesTerminal, ASuspendThatDoesNotStopPutsTheModesBackAtOnce) {
         return back ? 0 : 1;
     });
     EXPECT_EQ(r, 0) << "1: the shell's modes were still set after the suspend";
+}
+
+// An interrupt that comes while a suspend has the shell's modes on. Typed
+// (the terminal makes it: a Ctrl-C right after Ctrl-Z, before our modes are
+// back) it was meant for the program, which goes on; sent by kill it still
+// ends us. The signal comes from a step of the undo list, which the suspend
+// runs while it gives the terminal back.
+int g_gap_code = 0;
+void interrupt_in_the_gap(bool leaving) {
+    if (leaving) return;
+    siginfo_t info{};
+    info.si_signo = SIGINT;
+    info.si_code = g_gap_code;
+    info.si_pid = getpid();
+    info.si_uid = getuid();
+    syscall(SYS_rt_sigqueueinfo, getpid(), SIGINT, &info);
+}
+
+TEST(CursesTerminal, AnInterruptTypedWhileASuspendHasTheShellsModesIsAKey) {
+    struct Case {
+        const char* name;
+        int code;
+        int status;
+    } cases[] = {
+        {"typed: the terminal made it", SI_KERNEL, 0},
+        {"sent by kill", SI_USER, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int r = support::in_child([&] {
+            if (::setsid() < 0) return 77;
+            Pty pty(80, 25);
+            TermVariable term("xterm-256color");
+            std::string why;
+            auto t = ts::open_curses_terminal(on(pty), &why);
+            if (!t) return 2;
+            g_gap_code = c.code;
+            ts::sig::push_undo(nullptr, interrupt_in_the_gap, nullptr);
+            raise(SIGTSTP);
+            ts::InputEvent ev;
+            t->wait_event(ev, 0);  // where a signal that ends us is acted on
+            t->close(nullptr);
+            return 0;
+        });
+        if (r == 77) GTEST_SKIP() << "no session of our own here";
+        EXPECT_EQ(r, c.status) << "-1: ended by the signal";
+    }
 }
 
 // Whoever started us may have asked that a signal be ignored (nohup, a
