@@ -270,6 +270,27 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t wid
     return out;
 }
 
+std::optional<named_element> find_element(const loaded_file& f, const std::string& name,
+                                          std::string& why) {
+    std::string reason;
+    auto parts = fields::parse_path(name, &reason);
+    if (!parts) {
+        why = name + ": " + reason;
+        return std::nullopt;
+    }
+    const record_ref* r = record_for(f, *parts, reason);
+    if (r == nullptr) {
+        why = name + ": " + reason;
+        return std::nullopt;
+    }
+    fields::resolved res = fields::resolve(*r->table, parts->front(), &reason);
+    if (res.f == nullptr) {
+        why = name + ": " + reason;
+        return std::nullopt;
+    }
+    return named_element{r, res.f, res.e};
+}
+
 bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
                       std::vector<std::string>* warnings) {
     size_t eq = text.find('=');
@@ -282,22 +303,11 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
     // The blanks show puts around '=' are not part of the value.
     while (!raw.empty() && is_blank(raw.front())) raw.remove_prefix(1);
     std::string reason;
-    auto parts = fields::parse_path(name, &reason);
-    if (!parts) {
-        why = name + ": " + reason;
-        return false;
-    }
-    const record_ref* r = record_for(f, *parts, reason);
-    if (r == nullptr) {
-        why = name + ": " + reason;
-        return false;
-    }
-    fields::resolved res = fields::resolve(*r->table, parts->front(), &reason);
-    if (res.f == nullptr) {
-        why = name + ": " + reason;
-        return false;
-    }
-    const fields::field& fd = *res.f;
+    std::optional<named_element> el = find_element(f, name, why);
+    if (!el) return false;
+    const record_ref* r = el->record;
+    const fields::field& fd = *el->field;
+    const fields::resolved res{el->field, el->e};
     if (f.kind == file_kind::mission && r->table == &mission::header_fields &&
         (std::strcmp(fd.name, "vehicle_count") == 0 || std::strcmp(fd.name, "object_count") == 0)) {
         why = name +

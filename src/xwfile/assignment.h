@@ -16,6 +16,18 @@
 
 namespace xwfile {
 
+// One element of a file named as show names it ("vehicles[1].name",
+// "tod_status[2]", "rank"; a mission's header fields with or without
+// "header."). Nothing, with the reason in `why` (naming it), for a name, an
+// index or a record the file does not have.
+struct named_element {
+    const record_ref* record = nullptr;
+    const fields::field* field = nullptr;
+    fields::element e;
+};
+std::optional<named_element> find_element(const loaded_file& f, const std::string& name,
+                                          std::string& why);
+
 // Applies one NAME=VALUE to the file's records. False, with the reason in
 // `why` (naming the field), when the name, an index or the value is wrong;
 // the records are then as they were. A value that fits the field but is

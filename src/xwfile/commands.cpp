@@ -18,6 +18,7 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_dump_command());
     list.push_back(make_write_command());
     list.push_back(make_set_command());
+    list.push_back(make_get_command());
     list.push_back(make_revive_command());
     list.push_back(make_diff_command());
     list.push_back(make_check_command());
