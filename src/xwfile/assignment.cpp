@@ -70,7 +70,8 @@ bool same_letters(std::string_view a, std::string_view b) {
 std::string code_point_text(char32_t cp) {
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) hex += digits[(cp >> shift) & 15];
+    for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+        hex += digits[(cp >> shift) & 15];
     std::string s = "U+" + hex;
     // The character itself where it can be shown.
     if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && !(cp >= 0x2000 && cp < 0x2070)) {
@@ -146,8 +147,7 @@ std::optional<std::string_view> quoted_text(std::string_view v, std::string& why
     }
     std::string_view after = trim(v.substr(i + 1));
     if (!after.empty() && after.front() != '(') {
-        why = "only a meaning in brackets may follow the closing quote, not " +
-              std::string(after);
+        why = "only a meaning in brackets may follow the closing quote, not " + std::string(after);
         return std::nullopt;
     }
     return v.substr(1, i - 1);
@@ -236,8 +236,9 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t wid
             int hi = next == 'x' && i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
             int lo = hi >= 0 && i + 3 < text.size() ? hex_digit(text[i + 3]) : -1;
             if (lo < 0) {
-                why = "a backslash must be followed by another, by a double quote or by x and "
-                      "two hex digits";
+                why =
+                    "a backslash must be followed by another, by a double quote or by x and "
+                    "two hex digits";
                 return std::nullopt;
             }
             out.push_back(static_cast<uint8_t>(hi * 16 + lo));

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <set>
 #include <ostream>
+#include <set>
 
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
@@ -535,7 +535,8 @@ std::optional<json> parse_document(const std::string& text, std::string& why) {
         size_t at = e.byte > 0 ? e.byte - 1 : 0;
         std::string what = e.what();
         std::string cause;
-        if (at >= text.size() || what.find("end of input") != std::string::npos) {
+        if (at >= text.size() ||
+            (what.find("end of input") != std::string::npos && text[at] != '\0')) {
             cause = "the document ends before it is complete";
             at = std::min(at, text.size());
         } else if (what.find("UTF-8") != std::string::npos) {
@@ -544,8 +545,9 @@ std::optional<json> parse_document(const std::string& text, std::string& why) {
             cause = "a control character stands in a text; it is written \\u00NN";
         } else {
             unsigned char c = static_cast<unsigned char>(text[at]);
-            std::string shown = c >= 0x20 && c < 0x7F ? std::string("'") + static_cast<char>(c) + "'"
-                                                      : "a byte " + std::to_string(c);
+            std::string shown = c >= 0x20 && c < 0x7F
+                                    ? std::string("'") + static_cast<char>(c) + "'"
+                                    : "a byte " + std::to_string(c);
             cause = "this is not JSON: " + shown + " was not expected here";
         }
         why = place_of(text, at) + ": " + cause;

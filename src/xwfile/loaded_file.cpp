@@ -201,7 +201,8 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
 
 std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
                                        std::optional<file_kind> forced, std::string& why) {
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     if (in.bad()) {
         why = shown_name(name) + ": could not be read";
         return std::nullopt;

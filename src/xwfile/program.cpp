@@ -19,8 +19,8 @@ std::string plain_words(const CLI::ParseError& e) {
     if (at != std::string::npos && what.rfind(" missing") == what.size() - 8 &&
         what.compare(0, 1, "-") == 0) {
         size_t colon = what.find(':');
-        std::string wanted = what.substr(at + missing.size(), what.size() - 8 - at -
-                                                                  missing.size());
+        std::string wanted =
+            what.substr(at + missing.size(), what.size() - 8 - at - missing.size());
         return what.substr(0, colon) + " needs a value (" + wanted + ")";
     }
     const std::string extra = "The following argument";
@@ -76,8 +76,7 @@ int run(std::vector<std::string> args, streams& io) {
             }
             if (sub == nullptr) {
                 if (help) break;  // "xwfile --help frob": the help says what there is
-                io.err << "xwfile: no command named " << a << "; the commands are " << names
-                       << "\n"
+                io.err << "xwfile: no command named " << a << "; the commands are " << names << "\n"
                        << try_help;
                 return exit_trouble;
             }

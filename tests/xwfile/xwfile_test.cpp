@@ -13,56 +13,18 @@
 #include "pilot_file/layout.h"
 #include "support/scenario.h"
 #include "xwfile/loaded_file.h"
-#include "xwfile/program.h"
 #include "xwfile/text_form.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(args, io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-// Bytes that differ from their neighbours, so that a byte out of place shows.
-std::vector<uint8_t> patterned(size_t n, unsigned seed = 1) {
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 29 + i / 251 + seed * 7 + 3);
-    return b;
-}
-
-std::vector<uint8_t> pilot_file(size_t n, unsigned seed = 1) {
-    auto b = patterned(n, seed);
-    if (n > 0) b[0] = 0;
-    return b;
-}
-
-std::vector<uint8_t> mission_file(size_t vehicles, size_t objects, size_t tail = 0,
-                                  unsigned seed = 1) {
-    auto b = patterned(206 + 148 * vehicles + 70 * objects + tail, seed);
-    b[0] = 2;
-    b[202] = static_cast<uint8_t>(vehicles);
-    b[204] = static_cast<uint8_t>(objects);
-    return b;
-}
-
-std::vector<uint8_t> cut(std::vector<uint8_t> b, size_t n) {
-    b.resize(n);
-    return b;
-}
+using xwtest::cut;
+using xwtest::mission_file;
+using xwtest::pilot_file;
+using xwtest::result;
+using xwtest::xw;
 
 struct sample {
     std::string name;
@@ -542,8 +504,9 @@ TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
         std::string doc;
         const char* says;
     } cases[] = {
-        {"{", "standard input: line 1, column 2: the document ends before it is complete; "
-              "nothing was written"},
+        {"{",
+         "standard input: line 1, column 2: the document ends before it is complete; "
+         "nothing was written"},
         {"[]", "must be a JSON object"},
         {"{}", "neither a pilot"},
         {edit(pilot_doc, "\"layout\": \"dos\"", "\"layout\": \"amiga\""), "layout"},
