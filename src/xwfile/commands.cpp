@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host_io/host_io.h"
+#include "text/printable.h"
 #include "xwfile/changes.h"
 #include "xwfile/command.h"
 #include "xwfile/commands_list.h"
@@ -62,7 +63,9 @@ bool names_a_file(const std::string& path, const char* command, streams& io) {
 }
 
 void complain(streams& io, const std::string& text) {
-    io.err << "xwfile: " << text << "\n";
+    // Names and keys in a message came from outside: none reaches the
+    // terminal raw.
+    io.err << "xwfile: " << text::printable(text) << "\n";
 }
 
 std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "text/printable.h"
 #include "xwfile/changes.h"
 #include "xwfile/commands_list.h"
 
@@ -33,7 +34,7 @@ class diff_command : public command {
         std::string out;
         std::string ha = heading(*a), hb = heading(*b);
         if (ha != hb) out += "file: " + ha + " -> " + hb + "\n";
-        out += field_changes(*a, *b, a_, b_);
+        out += field_changes(*a, *b, text::printable(a_), text::printable(b_));
         io.out << out;
         return out.empty() ? exit_ok : exit_different;
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "text/printable.h"
+
 namespace xwfile {
 
 namespace {
@@ -76,7 +78,8 @@ int run(std::vector<std::string> args, streams& io) {
             }
             if (sub == nullptr) {
                 if (help) break;  // "xwfile --help frob": the help says what there is
-                io.err << "xwfile: no command named " << a << "; the commands are " << names << "\n"
+                io.err << "xwfile: no command named " << text::printable(a) << "; the commands are "
+                       << names << "\n"
                        << try_help;
                 return exit_trouble;
             }
@@ -89,7 +92,7 @@ int run(std::vector<std::string> args, streams& io) {
         if (name.size() > 2 && name[1] != '-') name = name.substr(0, 2);
         const CLI::Option* opt = current->get_option_no_throw(name);
         if (opt == nullptr) {
-            io.err << "xwfile: unknown option " << name
+            io.err << "xwfile: unknown option " << text::printable(name)
                    << (command_word.empty() ? std::string() : " for " + command_word) << "\n"
                    << try_help;
             return exit_trouble;
@@ -128,7 +131,7 @@ int run(std::vector<std::string> args, streams& io) {
             io.out << app.help();
             return exit_ok;
         }
-        io.err << "xwfile: " << plain_words(e) << "\n" << try_help;
+        io.err << "xwfile: " << text::printable(plain_words(e)) << "\n" << try_help;
         return exit_trouble;
     }
     for (auto& [sub, c] : subs) {

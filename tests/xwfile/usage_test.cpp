@@ -1,8 +1,8 @@
 // xwfile as its users type it: texts and value names in, standard input,
 // get, what a change says, messages.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -42,8 +42,15 @@ TEST(XwfileTexts, InDoubleQuotesAsShowPrintsThemAndWithoutAsTheyStand) {
         {"vehicles[1].name=\"Red 2\"", "Red 2", ""},
         {"vehicles[1].name = \"Red 2\"", "Red 2", ""},
         {R"(vehicles[1].name="a\"b\\c\x01")", "a\"b\\c\x01", ""},
-        {"vehicles[1].name=R\xc3\xb6" "d", "R\x94" "d", ""},  // UTF-8 in, code page 437 out
-        {R"(vehicles[1].name="R\x94d")", "R\x94" "d", ""},
+        {"vehicles[1].name=R\xc3\xb6"
+         "d",
+         "R\x94"
+         "d",
+         ""},  // UTF-8 in, code page 437 out
+        {R"(vehicles[1].name="R\x94d")",
+         "R\x94"
+         "d",
+         ""},
         {"vehicles[1].name=\xe2\x98\xba", "\x01", ""},  // the PC's picture of byte 1
         {"vehicles[1].name=a\"b", "a\"b", ""},
         {R"(vehicles[1].name=A\x41)", R"(A\x41)", ""},
@@ -89,9 +96,13 @@ TEST(XwfileTexts, AJsonDocumentsTextsAreTakenTheSameWay) {
         j["vehicles"][1]["name"] = name;
         return j.dump();
     };
-    ASSERT_EQ(xw({"write", "-", dir.file("a.xwi")}, with_name("R\xc3\xb6" "d \\\"1\\\"")).status,
+    ASSERT_EQ(xw({"write", "-", dir.file("a.xwi")}, with_name("R\xc3\xb6"
+                                                              "d \\\"1\\\""))
+                  .status,
               0);
-    EXPECT_EQ(name_bytes(dir.read("a.xwi")), "R\x94" "d \"1\"");
+    EXPECT_EQ(name_bytes(dir.read("a.xwi")),
+              "R\x94"
+              "d \"1\"");
     result r = xw({"write", "-", dir.file("b.xwi")}, with_name("\xe2\x82\xac"));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("vehicles[1].name: the character"), std::string::npos) << r.err;
@@ -104,8 +115,8 @@ TEST(XwfileValueNames, SetAndWriteTakeNamesAndTheirUnambiguousShortForms) {
     const struct {
         const char* change;
         size_t offset;
-        int stored;          // -1: refused
-        const char* says;    // in the message, or in the warning when stored
+        int stored;        // -1: refused
+        const char* says;  // in the message, or in the warning when stored
     } cases[] = {
         {"rank=Captain", 3, 3, ""},
         {"rank=capt", 3, 3, ""},
@@ -241,8 +252,7 @@ TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("standard input: not a pilot or mission file"), std::string::npos);
     EXPECT_NE(r.err.find("give --type"), std::string::npos) << r.err;
-    EXPECT_EQ(xw({"show", "--type", "pilot", "-"}, short_pilot).out.rfind("pilot, cut off", 0),
-              0u);
+    EXPECT_EQ(xw({"show", "--type", "pilot", "-"}, short_pilot).out.rfind("pilot, cut off", 0), 0u);
     // A mission's map to standard output.
     r = xw({"map", "-", "-o", "-"}, text_of(support::example_file("BUSY.XWI")));
     EXPECT_EQ(r.status, 0) << r.err;
@@ -265,19 +275,27 @@ TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
 TEST(XwfileGet, ValuesOneALineOrAsOneJsonObject) {
     TempDir dir;
     auto m = mission_file(2, 1);
-    std::memcpy(&m[vehicle_name], "R\x94" "d\0\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+    std::memcpy(&m[vehicle_name],
+                "R\x94"
+                "d\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                16);
     dir.write("m.xwi", m);
-    result r = xw({"get", dir.file("m.xwi"), "vehicles[1].name", "header.time_limit",
-                   "time_limit", "vehicles[0].reserved_51"});
+    result r = xw({"get", dir.file("m.xwi"), "vehicles[1].name", "header.time_limit", "time_limit",
+                   "vehicles[0].reserved_51"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string limit = std::to_string(m[2] | m[3] << 8);
     std::string run = xw({"show", dir.file("m.xwi")}).out;
     size_t at = run.find("vehicles[0].reserved_51 = ") + 26;
-    EXPECT_EQ(r.out, "R\xc3\xb6" "d\n" + limit + "\n" + limit + "\n" +
-                         run.substr(at, run.find(' ', at) - at) + "\n");
+    EXPECT_EQ(r.out,
+              "R\xc3\xb6"
+              "d\n" +
+                  limit + "\n" + limit + "\n" + run.substr(at, run.find(' ', at) - at) + "\n");
     r = xw({"get", "--json", dir.file("m.xwi"), "vehicles[1].name", "time_limit"});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "{\"vehicles[1].name\":\"R\xc3\xb6" "d\",\"time_limit\":" + limit + "}\n");
+    EXPECT_EQ(r.out,
+              "{\"vehicles[1].name\":\"R\xc3\xb6"
+              "d\",\"time_limit\":" +
+                  limit + "}\n");
     // Any name refused: no value at all, status 2.
     for (const std::vector<std::string>& names :
          {std::vector<std::string>{"time_limit", "rankk"}, {"vehicles[2].name"}, {"rank=3"}}) {
@@ -308,10 +326,12 @@ TEST(XwfileMessages, InPlainWordsNamingWhatWasWrong) {
         {{"show", "--frob", "a.plt"}, "", "xwfile: unknown option --frob for show\n"},
         {{"show", "--type"}, "", "--type needs a value (pilot|mission)"},
         {{"diff", "a", "b", "c"}, "", "more arguments than the command takes: c"},
-        {{"write", "-", "x.plt"}, "{\n  \"layout\": \"dos\",\n  \"rank\" 3\n}",
+        {{"write", "-", "x.plt"},
+         "{\n  \"layout\": \"dos\",\n  \"rank\" 3\n}",
          "standard input: line 3, column 10: this is not JSON: '3' was not expected here; "
          "nothing was written to "},
-        {{"write", "-", "x.plt"}, "{\"vehicles\": [{}, {\"a\": 1, \"a\": 2}]}",
+        {{"write", "-", "x.plt"},
+         "{\"vehicles\": [{}, {\"a\": 1, \"a\": 2}]}",
          "\"vehicles[1].a\" is given twice"},
         {{"write", "@dup.json", "x.plt"}, "", "\"a\" is given twice"},
         {{"write", "@bin.json", "x.plt"}, "", "line 1, column 1: this is not JSON: a byte 0"},
