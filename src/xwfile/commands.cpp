@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host_io/host_io.h"
+#include "text/printable.h"
 #include "xwfile/command.h"
 #include "xwfile/commands_list.h"
 
@@ -40,7 +41,9 @@ void add_backup_option(CLI::App& sub, backup_option& opt) {
 }
 
 void complain(streams& io, const std::string& text) {
-    io.err << "xwfile: " << text << "\n";
+    // Names and keys in a message came from outside: none reaches the
+    // terminal raw.
+    io.err << "xwfile: " << text::printable(text) << "\n";
 }
 
 std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io) {

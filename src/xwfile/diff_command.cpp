@@ -4,6 +4,7 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "text/printable.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/text_form.h"
 
@@ -46,7 +47,7 @@ class diff_command : public command {
         for (const text_line& l : la) {
             auto it = in_b.find(l.name);
             if (it == in_b.end()) {
-                out += l.name + ": " + shown(l) + " -> (not in " + b_ + ")\n";
+                out += l.name + ": " + shown(l) + " -> (not in " + text::printable(b_) + ")\n";
                 continue;
             }
             seen[it->second] = true;
@@ -54,7 +55,9 @@ class diff_command : public command {
             if (l.value != r.value) out += l.name + ": " + shown(l) + " -> " + shown(r) + "\n";
         }
         for (size_t i = 0; i < lb.size(); ++i) {
-            if (!seen[i]) out += lb[i].name + ": (not in " + a_ + ") -> " + shown(lb[i]) + "\n";
+            if (!seen[i])
+                out +=
+                    lb[i].name + ": (not in " + text::printable(a_) + ") -> " + shown(lb[i]) + "\n";
         }
         io.out << out;
         return out.empty() ? exit_ok : exit_different;

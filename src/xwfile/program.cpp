@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "text/printable.h"
+
 namespace xwfile {
 
 namespace {
@@ -38,8 +40,8 @@ int run(std::vector<std::string> args, streams& io) {
             if (args.empty())
                 io.err << "xwfile: a command is wanted: " << names << "\n";
             else
-                io.err << "xwfile: no command named " << args[0] << "; the commands are " << names
-                       << "\n";
+                io.err << "xwfile: no command named " << text::printable(args[0])
+                       << "; the commands are " << names << "\n";
             io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
             return exit_trouble;
         }
@@ -69,7 +71,7 @@ int run(std::vector<std::string> args, streams& io) {
             io.out << app.help();
             return exit_ok;
         }
-        io.err << "xwfile: " << e.what() << "\n";
+        io.err << "xwfile: " << text::printable(e.what()) << "\n";
         io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
         return exit_trouble;
     }
