@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "text/printable.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/text_form.h"
 
@@ -17,7 +18,7 @@ class show_command : public command {
         return "every named field of each file as text, one a line";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         add_type_option(sub, type_);
     }
     int run(streams& io) override {
@@ -35,7 +36,7 @@ class show_command : public command {
             // One file alone gets no name, so that the text of a file does
             // not depend on where it was read from (git's textconv reads a
             // copy under a temporary name).
-            if (several) out += files_[i] + ": ";
+            if (several) out += text::printable(files_[i]) + ": ";
             out += heading(*f);
             out += '\n';
             // Written in pieces, so that a big mission takes no more memory
