@@ -701,10 +701,10 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 1); }).key(key::esc);
         sc.term.key(ch('x')).key(ch('y'));  // other keys are not an answer
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(was_asked(sc, question));
         EXPECT_EQ(last_line(sc.last()), std::string(76, ' '))
@@ -717,10 +717,10 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 100); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 100); }).key(key::esc);
         sc.term.key(ch('y')).key(ch('n'));  // the second try fails as well
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
@@ -732,9 +732,9 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1, 1); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 1, 1); }).key(key::esc);
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes());
         EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
