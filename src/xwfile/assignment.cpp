@@ -124,6 +124,14 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why)
     if (v && hex && fd.type == fields::kind::signed_int && *v > fields::max_value(fd) &&
         *v < (int64_t{1} << (8 * fd.width)))
         v = *v - (int64_t{1} << (8 * fd.width));
+    // A negative number for an unsigned field is its two's complement where
+    // the table names that value: -1 is the none of a flight group word.
+    if (v && *v < 0 && fd.type == fields::kind::unsigned_int) {
+        int64_t wrapped = *v + (int64_t{1} << (8 * fd.width));
+        for (const fields::value_name& n : fd.values) {
+            if (n.value == wrapped) v = wrapped;
+        }
+    }
     if (!v) {
         for (const fields::value_name& n : fd.values) {
             if (same_letters(n.name, value)) v = n.value;

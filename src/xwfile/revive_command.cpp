@@ -21,6 +21,7 @@ class revive_command : public command {
         sub.add_option("FILE", file_, "the pilot file")->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
     }
     int run(streams& io) override {
         auto f = load_for(file_, type_, io);
@@ -34,6 +35,7 @@ class revive_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         pilot::PILOT p = f->pilot_image();
         pilot::revive_changes ch = pilot::revive(p);
         // The lines of the editor's summary window, in its order.
@@ -59,6 +61,7 @@ class revive_command : public command {
     std::string file_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ class set_command : public command {
             ->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
     }
     int run(streams& io) override {
         auto f = load_for(file_, type_, io);
@@ -31,6 +32,7 @@ class set_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         // Every change is tried; one refused leaves the file as it was.
         bool ok = true;
         for (const std::string& c : changes_) {
@@ -54,6 +56,7 @@ class set_command : public command {
     std::vector<std::string> changes_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ class write_command : public command {
         sub.add_option("JSON", json_path_, "the dump, or - for standard input")->required();
         sub.add_option("FILE", file_, "the pilot or mission file to make")->required();
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
     }
     int run(streams& io) override {
         std::string text;
@@ -52,6 +53,12 @@ class write_command : public command {
             complain(io, json_path_ + ": " + why + "; " + file_ + " was not written");
             return exit_trouble;
         }
+        // What is there already may be another game's pilot file under a
+        // pilot's name: it is not written over without --force.
+        if (std::string ignored; !force_.force) {
+            auto there = load_file(file_, std::nullopt, ignored);
+            if (there && refuse_foreign(*there, force_, io)) return exit_trouble;
+        }
         if (!save_file(file_, made->bytes, !backup_.no_backup, io)) return exit_trouble;
         return exit_ok;
     }
@@ -60,6 +67,7 @@ class write_command : public command {
     std::string json_path_;
     std::string file_;
     backup_option backup_;
+    force_option force_;
 };
 
 }  // namespace
