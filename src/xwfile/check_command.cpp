@@ -12,6 +12,7 @@
 #include "pilot_file/fields.h"
 #include "pilot_file/layout.h"
 #include "pilot_file/pilot.h"
+#include "text/printable.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
 
@@ -204,21 +205,6 @@ const char* severity_name(severity s) {
     return s == severity::error ? "error" : "warning";
 }
 
-// A file name for a terminal: its control bytes as \xNN.
-std::string printable_path(const std::string& path) {
-    std::string s;
-    for (unsigned char c : path) {
-        if (c < 0x20 || c == 0x7F) {
-            char buf[5];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            s += buf;
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    return s;
-}
-
 class check_command : public command {
   public:
     const char* name() const override { return "check"; }
@@ -238,7 +224,7 @@ class check_command : public command {
             const rule_info* rule = find_rule(r);
             if (rule == nullptr && is_retired_rule(r)) continue;
             if (rule == nullptr) {
-                complain(io, "--ignore: no rule is called " + printable_path(r) +
+                complain(io, "--ignore: no rule is called " + text::printable(r) +
                                  " (man xwfile lists them)");
                 return exit_trouble;
             }
@@ -254,7 +240,7 @@ class check_command : public command {
                 ++unreadable;
                 continue;
             }
-            const std::string shown = printable_path(path);
+            const std::string shown = text::printable(path);
             for (const finding& x : check_file(*f)) {
                 if (skip.count(x.rule)) continue;
                 ++(x.rule->level == severity::error ? errors : warnings);

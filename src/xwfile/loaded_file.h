@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,15 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
 // nothing, with a message that names the file and the reason in `why`.
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
                                      std::string& why);
+
+// The same for a file read from a stream (standard input, named "-" on the
+// command line): its kind by its bytes, or `forced`; `name` names it in
+// messages and in the record.
+std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
+                                       std::optional<file_kind> forced, std::string& why);
+
+// The name of a file as messages give it: "standard input" for "-".
+std::string shown_name(const std::string& path);
 
 // The file's new contents after its records' bytes (storage) were changed:
 // the records in the file's own layout, then the tail as it was. Gives the

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "text/printable.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/text_form.h"
 
@@ -35,7 +36,7 @@ class show_command : public command {
             // One file alone gets no name, so that the text of a file does
             // not depend on where it was read from (git's textconv reads a
             // copy under a temporary name).
-            if (several) out += files_[i] + ": ";
+            if (several) out += text::printable(files_[i]) + ": ";
             out += heading(*f);
             out += '\n';
             // Written in pieces, so that a big mission takes no more memory

@@ -35,8 +35,12 @@ void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
     const uint8_t* at = rec + fields::element_offset(fd, e);
     switch (fd.type) {
         case fields::kind::text:
+            // A quote inside gets a backslash, so that set reads the line back.
             out += '"';
-            out += fields::text_of(at, fd.width);
+            for (char c : fields::text_of(at, fd.width)) {
+                if (c == '"') out += '\\';
+                out += c;
+            }
             out += '"';
             return;
         case fields::kind::reserved:
