@@ -212,7 +212,7 @@ class check_command : public command {
         return "what the game will choke on in a mission, what does not add up in a pilot";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
         sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
             ->type_name("RULE");

@@ -17,7 +17,8 @@ class set_command : public command {
         return "changes named fields in place: rank=3 tod_status[2]=complete vehicles[0].count=4";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", file_, "the pilot or mission file (- is not taken: set writes it)")
+        sub.add_option("FILE", file_,
+                       "the pilot, mission or briefing file (- is not taken: set writes it)")
             ->required();
         sub.add_option("NAME=VALUE", changes_,
                        "the fields to change, named as show names them; a value is a number, a "

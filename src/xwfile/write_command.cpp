@@ -27,7 +27,7 @@ class write_command : public command {
     }
     void setup(CLI::App& sub) override {
         sub.add_option("JSON", json_path_, "the dump, or - for standard input")->required();
-        sub.add_option("FILE", file_, "the pilot or mission file to make")->required();
+        sub.add_option("FILE", file_, "the pilot, mission or briefing file to make")->required();
         add_backup_option(sub, backup_);
         add_type_option(sub, type_);
         add_force_option(sub, force_);
