@@ -10,10 +10,10 @@
 #include <cwchar>
 
 #include "textscreen/cp437.h"
-#include "textscreen/curses_headers.h"
 #include "textscreen/curses_terminal_impl.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
+#include "textscreen/terminfo_headers.h"
 
 namespace ts {
 
@@ -215,7 +215,8 @@ void CursesTerminal::start_frames() {
         {&t.cuf1, "cuf1"},   {&t.cub1, "cub1"},   {&t.cuu1, "cuu1"},   {&t.cud1, "cud1"},
         {&t.cr, "cr"},       {&t.clear, "clear"}, {&t.sgr0, "sgr0"},   {&t.bold, "bold"},
         {&t.blink, "blink"}, {&t.rev, "rev"},     {&t.smacs, "smacs"}, {&t.rmacs, "rmacs"},
-        {&t.ich, "ich"},     {&t.ich1, "ich1"},   {&t.smir, "smir"},   {&t.rmir, "rmir"}};
+        {&t.ich, "ich"},     {&t.ich1, "ich1"},   {&t.smir, "smir"},   {&t.rmir, "rmir"},
+        {&t.el, "el"},       {&t.ed, "ed"},       {&t.ech, "ech"},     {&t.rep, "rep"}};
     for (const auto& [field, name] : caps) *field = cap_string(name);
     if (!colours_.monochrome) {
         t.setaf = cap_string("setaf");
@@ -223,6 +224,7 @@ void CursesTerminal::start_frames() {
     }
     t.auto_margin = tigetflag(const_cast<char*>("am")) > 0;
     t.wrap_waits = tigetflag(const_cast<char*>("xenl")) > 0;
+    t.bce = tigetflag(const_cast<char*>("bce")) > 0;
     // A terminal that would scroll at the bottom-right cell is kept from
     // wrapping at all while we run, where it can be.
     wrap_off_ = t.auto_margin && !t.wrap_waits && !cap_string("rmam").empty();
