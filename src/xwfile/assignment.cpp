@@ -204,6 +204,14 @@ std::optional<int64_t> number_of(const fields::field& fd, std::string_view value
     if (v && hex && fd.type == fields::kind::signed_int && *v > fields::max_value(fd) &&
         *v < (int64_t{1} << (8 * fd.width)))
         v = *v - (int64_t{1} << (8 * fd.width));
+    // A negative number for an unsigned field is its two's complement where
+    // the table names that value: -1 is the none of a flight group word.
+    if (v && *v < 0 && fd.type == fields::kind::unsigned_int) {
+        int64_t wrapped = *v + (int64_t{1} << (8 * fd.width));
+        for (const fields::value_name& n : fd.values) {
+            if (n.value == wrapped) return wrapped;
+        }
+    }
     if (v) return v;
     return value_by_name(fd, value, why);
 }

@@ -27,6 +27,7 @@ class set_command : public command {
             ->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
         add_quiet_option(sub, quiet_);
     }
     int run(streams& io) override {
@@ -38,6 +39,7 @@ class set_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         // Every change is tried; one refused leaves the file as it was.
         bool ok = true;
         std::vector<std::string> warnings;
@@ -65,6 +67,7 @@ class set_command : public command {
     std::vector<std::string> changes_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
     quiet_option quiet_;
 };
 

@@ -131,7 +131,9 @@ void check_each_field_alone(TempDir& dir, const std::string& name, const fields:
                 fd.type == fields::kind::reserved ? xwfile::file_width(*f, fd) : fd.width;
             std::string ref = prefix + fields::element_name(fd, e);
             std::string value = other_value(fd, f->record_data(*r), e, width);
-            result res = xw({"set", "--no-backup", dir.file(name), ref + "=" + value});
+            // Once format_byte is not 0, a file with a tail looks like another
+            // game's pilot: --force writes it all the same.
+            result res = xw({"set", "--no-backup", "--force", dir.file(name), ref + "=" + value});
             ASSERT_EQ(res.status, 0) << ref << "=" << value << ": " << res.err;
             std::vector<uint8_t> after = dir.read(name);
             ASSERT_EQ(after.size(), before.size()) << ref;
