@@ -69,7 +69,8 @@ bool unmarked(const std::string& s, bool highlights, std::vector<uint8_t>& chars
     for (size_t i = 0; i < s.size();) {
         if (s[i] == '{') {
             size_t close = s.find('}', i);
-            std::string mark = close == std::string::npos ? s.substr(i) : s.substr(i, close - i + 1);
+            std::string mark =
+                close == std::string::npos ? s.substr(i) : s.substr(i, close - i + 1);
             if (s.compare(i, 2, "{{") == 0) {
                 chars.push_back('{');
                 lights.push_back(lit);
@@ -88,7 +89,8 @@ bool unmarked(const std::string& s, bool highlights, std::vector<uint8_t>& chars
                 return false;
             }
             if (state == open) {
-                why = "the marks do not pair: " + mark + (open ? " inside another" : " without its opening");
+                why = "the marks do not pair: " + mark +
+                      (open ? " inside another" : " without its opening");
                 return false;
             }
             state = open;
@@ -135,7 +137,8 @@ std::vector<std::string> uses(const loaded_file& f, bool tags, size_t count) {
         std::string what;
         if (!tags && opcode == brf::op::title) what = "title";
         if (!tags && (opcode == brf::op::caption || opcode == brf::op::caption_2)) what = "caption";
-        if (tags && opcode >= brf::op::tag_1 && opcode <= brf::op::tag_4) what = "text tag on the map";
+        if (tags && opcode >= brf::op::tag_1 && opcode <= brf::op::tag_4)
+            what = "text tag on the map";
         if (what.empty() || arg < 0 || static_cast<size_t>(arg) >= count) continue;
         std::string page = r.prefix.substr(0, r.prefix.find('.'));
         std::string& u = out[static_cast<size_t>(arg)];
@@ -161,7 +164,8 @@ std::vector<po_text> texts(const loaded_file& f) {
         po_text p;
         p.field = r.prefix.substr(0, r.prefix.size() - 1);
         const std::string& use = is_tag ? tag_use[index] : string_use[index];
-        p.comment = use.empty() ? (is_tag ? "a tag no event shows" : "a string no event shows") : use;
+        p.comment =
+            use.empty() ? (is_tag ? "a tag no event shows" : "a string no event shows") : use;
         p.comment += "; at most " +
                      std::to_string(is_tag ? brf::max_tag_length : brf::max_string_length) +
                      " characters.\n";

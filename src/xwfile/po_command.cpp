@@ -34,12 +34,23 @@ std::string po_string(const std::string& s) {
         std::string q = "\"";
         for (char c : part) {
             switch (c) {
-                case '"': q += "\\\""; break;
-                case '\\': q += "\\\\"; break;
-                case '\n': q += "\\n"; break;
-                case '\t': q += "\\t"; break;
-                case '\r': q += "\\r"; break;
-                default: q += c;
+                case '"':
+                    q += "\\\"";
+                    break;
+                case '\\':
+                    q += "\\\\";
+                    break;
+                case '\n':
+                    q += "\\n";
+                    break;
+                case '\t':
+                    q += "\\t";
+                    break;
+                case '\r':
+                    q += "\\r";
+                    break;
+                default:
+                    q += c;
             }
         }
         return q + "\"";
@@ -88,8 +99,7 @@ std::jmp_buf po_fatal;
 void note_problem(int severity, const char* filename, size_t line, const char* text) {
     if (severity == PO_SEVERITY_WARNING) return;
     std::string where = filename != nullptr ? text::printable(filename) : "";
-    if (filename != nullptr && line != static_cast<size_t>(-1))
-        where += ":" + std::to_string(line);
+    if (filename != nullptr && line != static_cast<size_t>(-1)) where += ":" + std::to_string(line);
     if (!po_problems.empty()) po_problems += "; ";
     po_problems += (where.empty() ? "" : where + ": ") + text::printable(text ? text : "");
     while (!po_problems.empty() && po_problems.back() == '\n') po_problems.pop_back();
@@ -145,7 +155,8 @@ class po_command : public command {
     }
     void setup(CLI::App& sub) override {
         sub.require_subcommand(1);
-        export_ = sub.add_subcommand("export", "a PO template of the files' texts, on standard output");
+        export_ =
+            sub.add_subcommand("export", "a PO template of the files' texts, on standard output");
         export_->add_option("FILE", files_, "briefing files")->required();
         add_type_option(*export_, type_);
         import_ = sub.add_subcommand("import", "puts the translations of a PO file into FILE");

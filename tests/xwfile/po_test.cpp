@@ -56,7 +56,7 @@ std::vector<std::string> changed_lines(const std::string& a, const std::string& 
 TEST(XwfilePo, ExportWritesOneEntryPerTextWithItsContextLimitAndMarks) {
     TempDir dir;
     brf::draft d = brf_samples::usual();
-    d.strings.push_back({"", {}});                    // empty: no entry
+    d.strings.push_back({"", {}});                  // empty: no entry
     d.strings.push_back({"a {brace}\0x\0\0", {}});  // a brace, a NUL line break, end NULs
     d.strings.back().chars = std::string("a {brace}\0x\0\0", 14);
     dir.write("M1.BRF", brf::compose(d));
