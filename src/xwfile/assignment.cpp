@@ -1,5 +1,7 @@
 #include "xwfile/assignment.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "mission_file/fields.h"
@@ -82,9 +84,43 @@ std::string code_point_text(char32_t cp) {
     return s;
 }
 
+std::string joined(const std::vector<fields::path_part>& parts, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) s += '.';
+        s += parts[i].name;
+        for (size_t x : parts[i].indexes) s += "[" + std::to_string(x) + "]";
+    }
+    return s;
+}
+
+// In a variable kind, a record is found by its prefix: "pages[0]." and the
+// field "duration", or the whole name for a record of one unnamed field
+// ("pages[0].events[2]").
+const record_ref* variable_record_for(const loaded_file& f, std::vector<fields::path_part>& parts,
+                                      std::string& why) {
+    std::string whole = joined(parts, parts.size());
+    std::string prefix = parts.size() > 1 ? joined(parts, parts.size() - 1) + "." : "";
+    const fields::path_part& last = parts.back();
+    for (const record_ref& r : f.records) {
+        if (r.prefix == whole && r.table->fields.size() == 1 && r.table->fields[0].name[0] == 0) {
+            parts = {fields::path_part{"", {}}};
+            return &r;
+        }
+        if (r.prefix == prefix && fields::find(*r.table, last.name) != nullptr) {
+            parts = {last};
+            return &r;
+        }
+    }
+    why = "no field of that name in the file";
+    if (f.cut_off()) why += " (it is cut off: " + f.missing + ")";
+    return nullptr;
+}
+
 // The record a reference starts in, and the path part that names the field.
 const record_ref* record_for(const loaded_file& f, std::vector<fields::path_part>& parts,
                              std::string& why) {
+    if (f.variable) return variable_record_for(f, parts, why);
     if (f.kind == file_kind::pilot) {
         if (parts.size() != 1) {
             why = "a pilot's fields take no dotted names";
@@ -168,6 +204,14 @@ std::optional<int64_t> number_of(const fields::field& fd, std::string_view value
     if (v && hex && fd.type == fields::kind::signed_int && *v > fields::max_value(fd) &&
         *v < (int64_t{1} << (8 * fd.width)))
         v = *v - (int64_t{1} << (8 * fd.width));
+    // A negative number for an unsigned field is its two's complement where
+    // the table names that value: -1 is the none of a flight group word.
+    if (v && *v < 0 && fd.type == fields::kind::unsigned_int) {
+        int64_t wrapped = *v + (int64_t{1} << (8 * fd.width));
+        for (const fields::value_name& n : fd.values) {
+            if (n.value == wrapped) return wrapped;
+        }
+    }
     if (v) return v;
     return value_by_name(fd, value, why);
 }
@@ -224,7 +268,7 @@ std::optional<int64_t> value_by_name(const fields::field& fd, std::string_view t
 std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t width, bool escapes,
                                                std::string& why) {
     std::vector<uint8_t> out;
-    out.reserve(width);
+    out.reserve(std::min(width, text.size()));
     for (size_t i = 0; i < text.size();) {
         if (escapes && text[i] == '\\') {
             char next = i + 1 < text.size() ? text[i + 1] : '\0';
@@ -267,7 +311,7 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t wid
               std::to_string(width);
         return std::nullopt;
     }
-    out.resize(width, 0);
+    if (width != SIZE_MAX) out.resize(width, 0);
     return out;
 }
 
@@ -315,6 +359,37 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
               ": the count of records sets where every later record lies; change it in a dump "
               "together with the records, and write that";
         return false;
+    }
+    if (f.variable) {
+        // A counted text goes over as its bytes, any other value as typed.
+        std::string given(trim(raw));
+        if (fd.type == fields::kind::counted_text) {
+            std::optional<std::string_view> inside = raw;
+            bool quoted = !raw.empty() && raw.front() == '"';
+            if (quoted) inside = quoted_text(raw, reason);
+            auto bytes = inside ? text_bytes(*inside, SIZE_MAX, quoted, reason) : std::nullopt;
+            if (!bytes) {
+                why = name + ": " + reason;
+                return false;
+            }
+            given.assign(bytes->begin(), bytes->end());
+        } else if (auto bare = without_meaning(given)) {
+            given = std::string(*bare);
+        }
+        size_t index = static_cast<size_t>(r - f.records.data());
+        auto bytes = f.variable->assign(f, index, fd, res.e, given, reason);
+        if (bytes) {
+            // The records move with the sizes: the file is laid out again.
+            f.storage = std::move(*bytes);
+            f.records.clear();
+            f.tables.clear();
+            f.variable->view(f);
+            return true;
+        }
+        if (!reason.empty()) {
+            why = name + ": " + reason;
+            return false;
+        }
     }
     uint8_t* rec = f.record_data(*r);
     if (fd.type == fields::kind::text) {

@@ -38,7 +38,8 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
 // The bytes of a text field from text as a user gives it: UTF-8, each
 // character turned into its code page 437 byte, NUL-padded to `width`. With
 // `escapes`, \\ is a backslash, \" a double quote and \xNN the byte NN, as
-// show prints them. Nothing, with the reason in `why`, for a character the
+// show prints them. A width of SIZE_MAX pads nothing: the bytes are as many
+// as the text makes (a counted text). Nothing, with the reason in `why`, for a character the
 // code page lacks, text that is not UTF-8, a bad escape or too long a text.
 std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t width, bool escapes,
                                                std::string& why);

@@ -54,6 +54,15 @@ struct backup_option {
     bool no_backup = false;
 };
 void add_backup_option(CLI::App& sub, backup_option& opt);
+struct force_option {
+    bool force = false;
+};
+void add_force_option(CLI::App& sub, force_option& opt);
+
+// Another game's pilot file (talmo's rule, pilot::looks_foreign) is not
+// written into without --force: true, with the reason on io.err, when the
+// file is refused.
+bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io);
 struct quiet_option {
     bool quiet = false;
 };

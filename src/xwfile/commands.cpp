@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host_io/host_io.h"
+#include "pilot_file/layout.h"
 #include "text/printable.h"
 #include "xwfile/changes.h"
 #include "xwfile/command.h"
@@ -32,14 +33,29 @@ void add_type_option(CLI::App& sub, type_option& opt) {
            "--type",
            [&opt](const std::string& v) {
                opt.forced = parse_kind(v);
-               if (!opt.forced) throw CLI::ValidationError("--type", "must be pilot or mission");
+               if (!opt.forced) throw CLI::ValidationError("--type", "must be " + kind_names(", "));
            },
-           "read the files as pilot or mission files, whatever their names")
-        ->type_name("pilot|mission");
+           "read the files as files of that kind, whatever their names")
+        ->type_name(kind_names());
 }
 
 void add_backup_option(CLI::App& sub, backup_option& opt) {
     sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
+}
+
+void add_force_option(CLI::App& sub, force_option& opt) {
+    sub.add_flag("--force", opt.force,
+                 "write into a file that looks like another game's pilot file all the same");
+}
+
+bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io) {
+    if (opt.force || f.kind != file_kind::pilot || f.bytes.empty() ||
+        !pilot::looks_foreign(f.bytes.size(), f.bytes[0]))
+        return false;
+    complain(io, f.path + " does not look like an X-Wing pilot file (" +
+                     std::to_string(f.bytes.size()) + " bytes) and was not written (--force " +
+                     "writes it all the same)");
+    return true;
 }
 
 void add_quiet_option(CLI::App& sub, quiet_option& opt) {

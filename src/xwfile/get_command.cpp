@@ -26,7 +26,8 @@ class get_command : public command {
         return "the values of named fields, one a line (texts without quotes), for scripts";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", file_, "the pilot or mission file, or - for standard input")
+        sub.add_option("FILE", file_,
+                       "the pilot, mission or briefing file, or - for standard input")
             ->required();
         sub.add_option("NAME", names_, "the fields, named as show names them: rank tod_status[2]")
             ->required();
@@ -65,6 +66,14 @@ class get_command : public command {
             json v;
             if (fd.type == fields::kind::text) {
                 v = text_utf8(rec + fields::element_offset(fd, el.e), fd.width);
+            } else if (fd.type == fields::kind::counted_text) {
+                v = ts::cp437_to_utf8(
+                    std::string(reinterpret_cast<const char*>(rec + fd.offset), fd.width));
+            } else if (fd.type == fields::kind::words) {
+                std::string w = fields::words_of(rec + fd.offset, fd.width);
+                v = json_ ? json::array() : json(w);
+                for (size_t k = 0; json_ && k < fd.width / 2; ++k)
+                    v.push_back(fields::word_at(rec + fd.offset, k));
             } else if (fd.type == fields::kind::reserved) {
                 v = fields::hex_of(rec + fd.offset, file_width(*f, fd));
             } else {

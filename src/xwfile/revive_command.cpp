@@ -21,6 +21,7 @@ class revive_command : public command {
         sub.add_option("FILE", file_, "the pilot file")->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
         add_quiet_option(sub, quiet_);
     }
     int run(streams& io) override {
@@ -36,6 +37,7 @@ class revive_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         pilot::PILOT p = f->pilot_image();
         pilot::revive_changes ch = pilot::revive(p);
         std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
@@ -64,6 +66,7 @@ class revive_command : public command {
     std::string file_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
     quiet_option quiet_;
 };
 

@@ -17,7 +17,8 @@ class set_command : public command {
         return "changes named fields in place: rank=3 tod_status[2]=complete vehicles[0].count=4";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", file_, "the pilot or mission file (- is not taken: set writes it)")
+        sub.add_option("FILE", file_,
+                       "the pilot, mission or briefing file (- is not taken: set writes it)")
             ->required();
         sub.add_option("NAME=VALUE", changes_,
                        "the fields to change, named as show names them; a value is a number, a "
@@ -26,6 +27,7 @@ class set_command : public command {
             ->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
         add_quiet_option(sub, quiet_);
     }
     int run(streams& io) override {
@@ -37,6 +39,7 @@ class set_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         // Every change is tried; one refused leaves the file as it was.
         bool ok = true;
         std::vector<std::string> warnings;
@@ -64,6 +67,7 @@ class set_command : public command {
     std::vector<std::string> changes_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
     quiet_option quiet_;
 };
 

@@ -27,9 +27,10 @@ class write_command : public command {
     }
     void setup(CLI::App& sub) override {
         sub.add_option("JSON", json_path_, "the dump, or - for standard input")->required();
-        sub.add_option("FILE", file_, "the pilot or mission file to make")->required();
+        sub.add_option("FILE", file_, "the pilot, mission or briefing file to make")->required();
         add_backup_option(sub, backup_);
         add_type_option(sub, type_);
+        add_force_option(sub, force_);
     }
     int run(streams& io) override {
         if (!names_a_file(file_, "write", io)) return exit_trouble;
@@ -77,6 +78,12 @@ class write_command : public command {
         if (host_io::read_start(file_, SIZE_MAX, present).ok() && host_io::whole(present) &&
             present.bytes == made->bytes)
             return exit_ok;
+        // What is there already may be another game's pilot file under a
+        // pilot's name: it is not written over without --force.
+        if (std::string ignored; !force_.force) {
+            auto there = load_file(file_, type_.forced, ignored);
+            if (there && refuse_foreign(*there, force_, io)) return exit_trouble;
+        }
         if (!save_file(file_, made->bytes, !backup_.no_backup, io)) return exit_trouble;
         return exit_ok;
     }
@@ -86,6 +93,7 @@ class write_command : public command {
     std::string file_;
     backup_option backup_;
     type_option type_;
+    force_option force_;
 };
 
 }  // namespace

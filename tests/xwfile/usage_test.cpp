@@ -250,7 +250,8 @@ TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
     const std::string short_pilot = text_of(pilot_file(1000));
     r = xw({"show", "-"}, short_pilot);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("standard input: not a pilot or mission file"), std::string::npos);
+    EXPECT_NE(r.err.find("standard input: not a pilot, mission or briefing file"),
+              std::string::npos);
     EXPECT_NE(r.err.find("give --type"), std::string::npos) << r.err;
     EXPECT_EQ(xw({"show", "--type", "pilot", "-"}, short_pilot).out.rfind("pilot, cut off", 0), 0u);
     // A mission's map to standard output.
@@ -324,7 +325,7 @@ TEST(XwfileMessages, InPlainWordsNamingWhatWasWrong) {
     } cases[] = {
         {{"--frob"}, "", "xwfile: unknown option --frob\n"},
         {{"show", "--frob", "a.plt"}, "", "xwfile: unknown option --frob for show\n"},
-        {{"show", "--type"}, "", "--type needs a value (pilot|mission)"},
+        {{"show", "--type"}, "", "--type needs a value (pilot|mission|briefing)"},
         {{"diff", "a", "b", "c"}, "", "more arguments than the command takes: c"},
         {{"write", "-", "x.plt"},
          "{\n  \"layout\": \"dos\",\n  \"rank\" 3\n}",

@@ -131,7 +131,9 @@ void check_each_field_alone(TempDir& dir, const std::string& name, const fields:
                 fd.type == fields::kind::reserved ? xwfile::file_width(*f, fd) : fd.width;
             std::string ref = prefix + fields::element_name(fd, e);
             std::string value = other_value(fd, f->record_data(*r), e, width);
-            result res = xw({"set", "--no-backup", dir.file(name), ref + "=" + value});
+            // Once format_byte is not 0, a file with a tail looks like another
+            // game's pilot: --force writes it all the same.
+            result res = xw({"set", "--no-backup", "--force", dir.file(name), ref + "=" + value});
             ASSERT_EQ(res.status, 0) << ref << "=" << value << ": " << res.err;
             std::vector<uint8_t> after = dir.read(name);
             ASSERT_EQ(after.size(), before.size()) << ref;
@@ -432,6 +434,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         {"pilot.dat", pilot_file(1706), "pilot, DOS layout, 1706 bytes"},
         {"two.bin", pilot_file(3410), "pilot, Windows layout, 3410 bytes"},
         {"mission", mission_file(1, 0), "mission, 1 vehicles, 0 objects"},
+        {"M1.BRF", mission_file(1, 0), "briefing"},  // never a mission, whatever it holds
         {"short.bin", pilot_file(1000), nullptr},
         {"cut.bin", cut(mission_file(1, 0), 300), nullptr},
         {"empty", {}, nullptr},
@@ -443,7 +446,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         result r = xw({"show", dir.file(c.name)});
         if (c.heading == nullptr) {
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot or mission file"),
+            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot, mission or briefing file"),
                       std::string::npos)
                 << r.err;
             EXPECT_NE(r.err.find("--type"), std::string::npos);
