@@ -59,6 +59,27 @@ const std::vector<rule_info> rules = {
     {"current-tod", sv::warning, "the current tour or its mission out of range"},
     {"missions-completed", sv::warning, "more missions completed than the tour has"},
     {"tour-slot-score", sv::warning, "a score in a mission slot the tour does not have"},
+    // Briefings: what the game's loader has room for and can read.
+    {"briefing-truncated", sv::error, "the file ends inside a section"},
+    {"briefing-version", sv::warning, "the version word is not 2"},
+    {"briefing-icons", sv::error, "more than 40 icons"},
+    {"briefing-coordinate-sets", sv::error, "more than 4 coordinate sets"},
+    {"briefing-layouts", sv::error, "more than 4 layouts"},
+    {"briefing-pages", sv::error, "more than 8 pages"},
+    {"briefing-page-words", sv::error, "more than 400 words of events on a page"},
+    {"briefing-tags", sv::error, "more than 32 tags"},
+    {"briefing-tag-length", sv::error, "a tag longer than 63 characters"},
+    {"briefing-strings", sv::error, "more than 32 strings"},
+    {"briefing-string-length", sv::error, "a string longer than 511 characters"},
+    {"briefing-opcode", sv::error, "an event's opcode is 42 or more"},
+    {"briefing-arguments", sv::error, "an event without all of its arguments"},
+    {"briefing-index", sv::error,
+     "a string, tag, icon, layout or coordinate set that does not exist"},
+    {"briefing-zoom", sv::error, "a zoom of 0, which the game divides by"},
+    // A mission and its briefing: the game does not need them to agree.
+    {"briefing-icon", sv::warning, "an icon that shows no flight group or object of the mission"},
+    {"briefing-player", sv::warning, "the player's icon is not the player's flight group"},
+    {"briefing-header", sv::warning, "the briefing's copy of the mission header differs"},
 };
 
 // Dropped because game-made files broke them: the total TOD score is not the
