@@ -20,9 +20,43 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string joined(const std::vector<fields::path_part>& parts, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) s += '.';
+        s += parts[i].name;
+        for (size_t x : parts[i].indexes) s += "[" + std::to_string(x) + "]";
+    }
+    return s;
+}
+
+// In a variable kind, a record is found by its prefix: "pages[0]." and the
+// field "duration", or the whole name for a record of one unnamed field
+// ("pages[0].events[2]").
+const record_ref* variable_record_for(const loaded_file& f, std::vector<fields::path_part>& parts,
+                                      std::string& why) {
+    std::string whole = joined(parts, parts.size());
+    std::string prefix = parts.size() > 1 ? joined(parts, parts.size() - 1) + "." : "";
+    const fields::path_part& last = parts.back();
+    for (const record_ref& r : f.records) {
+        if (r.prefix == whole && r.table->fields.size() == 1 && r.table->fields[0].name[0] == 0) {
+            parts = {fields::path_part{"", {}}};
+            return &r;
+        }
+        if (r.prefix == prefix && fields::find(*r.table, last.name) != nullptr) {
+            parts = {last};
+            return &r;
+        }
+    }
+    why = "no field of that name in the file";
+    if (f.cut_off()) why += " (it is cut off: " + f.missing + ")";
+    return nullptr;
+}
+
 // The record a reference starts in, and the path part that names the field.
 const record_ref* record_for(const loaded_file& f, std::vector<fields::path_part>& parts,
                              std::string& why) {
+    if (f.variable) return variable_record_for(f, parts, why);
     if (f.kind == file_kind::pilot) {
         if (parts.size() != 1) {
             why = "a pilot's fields take no dotted names";
@@ -99,6 +133,22 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why)
               ": the count of records sets where every later record lies; change it in a dump "
               "together with the records, and write that";
         return false;
+    }
+    if (f.variable) {
+        size_t index = static_cast<size_t>(r - f.records.data());
+        auto bytes = f.variable->assign(f, index, fd, res.e, value, reason);
+        if (bytes) {
+            // The records move with the sizes: the file is laid out again.
+            f.storage = std::move(*bytes);
+            f.records.clear();
+            f.tables.clear();
+            f.variable->view(f);
+            return true;
+        }
+        if (!reason.empty()) {
+            why = name + ": " + reason;
+            return false;
+        }
     }
     uint8_t* rec = f.record_data(*r);
     if (fd.type == fields::kind::text) {

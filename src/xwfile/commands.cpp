@@ -22,6 +22,7 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_diff_command());
     list.push_back(make_check_command());
     list.push_back(make_map_command());
+    list.push_back(make_tour_command());
     return list;
 }
 
@@ -30,10 +31,10 @@ void add_type_option(CLI::App& sub, type_option& opt) {
            "--type",
            [&opt](const std::string& v) {
                opt.forced = parse_kind(v);
-               if (!opt.forced) throw CLI::ValidationError("--type", "must be pilot or mission");
+               if (!opt.forced) throw CLI::ValidationError("--type", "must be " + kind_names(", "));
            },
-           "read the files as pilot or mission files, whatever their names")
-        ->type_name("pilot|mission");
+           "read the files as files of that kind, whatever their names")
+        ->type_name(kind_names());
 }
 
 void add_backup_option(CLI::App& sub, backup_option& opt) {

@@ -157,8 +157,94 @@ void record_object(writer& w, const loaded_file& f, const record_ref& r) {
 
 }  // namespace
 
+namespace {
+
+json element_json(const fields::field& fd, const uint8_t* rec, fields::element e) {
+    const uint8_t* at = rec + fields::element_offset(fd, e);
+    switch (fd.type) {
+        case fields::kind::text:
+            return fields::text_of(at, fd.width);
+        case fields::kind::counted_text:
+            return fields::counted_text_of(at, fd.width);
+        case fields::kind::reserved:
+            return fields::hex_of(at, fd.width);
+        case fields::kind::words: {
+            json a = json::array();
+            for (size_t i = 0; i < fd.width / 2; ++i) a.push_back(fields::word_at(at, i));
+            return a;
+        }
+        default:
+            return fields::get(fd, rec, e);
+    }
+}
+
+json field_json(const fields::field& fd, const uint8_t* rec) {
+    if (fd.count == 0 || fd.type == fields::kind::reserved) return element_json(fd, rec, {});
+    auto row = [&](size_t r) {
+        json a = json::array();
+        for (size_t i = 0; i < fd.count; ++i) a.push_back(element_json(fd, rec, {r, i}));
+        return a;
+    };
+    if (fd.rows == 0) return row(0);
+    json a = json::array();
+    for (size_t r = 0; r < fd.rows; ++r) a.push_back(row(r));
+    return a;
+}
+
+// A variable kind's records nest as their names do: "pages[0].events[2]"
+// is the element 2 of the array "events" of the element 0 of "pages".
+json variable_document(const loaded_file& f) {
+    json doc = json::object();
+    for (const record_ref& r : f.records) {
+        json* node = &doc;
+        std::string prefix = r.prefix;
+        if (!prefix.empty() && prefix.back() == '.') prefix.pop_back();
+        if (!prefix.empty()) {
+            auto parts = fields::parse_path(prefix);
+            for (const fields::path_part& p : parts ? *parts : std::vector<fields::path_part>{}) {
+                node = &(*node)[p.name];
+                for (size_t i : p.indexes) {
+                    if (!node->is_array()) *node = json::array();
+                    while (node->size() <= i) node->push_back(json::object());
+                    node = &(*node)[i];
+                }
+            }
+        }
+        const uint8_t* rec = f.record_data(r);
+        for (const fields::field& fd : r.table->fields) {
+            if (fd.name[0] == '\0')
+                *node = field_json(fd, rec);
+            else
+                (*node)[fd.name] = field_json(fd, rec);
+        }
+    }
+    if (f.cut_off()) doc["missing"] = f.missing;
+    doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
+    return doc;
+}
+
+}  // namespace
+
 void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::string* file_name,
                int indent) {
+    if (f.variable) {
+        json doc = json::object();
+        if (file_name != nullptr) doc["file"] = *file_name;
+        doc["kind"] = kind_name(f.kind);
+        doc.update(variable_document(f));
+        std::string text = doc.dump(compact ? -1 : 2, ' ', false, json::error_handler_t::replace);
+        if (!compact && indent > 0) {
+            std::string pad(2 * static_cast<size_t>(indent), ' ');
+            std::string out;
+            for (char c : text) {
+                out += c;
+                if (c == '\n') out += pad;
+            }
+            text = std::move(out);
+        }
+        to << text;
+        return;
+    }
     writer w(to, compact, indent);
     w.open('{');
     if (file_name != nullptr) {
@@ -247,6 +333,41 @@ struct record_reader {
     bool read_element(const fields::field& fd, fields::element e, const json& v, uint8_t* rec,
                       std::string& why) const {
         std::string name = prefix + fields::element_name(fd, e);
+        if (fd.name[0] == '\0' && !name.empty() && name.back() == '.') name.pop_back();
+        if (fd.type == fields::kind::counted_text) {
+            std::string reason;
+            auto bytes = v.is_string()
+                             ? fields::parse_counted_text(v.get<std::string>(), fd.width, &reason)
+                             : std::nullopt;
+            if (!bytes || bytes->size() != fd.width) {
+                why = name + ": " +
+                      (!v.is_string() ? "a text in double quotes is wanted"
+                       : !reason.empty()
+                           ? reason
+                           : "a text of " + std::to_string(fd.width) + " bytes is wanted");
+                return false;
+            }
+            std::memcpy(rec + fd.offset, bytes->data(), fd.width);
+            return true;
+        }
+        if (fd.type == fields::kind::words) {
+            size_t n = fd.width / 2;
+            if (!v.is_array() || v.size() != n) {
+                why = name + ": an array of " + std::to_string(n) + " words is wanted";
+                return false;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (!v[i].is_number_integer() || v[i].get<int64_t>() < -32768 ||
+                    v[i].get<int64_t>() > 65535) {
+                    why = name + "[" + std::to_string(i) + "]: a word, -32768 to 65535, is wanted";
+                    return false;
+                }
+                auto u = static_cast<uint16_t>(v[i].get<int64_t>());
+                rec[fd.offset + 2 * i] = static_cast<uint8_t>(u);
+                rec[fd.offset + 2 * i + 1] = static_cast<uint8_t>(u >> 8);
+            }
+            return true;
+        }
         if (fd.type == fields::kind::text) {
             if (!v.is_string()) {
                 why = name + ": a text in double quotes is wanted";
@@ -317,6 +438,74 @@ struct record_reader {
         return true;
     }
 };
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> record_from_json(const fields::table& pattern, const json& o,
+                                                     const std::string& prefix, std::string& why,
+                                                     const std::vector<std::string>& other_keys) {
+    if (!o.is_object()) {
+        why = prefix.substr(0, prefix.size() - (prefix.empty() ? 0 : 1)) +
+              ": a JSON object is wanted";
+        return std::nullopt;
+    }
+    // The sizes of the variable fields, from their values.
+    std::vector<size_t> sizes;
+    for (const fields::field& fd : pattern.fields) {
+        if (!fields::is_variable(fd)) continue;
+        auto it = o.find(fd.name);
+        size_t n = 0;
+        if (it != o.end()) {
+            if (fd.type == fields::kind::counted_text && it->is_string()) {
+                auto b = fields::parse_counted_text(it->get<std::string>(), SIZE_MAX);
+                n = b ? b->size() : 0;
+            } else if (fd.type == fields::kind::reserved && it->is_string()) {
+                n = it->get<std::string>().size() / 2;
+            } else if (it->is_array()) {
+                n = it->size();
+            }
+        }
+        sizes.push_back(n);
+    }
+    fields::sized_table t = fields::sized(pattern, sizes);
+    std::vector<uint8_t> rec(t.t.record_size);
+    // What sizes a variable field is written from its size, whatever was given.
+    json given = o;
+    size_t next = 0;
+    for (const fields::field& fd : t.fields) {
+        if (!fields::is_variable(fd)) continue;
+        size_t n = sizes[next++];
+        if (fd.sized_by[0] == '\0') continue;
+        auto& slot = given[fd.sized_by];
+        if (slot.is_number_integer() && slot.get<int64_t>() != static_cast<int64_t>(n) &&
+            std::any_of(t.fields.begin(), t.fields.end(), [&](const fields::field& other) {
+                return &other < &fd && other.sized_by != nullptr &&
+                       std::strcmp(other.sized_by, fd.sized_by) == 0;
+            })) {
+            why = prefix + fd.name + ": " + std::to_string(n) +
+                  " bytes, but the text it goes with " + std::to_string(slot.get<int64_t>()) +
+                  "; both take " + fd.sized_by;
+            return std::nullopt;
+        }
+        slot = n;
+    }
+    record_reader reader{t.t, prefix};
+    bool whole = false;
+    size_t end = 0;
+    if (!reader.read(given, rec.data(), whole, end, why, other_keys)) return std::nullopt;
+    if (!whole) {
+        for (const fields::field& fd : t.fields) {
+            if (!given.contains(fd.name)) {
+                why = prefix + fd.name + " is missing";
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+    return rec;
+}
+
+namespace {
 
 std::optional<std::vector<uint8_t>> tail_of(const json& doc, std::string& why) {
     auto it = doc.find("tail");
@@ -449,9 +638,18 @@ std::optional<made_file> file_from_json(const json& doc, std::string& why) {
         if (doc.is_array()) why += " (a dump of several files holds one for each, in an array)";
         return std::nullopt;
     }
+    for (const variable_kind* v : variable_kinds()) {
+        auto k = doc.find("kind");
+        if (k == doc.end() || *k != kind_name(v->kind)) continue;
+        auto bytes = v->from_json(doc, why);
+        if (!bytes) return std::nullopt;
+        return made_file{v->kind, std::move(*bytes)};
+    }
     if (doc.contains("layout")) return pilot_from_json(doc, why);
     if (doc.contains("header")) return mission_from_json(doc, why);
-    why = "neither a pilot (it has a \"layout\") nor a mission (it has a \"header\")";
+    why =
+        "neither a pilot (it has a \"layout\"), a mission (it has a \"header\") nor a file "
+        "whose \"kind\" is told";
     return std::nullopt;
 }
 

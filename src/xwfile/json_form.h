@@ -37,4 +37,13 @@ struct made_file {
 };
 std::optional<made_file> file_from_json(const json& doc, std::string& why);
 
+// One record's bytes from its JSON object, as dump wrote it, for a variable
+// kind's from_json: the variable fields take their sizes from their values,
+// and the fields that size them (sized_by) are written from those sizes.
+// Nothing, with the reason naming the field, when a field is missing or
+// wrong; `other_keys` are members that belong to other records.
+std::optional<std::vector<uint8_t>> record_from_json(
+    const fields::table& pattern, const json& o, const std::string& prefix, std::string& why,
+    const std::vector<std::string>& other_keys = {});
+
 }  // namespace xwfile

@@ -9,17 +9,49 @@
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
+#include "xwfile/briefing_kind.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
+namespace {
+
+const std::pair<file_kind, const char*> kind_words[] = {
+    {file_kind::pilot, "pilot"},
+    {file_kind::mission, "mission"},
+    {file_kind::briefing, "briefing"},
+    {file_kind::lfd, "lfd"},
+};
+
+}  // namespace
+
 const char* kind_name(file_kind k) {
-    return k == file_kind::pilot ? "pilot" : "mission";
+    for (auto& [kind, word] : kind_words)
+        if (kind == k) return word;
+    return "?";
 }
 
 std::optional<file_kind> parse_kind(std::string_view text) {
-    if (text == "pilot") return file_kind::pilot;
-    if (text == "mission") return file_kind::mission;
+    for (auto& [kind, word] : kind_words)
+        if (text == word) return kind;
     return std::nullopt;
+}
+
+std::string kind_names(const char* between) {
+    std::string s;
+    for (auto& [kind, word] : kind_words) s += (s.empty() ? "" : between) + std::string(word);
+    return s;
+}
+
+const std::vector<const variable_kind*>& variable_kinds() {
+    static const std::vector<const variable_kind*> list = {&briefing_kind, &lfd_kind};
+    return list;
+}
+
+const variable_kind* variable_kind_of(file_kind k) {
+    for (const variable_kind* v : variable_kinds())
+        if (v->kind == k) return v;
+    return nullptr;
 }
 
 pilot::PILOT loaded_file::pilot_image() const {
@@ -96,8 +128,13 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     std::string name = lower(path);
     if (ends_with(name, ".plt")) return file_kind::pilot;
     if (ends_with(name, ".xwi")) return file_kind::mission;
+    for (const variable_kind* v : variable_kinds())
+        if (ends_with(name, v->extension)) return v->kind;
     if (looks_like_mission(bytes)) return file_kind::mission;
     if (looks_like_pilot(bytes)) return file_kind::pilot;
+    // An LFD file starts with the RMAP that lists its resources.
+    if (bytes.size() >= lfd::header_size && std::memcmp(bytes.data(), "RMAP", 4) == 0)
+        return file_kind::lfd;
     if (bytes.empty())
         why = "the file is empty";
     else if (bytes[0] == mission::format_value)
@@ -110,7 +147,7 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     else
         why = "its first byte is " + std::to_string(bytes[0]) +
               ", neither a pilot's (0) nor a mission's (2)";
-    why += "; name it .plt or .xwi, or give --type pilot or --type mission";
+    why += "; name it .plt, .xwi, .brf or .lfd, or give --type " + kind_names();
     return std::nullopt;
 }
 
@@ -120,6 +157,12 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
     f.kind = kind;
     f.bytes = std::move(bytes);
     size_t size = f.bytes.size();
+    if (const variable_kind* v = variable_kind_of(kind)) {
+        f.variable = v;
+        f.storage = f.bytes;
+        v->view(f);
+        return f;
+    }
     if (kind == file_kind::pilot) {
         f.layout = pilot::layout_of(size);
         pilot::PILOT p = pilot::load_record(f.bytes.data(), size, f.layout);
@@ -190,7 +233,7 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot or mission file: " + reason;
+            why = path + ": not a pilot, mission, briefing or LFD file: " + reason;
             return std::nullopt;
         }
     }
@@ -198,6 +241,7 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
 }
 
 std::vector<uint8_t> rebuild(const loaded_file& f) {
+    if (f.variable) return f.storage;
     std::vector<uint8_t> out;
     if (f.kind == file_kind::pilot) {
         pilot::stored_record h = pilot::store_record(f.pilot_image(), f.layout);
@@ -210,6 +254,7 @@ std::vector<uint8_t> rebuild(const loaded_file& f) {
 }
 
 std::string heading(const loaded_file& f) {
+    if (f.variable) return f.variable->heading(f);
     std::string s = kind_name(f.kind);
     if (f.kind == file_kind::pilot) {
         switch (f.layout) {

@@ -42,6 +42,14 @@ void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
         case fields::kind::reserved:
             append_hex(out, at, file_width(f, fd));
             return;
+        case fields::kind::counted_text:
+            out += '"';
+            out += fields::counted_text_of(at, fd.width);
+            out += '"';
+            return;
+        case fields::kind::words:
+            out += fields::words_of(at, fd.width);
+            return;
         default:
             break;
     }
@@ -123,7 +131,10 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
         const uint8_t* rec = f.record_data(r);
         size_t whole_end = whole_fields_end(r);
         for (const fields::field& fd : r.table->fields) {
-            if (fd.offset >= whole_end) break;
+            if (fd.offset + fields::byte_size(fd) > whole_end) break;
+            // A list of no words (a page whose words all make events) is
+            // shown only with all, as a run of zeros is.
+            if (fd.type == fields::kind::words && fd.width == 0 && !all) continue;
             if (fd.type == fields::kind::reserved) {
                 if (!all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
                 b.begin();
@@ -133,7 +144,7 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
                 append_value(b.text(), f, rec, fd, {});
                 b.end_value();
                 b.begin_meaning();
-                b.text() += "reserved";
+                b.text() += fd.note != nullptr ? fd.note : "reserved";
                 b.finish();
                 continue;
             }
@@ -158,9 +169,14 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
                         b.begin_meaning();
                         t += fd.index_names[i];
                     }
+                    std::string told =
+                        f.variable && f.variable->meaning ? f.variable->meaning(f, r, fd, e) : "";
                     if (unused) {
                         b.begin_meaning();
                         t += "unused slot";
+                    } else if (!told.empty()) {
+                        b.begin_meaning();
+                        t += told;
                     } else if (number && has_meanings) {
                         std::string what = fields::meaning(fd, fields::get(fd, rec, e));
                         if (!what.empty()) {

@@ -466,6 +466,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         {"pilot.dat", pilot_file(1706), "pilot, DOS layout, 1706 bytes"},
         {"two.bin", pilot_file(3410), "pilot, Windows layout, 3410 bytes"},
         {"mission", mission_file(1, 0), "mission, 1 vehicles, 0 objects"},
+        {"M1.BRF", mission_file(1, 0), "briefing"},  // never a mission, whatever it holds
         {"short.bin", pilot_file(1000), nullptr},
         {"cut.bin", cut(mission_file(1, 0), 300), nullptr},
         {"empty", {}, nullptr},
@@ -477,7 +478,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         result r = xw({"show", dir.file(c.name)});
         if (c.heading == nullptr) {
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot or mission file"),
+            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot, mission or briefing file"),
                       std::string::npos)
                 << r.err;
             EXPECT_NE(r.err.find("--type"), std::string::npos);
