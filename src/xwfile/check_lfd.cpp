@@ -67,8 +67,8 @@ void check_rmap(const lfd::image& im, std::vector<finding>& out) {
     }
     if (listed != held) {
         add(out, im, 0, "rmap-mismatch",
-            "it lists " + std::to_string(listed) + " resources; " + std::to_string(held) +
-                " follow it");
+            "it lists " + std::to_string(listed) + (listed == 1 ? " resource; " : " resources; ") +
+                std::to_string(held) + (held == 1 ? " follows it" : " follow it"));
     }
     // A shifted map differs everywhere: the first few say enough.
     constexpr size_t shown_at_most = 10;

@@ -52,7 +52,7 @@ void lay_text(layout_builder& b, const lfd::text& t, const std::string& prefix, 
             size_t p = o + 2;
             for (size_t j = 0; j < parts.parts.size(); ++j) {
                 size_t w = parts.parts[j].size() + 1;
-                b.add_sized(lfd::substring_fields, w, sp + at("substrings", j) + ".", p);
+                b.add_sized(lfd::substring_fields, w, sp + at("substrings", j), p);
                 p += w;
             }
         }
@@ -73,7 +73,10 @@ void lfd_view(loaded_file& f) {
             f.missing = prefix.substr(0, prefix.size() - 1) + " (" + r.type_text() + " " +
                         r.name_text() + ") announces " + std::to_string(r.length) +
                         " bytes of data; the file holds " + std::to_string(r.data.size());
-        } else if (i == 0 && r.is("RMAP") && r.data.size() % lfd::header_size == 0) {
+        } else if (i == 0 && r.is("RMAP") && r.data == lfd::rmap_data(*im)) {
+            // Entries only for an RMAP that lists the resources: a dump's
+            // entries are then made again from the resources it holds, while
+            // an RMAP that does not match is kept, as data, as it is.
             for (size_t k = 0; k < r.data.size() / lfd::header_size; ++k)
                 b.add(lfd::entry_fields, prefix + at("entries", k) + ".",
                       data_at + k * lfd::header_size);
@@ -113,6 +116,18 @@ std::optional<std::vector<uint8_t>> lfd_assign(const loaded_file&, size_t, const
         "xwfile set does not change LFD files (a new length moves every resource after it): "
         "dump the file, edit the JSON and write it, or use xwfile tour";
     return std::nullopt;
+}
+
+// Opaque data is no text to read: its size, and a checksum (FNV-1a, 64
+// bits) so that a diff sees a change of any byte.
+std::string lfd_shown(const loaded_file& f, const record_ref& r, const fields::field& fd) {
+    if (std::strcmp(fd.name, "data") != 0) return "";
+    const uint8_t* p = f.record_data(r) + fd.offset;
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (size_t i = 0; i < fd.width; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    char sum[24];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(h));
+    return plural(fd.width, "byte", "bytes") + ", checksum " + sum;
 }
 
 // ---- from a dump
@@ -188,14 +203,16 @@ struct reader {
             }
             return std::string(b->begin(), b->end());
         }
-        fail(where, "its substrings (or its text) are wanted");
-        return std::nullopt;
+        // A list of no substrings: its final NUL alone.
+        return std::string(1, '\0');
     }
 };
 
 std::optional<std::vector<uint8_t>> lfd_from_json(const json& doc, std::string& why) {
-    auto list = doc.find("resources");
-    if (list == doc.end() || !list->is_array()) {
+    static const json none = json::array();
+    auto found = doc.find("resources");
+    const json* list = found == doc.end() ? &none : &*found;
+    if (!list->is_array()) {
         why = "resources: an array of resources is wanted";
         return std::nullopt;
     }
@@ -254,6 +271,10 @@ std::optional<std::vector<uint8_t>> lfd_from_json(const json& doc, std::string& 
                 return std::nullopt;
             }
             r.data = std::move(*b);
+        } else if (i == 0 && r.type == *lfd::make_type("RMAP")) {
+            given_entries = r.data;  // an RMAP of no entries
+        } else if (r.type == *lfd::make_type("TEXT") && o.contains("count")) {
+            r.data = *lfd::text_data(lfd::text{});  // a TEXT of no strings
         } else {
             why = where + ": its data is wanted (entries, strings or data)";
             return std::nullopt;
@@ -270,28 +291,24 @@ std::optional<std::vector<uint8_t>> lfd_from_json(const json& doc, std::string& 
     if (doc.contains("missing") && !im.resources.empty() && given_length.back())
         im.resources.back().length = *given_length.back();
     if (given_entries && lfd::has_rmap(im)) {
-        // The RMAP follows the resources when it listed them as the
-        // document gives them; one that did not is kept as it was.
-        lfd::image as_given = im;
-        for (size_t i = 1; i < as_given.resources.size(); ++i) {
-            if (given_length[i]) as_given.resources[i].length = *given_length[i];
-        }
-        if (lfd::rmap_data(as_given) == *given_entries) {
-            std::vector<uint8_t> map = lfd::rmap_data(im);
-            if (map != *given_entries) {
-                if (auto d = lfd::duplicate(im)) {
-                    why = at("resources", d->second) + " has the type and name of " +
-                          at("resources", d->first) +
-                          ": the RMAP would list two resources the game cannot tell apart";
-                    return std::nullopt;
-                }
+        std::vector<uint8_t> map = lfd::rmap_data(im);
+        // A changed RMAP that would list two resources of one type and
+        // name is refused: the game finds only the first of them.
+        if (map != *given_entries) {
+            if (auto d = lfd::duplicate(im)) {
+                why = at("resources", d->second) + " has the type and name of " +
+                      at("resources", d->first) +
+                      ": the RMAP would list two resources the game cannot tell apart";
+                return std::nullopt;
             }
-            lfd::resource& head = im.resources[0];
-            bool keep_length = doc.contains("missing") && im.resources.size() == 1;
-            int32_t length = head.length;
-            head.data = std::move(map);
-            head.length = keep_length ? length : static_cast<int32_t>(head.data.size());
         }
+        lfd::resource& head = im.resources[0];
+        head.data = std::move(map);
+        if (head.data.size() > static_cast<uint64_t>(lfd::max_length)) {
+            why = "resources[0]: the RMAP would be longer than its 32-bit length holds";
+            return std::nullopt;
+        }
+        head.length = static_cast<int32_t>(head.data.size());
     }
     auto tail = doc.find("tail");
     if (tail != doc.end()) {
@@ -312,7 +329,7 @@ const lfd::image& lfd_image(const loaded_file& f) {
 }
 
 const variable_kind lfd_kind = {
-    file_kind::lfd, ".lfd", lfd_view, lfd_heading, nullptr, lfd_assign, lfd_from_json, "resources",
+    file_kind::lfd, ".lfd", lfd_view, lfd_heading, nullptr, lfd_assign, lfd_from_json, lfd_shown,
 };
 
 }  // namespace xwfile

@@ -78,9 +78,9 @@ void list_tour(const tour_file& f, const lfd::tour_ref& ref, std::string& out) {
     size_t n = l->names.parts.size();
     out += ": " + std::to_string(n) + (n == 1 ? " mission\n" : " missions\n");
     for (size_t i = 0; i < n; ++i) {
-        char pos[16];
-        std::snprintf(pos, sizeof pos, "%3zu  ", i + 1);
-        out += pos;
+        std::string pos = std::to_string(i + 1);
+        out.append(pos.size() < 3 ? 3 - pos.size() : 0, ' ');
+        out += pos + "  ";
         std::string name = shown(l->names.parts[i]);
         out += name;
         if (name.size() < 8) out.append(8 - name.size(), ' ');

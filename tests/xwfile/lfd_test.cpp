@@ -166,7 +166,7 @@ TEST(XwfileLfd, WriteRefusesWhatNoRmapCanList) {
          [](auto& d) {
              d["resources"][1]["strings"][2]["substrings"][0] = std::string(70000, 'x');
          },
-         "resources[1]: string 2 takes 70002 bytes; its length holds 65535"},
+         "resources[1]: string 2 takes 70007 bytes; its length holds 65535"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -72,7 +72,7 @@ TEST(XwfileTour, AddThenRemoveGivesBackTheFile) {
     dir.write("MISSIONS.LFD", original);
     std::string f = dir.file("MISSIONS.LFD");
     result r = xw({"tour", "add", f, "1", "NEW", "--at", "2", "--title", "Strike at Dawn",
-                   "--description", "Hit the \xe2\x98\xbbdepot\xe2\x98\xba first,", "then\nrun"});
+                   "--description", "Hit the \xe2\x98\xbb" "depot\xe2\x98\xba first,", "then\nrun"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.read("MISSIONS.LFD~"), original);
     auto strings = tour_strings(dir.read("MISSIONS.LFD"), 1);
