@@ -18,7 +18,8 @@ field variable(field f, const char* sized_by) {
     return f;
 }
 
-const field data[] = {variable({"data", 0, 0, kind::reserved, 0, 0, 0, {}, nullptr, {}, "data"}, "")};
+const field data[] = {
+    variable({"data", 0, 0, kind::reserved, 0, 0, 0, {}, nullptr, {}, "data"}, "")};
 const field count[] = {{"count", 0, 2, kind::unsigned_int}};
 const field string_head[] = {{"length", 0, 2, kind::unsigned_int}};
 // The substring's NUL is the last byte of its text, which drops it.

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "host_io/file_lookup.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "text/printable.h"
-#include "host_io/file_lookup.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/lfd_kind.h"

@@ -136,10 +136,9 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
             // shown only with all, as a run of zeros is.
             if (fd.type == fields::kind::words && fd.width == 0 && !all) continue;
             if (fd.type == fields::kind::reserved) {
-                std::string told = f.variable && f.variable->shown ? f.variable->shown(f, r, fd)
-                                                                   : std::string();
-                if (told.empty() && !all && all_zero(rec + fd.offset, file_width(f, fd)))
-                    continue;
+                std::string told =
+                    f.variable && f.variable->shown ? f.variable->shown(f, r, fd) : std::string();
+                if (told.empty() && !all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
                 b.begin();
                 b.text() += r.prefix;
                 b.text() += fd.name;

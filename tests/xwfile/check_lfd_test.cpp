@@ -78,7 +78,8 @@ TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
         {"more entries than resources", extra_entry, {"rmap-mismatch", "rmap-mismatch"}},
         {"cut off", cut, {"lfd-cut-off"}},
         {"bytes after the last", trailing, {"lfd-trailing"}},
-        {"two of a name", lfd_bytes({{"VOIC", "v", {}}, {"VOIC", "v", {1}}}),
+        {"two of a name",
+         lfd_bytes({{"VOIC", "v", {}}, {"VOIC", "v", {1}}}),
          {"duplicate-resource"}},
         {"counts", lfd_bytes({{"TEXT", "x", {2, 0, 0, 0}}}), {"text-counts"}},
         {"uneven tour",
@@ -86,10 +87,11 @@ TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
          {"tour-lists"}},
         {"one string", lfd_bytes({{"TEXT", "tour2", text_bytes({nul_list({})})}}), {"tour-lists"}},
         {"names without the final NUL",
-         lfd_bytes({{"TEXT", "tour1", text_bytes({std::string("A\0", 2), nul_list({"a"}),
-                                                  nul_list({})})}}),
+         lfd_bytes({{"TEXT", "tour1",
+                     text_bytes({std::string("A\0", 2), nul_list({"a"}), nul_list({})})}}),
          {"tour-lists"}},
-        {"a name no file has", lfd_bytes({{"TEXT", "tour1", tour({"TOOLONGNAME", "../X"})}}),
+        {"a name no file has",
+         lfd_bytes({{"TEXT", "tour1", tour({"TOOLONGNAME", "../X"})}}),
          {"tour-mission-name", "tour-mission-name"}},
     };
     TempDir dir;
@@ -107,8 +109,7 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.file("resource").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.file("mission").c_str(), 0755), 0);
-    dir.write("resource/MISSIONS.LFD",
-              lfd_bytes({{"TEXT", "tour1", tour({"M1", "M2", "M3"})}}));
+    dir.write("resource/MISSIONS.LFD", lfd_bytes({{"TEXT", "tour1", tour({"M1", "M2", "M3"})}}));
     dir.write("mission/m1.xwi", {2});
     dir.write("mission/M1.BRF", {2});
     dir.write("mission/M2.XWI", {2});

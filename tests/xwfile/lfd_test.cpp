@@ -64,14 +64,16 @@ std::vector<sample> odd_files() {
         {"only_rmap.lfd", lfd_bytes({})},
         {"empty.lfd", {}},
         {"no_rmap.lfd", lfd_bytes({{"VOIC", "a", {7}}}, false)},
-        {"empty_strings.lfd", lfd_bytes({{"TEXT", "t", text_bytes({"", "", std::string(1, '\0')})}})},
+        {"empty_strings.lfd",
+         lfd_bytes({{"TEXT", "t", text_bytes({"", "", std::string(1, '\0')})}})},
         {"odd_bytes.lfd",
          lfd_bytes({{"TEXT", "t",
                      text_bytes({nul_list({"\x01\x02\x7f\xff\\\"", "", "\xe9t\xe9"}),
                                  std::string("X\0", 2), "AB", std::string("A\0B", 3)})}})},
         {"unknown.lfd", lfd_bytes({{"\x01Z\0", std::string("a\0b", 3), {0, 0}}, {"", "", {}}})},
         {"bad_text.lfd", lfd_bytes({{"TEXT", "t", {3, 0, 1, 0, 'a'}}})},
-        {"many.lfd", [] {
+        {"many.lfd",
+         [] {
              std::vector<lfd_part> parts;
              for (int i = 0; i < 40; ++i)
                  parts.push_back({i % 2 ? "TEXT" : "DELT", "r" + std::to_string(i),

@@ -71,14 +71,19 @@ TEST(XwfileTour, AddThenRemoveGivesBackTheFile) {
     const auto original = missions_lfd();
     dir.write("MISSIONS.LFD", original);
     std::string f = dir.file("MISSIONS.LFD");
-    result r = xw({"tour", "add", f, "1", "NEW", "--at", "2", "--title", "Strike at Dawn",
-                   "--description", "Hit the \xe2\x98\xbb" "depot\xe2\x98\xba first,", "then\nrun"});
+    result r =
+        xw({"tour", "add", f, "1", "NEW", "--at", "2", "--title", "Strike at Dawn", "--description",
+            "Hit the \xe2\x98\xbb"
+            "depot\xe2\x98\xba first,",
+            "then\nrun"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.read("MISSIONS.LFD~"), original);
     auto strings = tour_strings(dir.read("MISSIONS.LFD"), 1);
     EXPECT_EQ(strings[0], nul_list({"M1", "NEW", "M2"}));
     EXPECT_EQ(strings[1], nul_list({"First", "Strike at Dawn", "Second \xe9"}));
-    EXPECT_EQ(strings[3], nul_list({"Hit the \x02" "depot\x01 first,", "then", "run"}));
+    EXPECT_EQ(strings[3], nul_list({"Hit the \x02"
+                                    "depot\x01 first,",
+                                    "then", "run"}));
     EXPECT_EQ(tour_strings(dir.read("MISSIONS.LFD"), 2), tour_strings(original, 2));
     lfd::image im = lfd::parse(dir.read("MISSIONS.LFD"));
     EXPECT_EQ(lfd::rmap_data(im), im.resources[0].data);
@@ -88,8 +93,8 @@ TEST(XwfileTour, AddThenRemoveGivesBackTheFile) {
     EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
 
     // Accented letters of the code page, at the end by default.
-    r = xw({"tour", "add", "--no-backup", f, "2", "LAST", "--title", "Caf\xc3\xa9",
-            "--description", "x"});
+    r = xw({"tour", "add", "--no-backup", f, "2", "LAST", "--title", "Caf\xc3\xa9", "--description",
+            "x"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(tour_strings(dir.read("MISSIONS.LFD"), 2)[1], nul_list({"Third", "Caf\x82"}));
 }
@@ -125,17 +130,24 @@ TEST(XwfileTour, RefusalsWriteNothing) {
         {"tour 9", original, {"remove", "9", "1"}, "a tour is numbered 1 to 8, not 9"},
         {"no such mission", original, {"remove", "2", "2"}, "the tour has missions 1 to 1"},
         {"position 0", original, {"move", "1", "0", "1"}, "positions count from 1"},
-        {"at past the end", original,
+        {"at past the end",
+         original,
          {"add", "1", "X", "--at", "4", "--title", "t", "--description", "d"},
          "a mission goes in at positions 1 to 3"},
-        {"name too long", original,
-         {"add", "1", "NINECHARS", "--title", "t", "--description", "d"}, "at most 8 characters"},
-        {"name with .XWI", original,
-         {"add", "1", "NEW.XWI", "--title", "t", "--description", "d"}, "without .XWI"},
-        {"title outside the code page", original,
+        {"name too long",
+         original,
+         {"add", "1", "NINECHARS", "--title", "t", "--description", "d"},
+         "at most 8 characters"},
+        {"name with .XWI",
+         original,
+         {"add", "1", "NEW.XWI", "--title", "t", "--description", "d"},
+         "without .XWI"},
+        {"title outside the code page",
+         original,
          {"add", "1", "NEW", "--title", "\xe2\x82\xac 5", "--description", "d"},
          "--title: U+20AC is not in code page 437"},
-        {"description not UTF-8", original,
+        {"description not UTF-8",
+         original,
          {"add", "1", "NEW", "--title", "t", "--description", "\xff"},
          "--description: byte 1 is not UTF-8"},
         {"uneven lists", uneven, {"remove", "1", "1"}, "1 name, 0 titles, 0 descriptions"},
