@@ -142,6 +142,17 @@ TEST(XwfileLfd, AnEditedSubstringRecomputesTheLengthsAndTheRmap) {
     ASSERT_TRUE(t);
     EXPECT_EQ(lfd::split(t->strings[1]).parts[0], "The first, \x02longer\x01 title");
     EXPECT_EQ(im.resources[3].data, lfd::parse(missions_lfd()).resources[3].data);
+
+    // A resource added and one taken out: the RMAP lists what is there.
+    doc["resources"].push_back({{"type", "DELT"}, {"name", "new"}, {"data", "00ff"}});
+    doc["resources"].erase(2);
+    w = xw({"write", "--no-backup", "-", dir.file("NEW.LFD")}, doc.dump());
+    ASSERT_EQ(w.status, 0) << w.err;
+    im = lfd::parse(dir.read("NEW.LFD"));
+    ASSERT_EQ(im.resources.size(), 4u);
+    EXPECT_EQ(im.resources[3].name_text(), "new");
+    EXPECT_EQ(im.resources[3].length, 2);
+    EXPECT_EQ(lfd::rmap_data(im), im.resources[0].data);
 }
 
 TEST(XwfileLfd, WriteRefusesWhatNoRmapCanList) {
