@@ -12,18 +12,30 @@ const char* const viewport_names[viewport_count] = {"title", "caption", "unused"
 
 std::string opcode_name(int opcode) {
     switch (opcode) {
-        case 0: return "none";
-        case op::wait_for_click: return "wait for click";
-        case op::clear_text: return "clear text";
-        case op::title: return "title";
-        case op::caption: return "caption";
-        case op::caption_2: return "caption 2";
-        case op::move_map: return "move map";
-        case op::zoom_map: return "zoom map";
-        case op::clear_markers: return "clear markers";
-        case op::clear_tags: return "clear tags";
-        case op::end: return "end";
-        default: break;
+        case 0:
+            return "none";
+        case op::wait_for_click:
+            return "wait for click";
+        case op::clear_text:
+            return "clear text";
+        case op::title:
+            return "title";
+        case op::caption:
+            return "caption";
+        case op::caption_2:
+            return "caption 2";
+        case op::move_map:
+            return "move map";
+        case op::zoom_map:
+            return "zoom map";
+        case op::clear_markers:
+            return "clear markers";
+        case op::clear_tags:
+            return "clear tags";
+        case op::end:
+            return "end";
+        default:
+            break;
     }
     if (opcode >= op::marker_1 && opcode <= op::marker_4)
         return "marker " + std::to_string(opcode - op::marker_1 + 1);
@@ -44,15 +56,24 @@ const char* argument_name(int opcode, size_t argument) {
 
 const char* section_name(section s) {
     switch (s) {
-        case section::header: return "header";
-        case section::coordinates: return "coordinates";
-        case section::icons: return "icons";
-        case section::layouts: return "layouts";
-        case section::pages: return "pages";
-        case section::mission_header: return "mission header";
-        case section::icon_extras: return "icon extra data";
-        case section::tags: return "tags";
-        case section::strings: return "strings";
+        case section::header:
+            return "header";
+        case section::coordinates:
+            return "coordinates";
+        case section::icons:
+            return "icons";
+        case section::layouts:
+            return "layouts";
+        case section::pages:
+            return "pages";
+        case section::mission_header:
+            return "mission header";
+        case section::icon_extras:
+            return "icon extra data";
+        case section::tags:
+            return "tags";
+        case section::strings:
+            return "strings";
     }
     return "";
 }
@@ -198,8 +219,8 @@ layout lay_out(const uint8_t* bytes, size_t n) {
         for (size_t a = 0; a < l.layouts && r.ok(); ++a) {
             for (size_t v = 0; v < viewport_count; ++v) {
                 if (!r.add(viewport_fields, {},
-                           indexed("layouts", a) + indexed(".viewports", v) + ".",
-                           section::layouts, static_cast<int>(v), static_cast<int>(a)))
+                           indexed("layouts", a) + indexed(".viewports", v) + ".", section::layouts,
+                           static_cast<int>(v), static_cast<int>(a)))
                     break;
             }
         }
@@ -276,10 +297,10 @@ std::optional<std::vector<uint8_t>> replace_words(const std::vector<uint8_t>& fi
             if (n >= 2 && fields::word_at(words.data(), 1) >= 0 &&
                 static_cast<size_t>(fields::word_at(words.data(), 1)) < opcode_count) {
                 int opcode = fields::word_at(words.data(), 1);
-                why = "an event of opcode " + std::to_string(opcode) + " (" +
-                      opcode_name(opcode) + ") is its time, its opcode and " +
-                      plural(argument_counts[static_cast<size_t>(opcode)], "argument word") +
-                      "; " + plural(n, "word") + " were given";
+                why = "an event of opcode " + std::to_string(opcode) + " (" + opcode_name(opcode) +
+                      ") is its time, its opcode and " +
+                      plural(argument_counts[static_cast<size_t>(opcode)], "argument word") + "; " +
+                      plural(n, "word") + " were given";
             } else if (n < 2) {
                 why = "an event is at least a time and an opcode";
             } else {

@@ -47,8 +47,8 @@ inline constexpr size_t opcode_count = 42;
 extern const std::array<uint8_t, opcode_count> argument_counts;
 namespace op {
 inline constexpr int wait_for_click = 1, clear_text = 10, title = 11, caption = 12, caption_2 = 14,
-                     move_map = 15, zoom_map = 16, clear_markers = 21, marker_1 = 22,
-                     marker_4 = 25, clear_tags = 26, tag_1 = 27, tag_4 = 30, end = 41;
+                     move_map = 15, zoom_map = 16, clear_markers = 21, marker_1 = 22, marker_4 = 25,
+                     clear_tags = 26, tag_1 = 27, tag_4 = 30, end = 41;
 }
 // "title", "marker 2"; "opcode 7" for one without a known name.
 std::string opcode_name(int opcode);
@@ -74,12 +74,13 @@ const char* section_name(section s);  // "icons", "mission header"
 struct piece {
     const fields::table* pattern = nullptr;
     std::vector<size_t> sizes;  // of its variable fields, in order (fields::sized)
-    std::string prefix;         // "header.", "icons[3].", "pages[0].events[2]" (an event's one field has no name)
-    size_t offset = 0;          // in the file
+    std::string
+        prefix;  // "header.", "icons[3].", "pages[0].events[2]" (an event's one field has no name)
+    size_t offset = 0;  // in the file
     size_t size = 0;
     section in = section::header;
-    int page = -1;    // the page of a page record, an event or a page's rest
-    int index = -1;   // the icon, tag, string, page or event number; -1 for a count
+    int page = -1;   // the page of a page record, an event or a page's rest
+    int index = -1;  // the icon, tag, string, page or event number; -1 for a count
 };
 
 struct layout {
@@ -138,7 +139,7 @@ struct draft {
         std::vector<int16_t> words;  // the events, and any words after them
     };
     struct text {
-        std::string chars;               // code page 437 bytes
+        std::string chars;                // code page 437 bytes
         std::vector<uint8_t> highlights;  // as many as chars (strings only); missing ones are 0
     };
     uint16_t version = version_value;

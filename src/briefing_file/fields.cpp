@@ -38,15 +38,32 @@ std::string minutes_meaning(int64_t v) {
 // The icon types; 25 is the B-wing, which has no craft type of its own in a
 // mission (a Y-wing of status 10 or more).
 const value_name craft_names[] = {
-    {0, "none"},           {1, "X-wing"},           {2, "Y-wing"},
-    {3, "A-wing"},         {4, "TIE fighter"},      {5, "TIE interceptor"},
-    {6, "TIE bomber"},     {7, "assault gunboat"},  {8, "transport"},
-    {9, "shuttle"},        {10, "tug"},             {11, "container"},
-    {12, "freighter"},     {13, "Calamari cruiser"}, {14, "Nebulon-B frigate"},
-    {15, "Corellian corvette"}, {16, "Star Destroyer"}, {17, "TIE Advanced"},
-    {18, "mine 1"},        {19, "mine 2"},          {20, "mine 3"},
-    {21, "mine 4"},        {22, "satellite"},       {23, "nav buoy"},
-    {24, "probe"},         {25, "B-wing"},
+    {0, "none"},
+    {1, "X-wing"},
+    {2, "Y-wing"},
+    {3, "A-wing"},
+    {4, "TIE fighter"},
+    {5, "TIE interceptor"},
+    {6, "TIE bomber"},
+    {7, "assault gunboat"},
+    {8, "transport"},
+    {9, "shuttle"},
+    {10, "tug"},
+    {11, "container"},
+    {12, "freighter"},
+    {13, "Calamari cruiser"},
+    {14, "Nebulon-B frigate"},
+    {15, "Corellian corvette"},
+    {16, "Star Destroyer"},
+    {17, "TIE Advanced"},
+    {18, "mine 1"},
+    {19, "mine 2"},
+    {20, "mine 3"},
+    {21, "mine 4"},
+    {22, "satellite"},
+    {23, "nav buoy"},
+    {24, "probe"},
+    {25, "B-wing"},
 };
 const value_name iff_names[] = {
     {0, "default"}, {1, "Rebel"}, {2, "Imperial"}, {3, "neutral"}, {4, "neutral 2"}};
@@ -66,8 +83,7 @@ constexpr field count_word(const char* name) {
     return {name, 0, 2};
 }
 
-const field header[] = {word("version", 0), word("icon_count", 2),
-                        word("coordinate_set_count", 4)};
+const field header[] = {word("version", 0), word("icon_count", 2), word("coordinate_set_count", 4)};
 
 field km(const char* name, size_t offset) {
     field f = signed_word(name, offset);
@@ -103,8 +119,8 @@ field timed(field f) {
     f.describe = ticks_meaning;
     return f;
 }
-const field page[] = {timed(word("duration", 0)), word("word_count", 2),
-                      word("coordinate_set", 4), word("layout", 6)};
+const field page[] = {timed(word("duration", 0)), word("word_count", 2), word("coordinate_set", 4),
+                      word("layout", 6)};
 field words_field(const char* name) {
     field f{name, 0, 0, kind::words};
     f.sized_by = "";
@@ -142,8 +158,9 @@ field counted(const char* name, kind k, const char* note = nullptr) {
 }
 const field tag[] = {word("length", 0), counted("text", kind::counted_text)};
 const field string_count[] = {count_word("string_count")};
-const field string[] = {word("length", 0), counted("text", kind::counted_text),
-                        counted("highlights", kind::reserved, "one a character, non-zero: highlighted")};
+const field string[] = {
+    word("length", 0), counted("text", kind::counted_text),
+    counted("highlights", kind::reserved, "one a character, non-zero: highlighted")};
 
 template <size_t N>
 constexpr size_t size_of(const field (&f)[N]) {
@@ -170,10 +187,10 @@ const fields::table string_count_fields{"string count", 2, string_count};
 const fields::table string_fields{"string", 2, string};
 
 const fields::table* const all_tables[15] = {
-    &header_fields,      &coordinate_fields,     &icon_fields,      &layout_count_fields,
-    &viewport_fields,    &page_count_fields,     &page_fields,      &event_fields,
-    &rest_fields,        &mission_header_fields, &icon_extra_fields, &tag_count_fields,
-    &tag_fields,         &string_count_fields,   &string_fields,
+    &header_fields,   &coordinate_fields,     &icon_fields,       &layout_count_fields,
+    &viewport_fields, &page_count_fields,     &page_fields,       &event_fields,
+    &rest_fields,     &mission_header_fields, &icon_extra_fields, &tag_count_fields,
+    &tag_fields,      &string_count_fields,   &string_fields,
 };
 
 bool is_derived(const fields::table& t, const fields::field& f) {

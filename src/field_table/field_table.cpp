@@ -70,6 +70,14 @@ std::string meaning(const field& f, int64_t value) {
     return {};
 }
 
+std::string meaning_in(const field& f, const uint8_t* record, int64_t value) {
+    if (f.describe_in != nullptr) {
+        std::string s = f.describe_in(record, value);
+        if (!s.empty()) return s;
+    }
+    return meaning(f, value);
+}
+
 std::string index_name(const field& f, element e) {
     if (e.index < f.index_names.size()) return f.index_names[e.index];
     return {};

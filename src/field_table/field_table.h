@@ -63,6 +63,18 @@ struct value_name {
 // A meaning computed from the value, for fields whose values have no table
 // (a rating's name, a delay in minutes or seconds). Empty when there is none.
 using describe_fn = std::string (*)(int64_t value);
+// A meaning that depends on other fields of the same record (an object's
+// formation word means one thing for a mine and another for a training
+// platform). Empty when it has none; the value names then apply.
+using describe_in_fn = std::string (*)(const uint8_t* record, int64_t value);
+
+// A field whose value names another record of the file by its index from 0
+// (a flight group): the records' array ("vehicles") and what a line calls
+// one ("flight group").
+struct reference {
+    const char* records;
+    const char* what;
+};
 
 struct field {
     const char* name;
@@ -82,6 +94,8 @@ struct field {
     // field of the same record that holds the size ("length"), or "" when
     // the size follows from elsewhere (another record, an opcode).
     const char* sized_by = nullptr;
+    describe_in_fn describe_in = nullptr;
+    const reference* refers = nullptr;
 };
 
 // The table of one kind of record. Its fields lie in offset order and cover
@@ -173,6 +187,9 @@ std::optional<int64_t> value_of(const table& t, const uint8_t* record, std::stri
 // What a value means: its name in the field's value table, or the computed
 // meaning; empty when it has none.
 std::string meaning(const field& f, int64_t value);
+// The same in its record, where the field has a meaning that depends on the
+// record's other fields.
+std::string meaning_in(const field& f, const uint8_t* record, int64_t value);
 // The name of an element's index ("TIE FIGHTER" for vehicle_kills[3]), or empty.
 std::string index_name(const field& f, element e);
 

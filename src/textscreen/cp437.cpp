@@ -62,8 +62,6 @@ std::string cp437_to_utf8(const std::string& bytes) {
     return out;
 }
 
-namespace {
-
 // The code point of the UTF-8 character at text[i] and its length in bytes;
 // length 0 for a byte that starts no well-formed character (overlong forms
 // and surrogates included).
@@ -96,7 +94,6 @@ char32_t decode_utf8(std::string_view text, size_t i, size_t& length) {
     return cp;
 }
 
-}  // namespace
 
 std::optional<std::string> utf8_to_cp437(std::string_view text, std::string* why) {
     std::string out;

@@ -108,7 +108,7 @@ std::string event_meaning(const loaded_file& f, const uint8_t* w, size_t n) {
 }
 
 std::string briefing_meaning(const loaded_file& f, const record_ref& r, const fields::field& fd,
-                    fields::element) {
+                             fields::element) {
     if (fd.type == fields::kind::words && fd.name[0] == '\0' && fd.width >= 4)
         return event_meaning(f, f.record_data(r) + fd.offset, fd.width / 2);
     return {};
@@ -121,8 +121,8 @@ const char* derived_from(const fields::table& t) {
 }
 
 std::optional<std::vector<uint8_t>> briefing_assign(const loaded_file& f, size_t record,
-                                           const fields::field& fd, fields::element,
-                                           const std::string& value, std::string& why) {
+                                                    const fields::field& fd, fields::element,
+                                                    const std::string& value, std::string& why) {
     const briefing_view& v = view_of(f);
     const brf::piece& p = v.l.pieces.at(record);
     if (brf::is_derived(*p.pattern, fd)) {
@@ -134,11 +134,8 @@ std::optional<std::vector<uint8_t>> briefing_assign(const loaded_file& f, size_t
               "records and counts together)";
         return std::nullopt;
     }
-    if (fd.type == fields::kind::counted_text) {
-        auto text = fields::parse_counted_text(value, SIZE_MAX, &why);
-        if (!text) return std::nullopt;
-        return brf::replace_text(f.storage, v.l, record, *text, why);
-    }
+    if (fd.type == fields::kind::counted_text)
+        return brf::replace_text(f.storage, v.l, record, {value.begin(), value.end()}, why);
     if (fd.type == fields::kind::words) {
         auto words = fields::parse_words(value, &why);
         if (!words) return std::nullopt;
@@ -198,18 +195,18 @@ std::string at(const char* name, size_t i) {
 
 std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::string& why) {
     static const char* const keys[] = {
-        "file",        "kind",        "header",       "coordinates", "icons",     "layout_count",
-        "layouts",     "page_count",   "pages",       "mission_header", "icon_extras",
-        "tag_count",   "tags",         "string_count", "strings",  "missing",
-        "tail"};
+        "file",    "kind",         "header",  "coordinates",    "icons",       "layout_count",
+        "layouts", "page_count",   "pages",   "mission_header", "icon_extras", "tag_count",
+        "tags",    "string_count", "strings", "missing",        "tail"};
     for (auto& [k, v] : doc.items()) {
         (void)v;
         bool known = false;
         for (const char* key : keys) known = known || k == key;
         if (!known) {
-            why = k + ": a briefing document holds kind, header, coordinates, icons, layout_count, "
-                      "layouts, page_count, pages, mission_header, icon_extras, tag_count, "
-                      "tags, string_count, strings and tail";
+            why = k +
+                  ": a briefing document holds kind, header, coordinates, icons, layout_count, "
+                  "layouts, page_count, pages, mission_header, icon_extras, tag_count, "
+                  "tags, string_count, strings and tail";
             return std::nullopt;
         }
     }
@@ -235,7 +232,8 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
     if (!b.add(brf::header_fields, doc["header"], "header.")) return std::nullopt;
     size_t icons = b.out[2] | b.out[3] << 8;
     size_t sets = b.out[4] | b.out[5] << 8;
-    const json* coords = b.list(doc, "coordinates", icons == 0 ? 0 : sets, "header.coordinate_set_count");
+    const json* coords =
+        b.list(doc, "coordinates", icons == 0 ? 0 : sets, "header.coordinate_set_count");
     if (!coords) return std::nullopt;
     for (size_t s = 0; s < coords->size(); ++s) {
         const json& set = (*coords)[s];
@@ -270,7 +268,8 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
             return std::nullopt;
         }
         for (size_t v = 0; v < vp->size(); ++v)
-            if (!b.add(brf::viewport_fields, (*vp)[v], at("layouts", a) + at(".viewports", v) + "."))
+            if (!b.add(brf::viewport_fields, (*vp)[v],
+                       at("layouts", a) + at(".viewports", v) + "."))
                 return std::nullopt;
         if (vp->size() < brf::viewport_count) return finish();
     }
@@ -297,8 +296,9 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
             if (!b.add(brf::event_fields, o, name + ".")) return std::nullopt;
             size_t len = (b.out.size() - before) / 2;
             if (brf::event_length(b.out.data() + before, len, 0) != len) {
-                why = name + ": the words make no event (a time, an opcode from 0 to 41 and "
-                             "its arguments); words that make none belong in the page's rest";
+                why = name +
+                      ": the words make no event (a time, an opcode from 0 to 41 and "
+                      "its arguments); words that make none belong in the page's rest";
                 return std::nullopt;
             }
             words += len;
@@ -309,8 +309,8 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
             return std::nullopt;
         }
         size_t before = b.out.size();
-        if (!b.add(brf::rest_fields, pg, prefix, {"duration", "word_count", "coordinate_set",
-                                                  "layout", "events"}))
+        if (!b.add(brf::rest_fields, pg, prefix,
+                   {"duration", "word_count", "coordinate_set", "layout", "events"}))
             return std::nullopt;
         size_t rest = (b.out.size() - before) / 2;
         if (rest > 0 && brf::event_length(b.out.data() + before, rest, 0) != 0) {
@@ -357,7 +357,8 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
         for (size_t i = 0; i < list->size(); ++i) {
             size_t before = b.out.size();
             if (!b.add(t.record, (*list)[i], at(t.key, i) + ".")) return std::nullopt;
-            if (b.out.size() - before - 2 > brf::max_length_word * (&t.record == &brf::string_fields ? 2 : 1)) {
+            if (b.out.size() - before - 2 >
+                brf::max_length_word * (&t.record == &brf::string_fields ? 2 : 1)) {
                 why = at(t.key, i) + ".text: longer than its length word holds (" +
                       std::to_string(brf::max_length_word) + ")";
                 return std::nullopt;
@@ -371,7 +372,8 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
 }  // namespace
 
 const variable_kind briefing_kind = {
-    file_kind::briefing, ".brf", briefing_view_of, briefing_heading, briefing_meaning, briefing_assign, briefing_from_json,
+    file_kind::briefing, ".brf",          briefing_view_of,   briefing_heading,
+    briefing_meaning,    briefing_assign, briefing_from_json,
 };
 
 brf::layout briefing_layout(const loaded_file& f) {

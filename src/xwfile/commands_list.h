@@ -11,6 +11,7 @@ std::unique_ptr<command> make_show_command();
 std::unique_ptr<command> make_dump_command();
 std::unique_ptr<command> make_write_command();
 std::unique_ptr<command> make_set_command();
+std::unique_ptr<command> make_get_command();
 std::unique_ptr<command> make_revive_command();
 std::unique_ptr<command> make_diff_command();
 std::unique_ptr<command> make_check_command();

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cstring>
 #include <ostream>
+#include <set>
 
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "pilot_file/layout.h"
+#include "xwfile/assignment.h"
 
 namespace xwfile {
 
@@ -374,7 +376,7 @@ struct record_reader {
                 return false;
             }
             std::string reason;
-            auto bytes = fields::parse_text(v.get<std::string>(), fd.width, &reason);
+            auto bytes = text_bytes(v.get<std::string>(), fd.width, true, reason);
             if (!bytes) {
                 why = name + ": " + reason;
                 return false;
@@ -382,12 +384,21 @@ struct record_reader {
             std::memcpy(rec + fields::element_offset(fd, e), bytes->data(), fd.width);
             return true;
         }
-        if (!v.is_number_integer()) {
-            why = name + ": a whole number is wanted";
-            return false;
-        }
         int64_t value = 0;
-        if (v.is_number_unsigned()) {
+        if (v.is_string()) {
+            // A value by its name, as set takes it.
+            std::string reason;
+            auto named = value_by_name(fd, v.get<std::string>(), reason);
+            if (!named) {
+                why = name + ": " + reason;
+                return false;
+            }
+            value = *named;
+        } else if (!v.is_number_integer()) {
+            why = name + ": a whole number is wanted" +
+                  std::string(fd.values.empty() ? "" : ", or a name of one of its values");
+            return false;
+        } else if (v.is_number_unsigned()) {
             uint64_t u = v.get<uint64_t>();
             value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
         } else {
@@ -630,7 +641,108 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
     return m;
 }
 
+// Where the parser is in the document, to name a key given twice.
+class key_tracker {
+  public:
+    struct twice {
+        std::string where;
+    };
+    bool event(json::parse_event_t e, const json& parsed) {
+        using ev = json::parse_event_t;
+        switch (e) {
+            case ev::object_start:
+                frames_.push_back({false, 0, {}, {}});
+                break;
+            case ev::array_start:
+                frames_.push_back({true, 0, {}, {}});
+                break;
+            case ev::key: {
+                frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second) throw twice{path()};
+                break;
+            }
+            case ev::object_end:
+            case ev::array_end:
+                frames_.pop_back();
+                done_element();
+                break;
+            case ev::value:
+                done_element();
+                break;
+        }
+        return true;
+    }
+
+  private:
+    struct frame {
+        bool array;
+        size_t count;  // elements of an array read so far
+        std::string key;
+        std::set<std::string> keys;
+    };
+    void done_element() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+    }
+    std::string path() const {
+        std::string p;
+        for (const frame& f : frames_) {
+            if (f.array) {
+                p += "[" + std::to_string(f.count) + "]";
+            } else {
+                if (!p.empty()) p += '.';
+                p += f.key;
+            }
+        }
+        return p;
+    }
+    std::vector<frame> frames_;
+};
+
+// Line and column of a byte of the text, both from 1.
+std::string place_of(const std::string& text, size_t byte) {
+    size_t at = std::min(byte, text.size());
+    size_t line = 1, line_start = 0;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') ++line, line_start = i + 1;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
+}
+
 }  // namespace
+
+std::optional<json> parse_document(const std::string& text, std::string& why) {
+    key_tracker keys;
+    try {
+        return json::parse(text, [&keys](int, json::parse_event_t e, json& parsed) {
+            return keys.event(e, parsed);
+        });
+    } catch (const key_tracker::twice& t) {
+        why = "\"" + t.where + "\" is given twice; a key stands once in an object";
+    } catch (const json::parse_error& e) {
+        // The library counts the byte it stopped at from 1.
+        size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        std::string what = e.what();
+        std::string cause;
+        if (at >= text.size() ||
+            (what.find("end of input") != std::string::npos && text[at] != '\0')) {
+            cause = "the document ends before it is complete";
+            at = std::min(at, text.size());
+        } else if (what.find("UTF-8") != std::string::npos) {
+            cause = "a text here is not UTF-8";
+        } else if (what.find("control character") != std::string::npos) {
+            cause = "a control character stands in a text; it is written \\u00NN";
+        } else {
+            unsigned char c = static_cast<unsigned char>(text[at]);
+            std::string shown = c >= 0x20 && c < 0x7F
+                                    ? std::string("'") + static_cast<char>(c) + "'"
+                                    : "a byte " + std::to_string(c);
+            cause = "this is not JSON: " + shown + " was not expected here";
+        }
+        why = place_of(text, at) + ": " + cause;
+    }
+    return std::nullopt;
+}
 
 std::optional<made_file> file_from_json(const json& doc, std::string& why) {
     if (!doc.is_object()) {

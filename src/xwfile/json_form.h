@@ -28,6 +28,11 @@ using json = nlohmann::ordered_json;
 void dump_json(const loaded_file& f, std::ostream& to, bool compact = false,
                const std::string* file_name = nullptr, int indent = 0);
 
+// A document as write takes it: JSON in which no object gives a key twice.
+// Nothing, with the reason in plain words in `why` ("line 3, column 5: ..."),
+// when it is not.
+std::optional<json> parse_document(const std::string& text, std::string& why);
+
 // The file bytes a document stands for, and the kind of file it is; nothing,
 // with the reason (naming the field) in `why`, when the document does not
 // describe a file.

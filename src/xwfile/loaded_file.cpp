@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
+#include <iterator>
 
 #include "host_io/host_io.h"
 #include "mission_file/fields.h"
@@ -238,6 +240,34 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         }
     }
     return view_bytes(path, *kind, std::move(start.bytes));
+}
+
+std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
+                                       std::optional<file_kind> forced, std::string& why) {
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        why = shown_name(name) + ": could not be read";
+        return std::nullopt;
+    }
+    std::optional<file_kind> kind = forced;
+    if (!kind) {
+        std::string reason;
+        // A stream has no name to tell its kind: only its bytes do.
+        kind = detect_kind("", bytes, reason);
+        if (!kind) {
+            std::string hint = "; name it .plt, .xwi or .brf, or give";
+            size_t at = reason.find(hint);
+            if (at != std::string::npos) reason.replace(at, hint.size(), "; give");
+            why = shown_name(name) + ": not a pilot, mission or briefing file: " + reason;
+            return std::nullopt;
+        }
+    }
+    return view_bytes(name, *kind, std::move(bytes));
+}
+
+std::string shown_name(const std::string& path) {
+    return path == "-" ? "standard input" : path;
 }
 
 std::vector<uint8_t> rebuild(const loaded_file& f) {

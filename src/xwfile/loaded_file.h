@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -60,9 +61,10 @@ struct variable_kind {
     std::string (*meaning)(const loaded_file& f, const record_ref& r, const fields::field& fd,
                            fields::element e);
     // A change that set cannot make in place: a variable field, or one
-    // whose value follows from others. The file's new bytes, or nothing
-    // with the reason in `why`. Nothing and an empty `why`: a fixed field,
-    // changed in place as in any file.
+    // whose value follows from others. `value` is as typed, but for a
+    // counted text its bytes. The file's new bytes, or nothing with the
+    // reason in `why`. Nothing and an empty `why`: a fixed field, changed
+    // in place as in any file.
     std::optional<std::vector<uint8_t>> (*assign)(const loaded_file& f, size_t record,
                                                   const fields::field& fd, fields::element e,
                                                   const std::string& value, std::string& why);
@@ -137,6 +139,15 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
 // nothing, with a message that names the file and the reason in `why`.
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
                                      std::string& why);
+
+// The same for a file read from a stream (standard input, named "-" on the
+// command line): its kind by its bytes, or `forced`; `name` names it in
+// messages and in the record.
+std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
+                                       std::optional<file_kind> forced, std::string& why);
+
+// The name of a file as messages give it: "standard input" for "-".
+std::string shown_name(const std::string& path);
 
 // The file's new contents after its records' bytes (storage) were changed:
 // the records in the file's own layout, then the tail as it was. Gives the

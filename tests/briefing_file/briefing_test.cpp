@@ -26,9 +26,9 @@ TEST(BriefingTables, FixedRecordsHaveTheSizesOfTheFormat) {
     struct known {
         const fields::table* t;
         size_t size;
-    } sizes[] = {{&brf::header_fields, 6},   {&brf::coordinate_fields, 6},
-                 {&brf::icon_fields, 64},    {&brf::viewport_fields, 10},
-                 {&brf::page_fields, 8},     {&brf::mission_header_fields, 200},
+    } sizes[] = {{&brf::header_fields, 6},     {&brf::coordinate_fields, 6},
+                 {&brf::icon_fields, 64},      {&brf::viewport_fields, 10},
+                 {&brf::page_fields, 8},       {&brf::mission_header_fields, 200},
                  {&brf::icon_extra_fields, 90}};
     for (const known& k : sizes) {
         SCOPED_TRACE(k.t->kind_name);
@@ -83,8 +83,10 @@ TEST(BriefingLayout, PageWordsSplitIntoEventsAndARestAsTheGameReadsThem) {
     } cases[] = {
         {"empty", {}, {}, 0},
         {"title and end", {0, 11, 3, 8, 41}, {3, 2}, 0},
-        {"every argument count", {0, 10, 0, 16, 1, 2, 0, 27, 1, 2, 3, 0, 4, 1, 2, 3, 4},
-         {2, 4, 5, 6}, 0},
+        {"every argument count",
+         {0, 10, 0, 16, 1, 2, 0, 27, 1, 2, 3, 0, 4, 1, 2, 3, 4},
+         {2, 4, 5, 6},
+         0},
         {"unknown opcode", {0, 11, 3, 0, 42, 9, 9}, {3}, 4},
         {"negative opcode", {0, -1, 5}, {}, 3},
         {"arguments past the count", {0, 11, 3, 0, 27, 1, 2}, {3}, 4},

@@ -74,9 +74,7 @@ TEST(XwfileBriefing, SetOfEveryShownValueToItselfGivesBackEveryByte) {
         std::vector<std::string> args = {"set", "--no-backup", dir.file(s.name)};
         for (const xwfile::text_line& l : xwfile::text_lines(*f, true)) {
             if (l.name.rfind("tail", 0) == 0) continue;
-            std::string v = l.value;
-            if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() - 2);
-            args.push_back(l.name + "=" + v);
+            args.push_back(l.name + "=" + l.value);
         }
         result r = xw(args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -131,6 +129,8 @@ TEST(XwfileBriefing, SetRecomputesLengthsAndRefusesWhatTheLayoutCannotHold) {
                              "pages[1].events[1] = 0 12 3  "}) {
         EXPECT_NE(show.out.find(line), std::string::npos) << line << "\n" << show.out;
     }
+    result got = xw({"get", dir.file("M1.BRF"), "strings[3].text", "pages[1].events[0]"});
+    EXPECT_EQ(got.out, "Report back to the Independence.\n0 27 1 10 10\n") << got.err;
     auto changed = dir.read("M1.BRF");
     struct refused {
         std::string change;

@@ -140,7 +140,8 @@ TEST(FieldTables, MissionFieldsLieWhereTheMissionFormatHasThem) {
         {"dock_time_or_throttle", 136, 2, 1},
         {"markings", 138, 2, 2},
         {"importance", 142, 1, 1},
-        {"cmd_values", 144, 1, 4},
+        {"primary_target", 144, 2, 1},
+        {"secondary_target", 146, 2, 1},
     };
     for (const known& k : vehicle) expect_known(mission::vehicle_fields, k);
     const known object[] = {
