@@ -94,7 +94,6 @@ char32_t decode_utf8(std::string_view text, size_t i, size_t& length) {
     return cp;
 }
 
-
 std::optional<std::string> utf8_to_cp437(std::string_view text, std::string* why) {
     std::string out;
     out.reserve(text.size());
