@@ -16,5 +16,6 @@ std::unique_ptr<command> make_revive_command();
 std::unique_ptr<command> make_diff_command();
 std::unique_ptr<command> make_check_command();
 std::unique_ptr<command> make_map_command();
+std::unique_ptr<command> make_po_command();
 
 }  // namespace xwfile

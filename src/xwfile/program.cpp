@@ -71,7 +71,16 @@ int run(std::vector<std::string> args, streams& io) {
             continue;
         }
         if (a.size() < 2 || a[0] != '-') {
-            if (current != &app) continue;
+            if (current != &app) {
+                // A command of commands ("po export") takes the options of the inner one.
+                for (CLI::App* inner : current->get_subcommands([](CLI::App*) { return true; })) {
+                    if (inner->get_name() != a) continue;
+                    current = inner;
+                    command_word += " " + a;
+                    break;
+                }
+                continue;
+            }
             CLI::App* sub = nullptr;
             for (auto& [s, c] : subs) {
                 if (a == c->name()) sub = s;
