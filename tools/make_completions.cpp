@@ -95,8 +95,7 @@ void write_bash(std::ostream& o) {
          "#   source xwfile.bash\n\n";
     o << "_xwfile_pilot_fields=" << quoted(joined(field_words(pilot::pilot_fields))) << "\n";
     o << "_xwfile_header_fields=" << quoted(joined(field_words(mission::header_fields))) << "\n";
-    o << "_xwfile_vehicle_fields=" << quoted(joined(field_words(mission::vehicle_fields)))
-      << "\n";
+    o << "_xwfile_vehicle_fields=" << quoted(joined(field_words(mission::vehicle_fields))) << "\n";
     o << "_xwfile_object_fields=" << quoted(joined(field_words(mission::object_fields))) << "\n";
     o << "_xwfile_rules=" << quoted(rule_words()) << "\n";
     o << "_xwfile_kinds=" << quoted(kind_words()) << "\n\n";
@@ -198,9 +197,12 @@ complete -F _xwfile xwfile
 std::string zsh_text(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\'' ) out += "'\\''";
-        else if (c == '[' || c == ']' || c == ':') out += std::string("\\") + c;
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else if (c == '[' || c == ']' || c == ':')
+            out += std::string("\\") + c;
+        else
+            out += c;
     }
     return out;
 }
@@ -211,8 +213,7 @@ void write_zsh(std::ostream& o) {
          "# zsh completion for xwfile; made by make_completions from its command and field\n"
          "# tables. Installed where zsh looks for functions (fpath).\n\n";
     o << "local -a _xwfile_pilot_fields=(" << joined(field_words(pilot::pilot_fields)) << ")\n";
-    o << "local -a _xwfile_header_fields=(" << joined(field_words(mission::header_fields))
-      << ")\n";
+    o << "local -a _xwfile_header_fields=(" << joined(field_words(mission::header_fields)) << ")\n";
     o << "local -a _xwfile_vehicle_fields=(" << joined(field_words(mission::vehicle_fields))
       << ")\n";
     o << "local -a _xwfile_object_fields=(" << joined(field_words(mission::object_fields))
