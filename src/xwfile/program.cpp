@@ -72,8 +72,8 @@ int run(std::vector<std::string> args, streams& io) {
         }
         if (a.size() < 2 || a[0] != '-') {
             if (current != &app) {
-                // A command of commands (tour add): its options are its word's.
-                for (CLI::App* inner : current->get_subcommands({})) {
+                // A command of commands ("po export") takes the options of the inner one.
+                for (CLI::App* inner : current->get_subcommands([](CLI::App*) { return true; })) {
                     if (inner->get_name() != a) continue;
                     current = inner;
                     command_word += " " + a;
@@ -107,7 +107,7 @@ int run(std::vector<std::string> args, streams& io) {
             return exit_trouble;
         }
         // The value of an option that takes one is no option, whatever it looks like.
-        if (opt->get_type_size_max() > 0 && a.find('=') == std::string::npos &&
+        if (opt->get_expected_min() > 0 && a.find('=') == std::string::npos &&
             name.size() == a.size())
             ++i;
     }
