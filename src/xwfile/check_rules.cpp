@@ -80,6 +80,17 @@ const std::vector<rule_info> rules = {
     {"briefing-icon", sv::warning, "an icon that shows no flight group or object of the mission"},
     {"briefing-player", sv::warning, "the player's icon is not the player's flight group"},
     {"briefing-header", sv::warning, "the briefing's copy of the mission header differs"},
+    // LFD resource files.
+    {"no-rmap", sv::warning, "the file does not start with an RMAP resource"},
+    {"rmap-mismatch", sv::error, "the RMAP does not list the resources that follow it"},
+    {"lfd-cut-off", sv::error, "a resource's length runs past the end of the file"},
+    {"lfd-trailing", sv::error, "bytes after the last resource, too few for a header"},
+    {"duplicate-resource", sv::warning, "two resources of one type and name"},
+    {"text-counts", sv::error, "a TEXT resource's count and lengths do not cover its data"},
+    {"tour-lists", sv::error, "a tour's names, titles and descriptions differ in number"},
+    {"tour-mission-name", sv::error, "a tour names a mission no DOS file name can hold"},
+    {"tour-mission-missing", sv::error, "a tour's mission has no .XWI in the missions folder"},
+    {"tour-briefing-missing", sv::warning, "a tour's mission has no .BRF in the missions folder"},
 };
 
 // Dropped because game-made files broke them: the total TOD score is not the
