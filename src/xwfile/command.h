@@ -55,13 +55,19 @@ struct backup_option {
 void add_backup_option(CLI::App& sub, backup_option& opt);
 
 // Loads a file for a command, or says why not on io.err ("xwfile: NAME: why").
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io);
+// A file loaded to be changed is locked until it is replaced (or dropped):
+// another xwfile that changes it waits its turn.
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
+                                    bool to_change = false);
 
 // Writes a file's new contents through host_io: the file as it was first
 // copied to NAME~ (unless no_backup), then the new contents written beside
-// it and renamed into place. False, with the reason on io.err, when either fails.
+// it and renamed into place. `as_read` is the file as a load_for to change
+// it read it; without, a file under the name is locked from here on. A file
+// another program changed since it was read is not written. False, with the
+// reason on io.err, when anything fails.
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
-               streams& io);
+               streams& io, const host_io::file_start* as_read = nullptr);
 
 // "xwfile: " and the text on io.err.
 void complain(streams& io, const std::string& text);

@@ -23,7 +23,7 @@ class revive_command : public command {
         add_backup_option(sub, backup_);
     }
     int run(streams& io) override {
-        auto f = load_for(file_, type_, io);
+        auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         if (f->kind != file_kind::pilot) {
             complain(io, file_ + " is a mission file; revive takes a pilot file");
@@ -52,7 +52,8 @@ class revive_command : public command {
         std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
         std::vector<uint8_t> contents = rebuild(*f);
         if (contents == f->bytes) return exit_ok;
-        return save_file(file_, contents, !backup_.no_backup, io) ? exit_ok : exit_trouble;
+        return save_file(file_, contents, !backup_.no_backup, io, &f->source) ? exit_ok
+                                                                              : exit_trouble;
     }
 
   private:

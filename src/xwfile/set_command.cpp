@@ -24,7 +24,7 @@ class set_command : public command {
         add_backup_option(sub, backup_);
     }
     int run(streams& io) override {
-        auto f = load_for(file_, type_, io);
+        auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         if (f->cut_off()) {
             complain(io, file_ + " is cut off (it lacks " + f->missing +
@@ -46,7 +46,8 @@ class set_command : public command {
         }
         std::vector<uint8_t> contents = rebuild(*f);
         if (contents == f->bytes) return exit_ok;
-        return save_file(file_, contents, !backup_.no_backup, io) ? exit_ok : exit_trouble;
+        return save_file(file_, contents, !backup_.no_backup, io, &f->source) ? exit_ok
+                                                                              : exit_trouble;
     }
 
   private:
