@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <istream>
 #include <ostream>
 
 #include "mission_file/fields.h"
@@ -266,16 +267,18 @@ struct record_reader {
             return false;
         }
         int64_t value = 0;
+        std::string given;  // the number as the document has it
         if (v.is_number_unsigned()) {
             uint64_t u = v.get<uint64_t>();
             value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+            given = std::to_string(u);
         } else {
             value = v.get<int64_t>();
+            given = std::to_string(value);
         }
         if (!fields::fits(fd, value)) {
-            why = name + ": " + std::to_string(value) + " does not fit (" +
-                  std::to_string(fields::min_value(fd)) + " to " +
-                  std::to_string(fields::max_value(fd)) + ")";
+            why = name + ": " + given + " does not fit (" + std::to_string(fields::min_value(fd)) +
+                  " to " + std::to_string(fields::max_value(fd)) + ")";
             return false;
         }
         fields::put(fd, rec, e, value);
@@ -452,6 +455,46 @@ std::optional<made_file> file_from_json(const json& doc, std::string& why) {
     if (doc.contains("layout")) return pilot_from_json(doc, why);
     if (doc.contains("header")) return mission_from_json(doc, why);
     why = "neither a pilot (it has a \"layout\") nor a mission (it has a \"header\")";
+    return std::nullopt;
+}
+
+bool read_document_text(std::istream& in, std::string& text, std::string& why) {
+    text.clear();
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > max_document_size) {
+            why = "more than " + size_text(max_document_size) +
+                  ", which is more than a dump of any file xwfile reads";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        why = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+std::optional<json> parse_document(const std::string& text, std::string& why) {
+    // The depth is checked as the parser goes, before a deep tree is built:
+    // a tree that deep would be taken apart by recursion.
+    struct too_deep {};
+    json::parser_callback_t depth_check = [](int depth, json::parse_event_t event, json&) {
+        if (depth >= max_document_depth && (event == json::parse_event_t::object_start ||
+                                            event == json::parse_event_t::array_start))
+            throw too_deep{};
+        return true;
+    };
+    try {
+        return json::parse(text, depth_check);
+    } catch (const too_deep&) {
+        why = "not JSON that a dump makes: arrays and objects nest more than " +
+              std::to_string(max_document_depth) + " deep";
+    } catch (const json::exception& e) {
+        why = std::string("not JSON: ") + e.what();
+    }
     return std::nullopt;
 }
 

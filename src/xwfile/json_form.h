@@ -37,4 +37,19 @@ struct made_file {
 };
 std::optional<made_file> file_from_json(const json& doc, std::string& why);
 
+// The limits of a document that write takes, far beyond any dump: its size
+// (a dump of the largest file read, its tail two hex digits a byte, and
+// room to spare) and how deep its arrays and objects nest (a dump nests
+// four deep).
+inline constexpr size_t max_document_size = 2 * max_file_size + (size_t{16} << 20);
+inline constexpr int max_document_depth = 32;
+
+// Reads a document's text from `in`, at most max_document_size bytes.
+// False, with the reason in `why`, when there is more or it cannot be read.
+bool read_document_text(std::istream& in, std::string& text, std::string& why);
+
+// Parses a document within the depth limit; nothing, with the reason in
+// `why`, when it is no JSON or nests deeper.
+std::optional<json> parse_document(const std::string& text, std::string& why);
+
 }  // namespace xwfile

@@ -1,6 +1,10 @@
 // xwfile write JSON FILE: makes FILE from a dump.
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,30 +28,32 @@ class write_command : public command {
         add_backup_option(sub, backup_);
     }
     int run(streams& io) override {
-        std::string text;
+        std::string text, why;
+        bool read = false;
         if (json_path_ == "-") {
-            std::ostringstream s;
-            s << io.in.rdbuf();
-            text = s.str();
+            read = read_document_text(io.in, text, why);
         } else {
-            std::ifstream in(json_path_, std::ios::binary);
-            if (!in) {
-                complain(io, json_path_ + ": cannot be read");
-                return exit_trouble;
-            }
-            std::ostringstream s;
-            s << in.rdbuf();
-            text = s.str();
+            struct stat st {};
+            std::ifstream in;
+            if (::stat(json_path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                why = "is a directory";
+            else
+                in.open(json_path_, std::ios::binary);
+            if (in.is_open())
+                read = read_document_text(in, text, why);
+            else if (why.empty())
+                why = std::string("cannot be read: ") + std::strerror(errno);
         }
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::exception& e) {
-            complain(io, json_path_ + ": not JSON: " + e.what());
+        if (!read) {
+            complain(io, json_path_ + ": " + why + "; " + file_ + " was not written");
             return exit_trouble;
         }
-        std::string why;
-        auto made = file_from_json(doc, why);
+        std::optional<json> doc = parse_document(text, why);
+        if (!doc) {
+            complain(io, json_path_ + ": " + why);
+            return exit_trouble;
+        }
+        auto made = file_from_json(*doc, why);
         if (!made) {
             complain(io, json_path_ + ": " + why + "; " + file_ + " was not written");
             return exit_trouble;
