@@ -46,7 +46,8 @@ VEHICLE = [("name", 0, "16s", 1), ("cargo", 16, "16s", 1), ("special_cargo", 32,
            ("player_craft", 130, "H", 1), ("accuracy", 132, "B", 1), ("reserved_133", 133, 1),
            ("activity", 134, "B", 1), ("reserved_135", 135, 1),
            ("dock_time_or_throttle", 136, "H", 1), ("markings", 138, "H", 2),
-           ("importance", 142, "B", 1), ("reserved_143", 143, 1), ("cmd_values", 144, "B", 4)]
+           ("importance", 142, "B", 1), ("reserved_143", 143, 1), ("primary_target", 144, "H", 1),
+           ("secondary_target", 146, "H", 1)]
 OBJECT = [("name", 0, "16s", 1), ("cargo", 16, "16s", 1), ("special_cargo", 32, "16s", 1),
           ("reserved_48", 48, 2), ("type", 50, "B", 1), ("reserved_51", 51, 1),
           ("radar_id", 52, "H", 1), ("formation", 54, "H", 1), ("count", 56, "B", 1),

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!made || made->kind != kind || made->bytes != bytes) __builtin_trap();
     if (xwfile::rebuild(f) != bytes) __builtin_trap();
 
-    // Every shown value set to itself changes nothing.
+    // Every shown line set again changes nothing.
     std::vector<xwfile::text_line> lines = xwfile::text_lines(f, true);
     if (!f.cut_off()) {
         // Of a big mission, a spread of its lines: the run stays quick.
@@ -63,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const xwfile::text_line& l = lines[i];
             if (l.name.rfind("tail", 0) == 0 || l.name.find("_count") != std::string::npos)
                 continue;
-            std::string v = l.value;
-            if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() - 2);
-            if (!xwfile::apply_assignment(f, l.name + "=" + v, why)) __builtin_trap();
+            // The line as show prints it, meaning and all.
+            std::string line = l.name + " = " + l.value;
+            if (!l.meaning.empty()) line += "  (" + l.meaning + ")";
+            if (!xwfile::apply_assignment(f, line, why)) __builtin_trap();
         }
         if (xwfile::rebuild(f) != bytes) __builtin_trap();
     }

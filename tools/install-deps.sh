@@ -14,6 +14,7 @@ packages=(
   libgtest-dev
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
+  libgettextpo-dev gettext
 )
 all_packages=(
   clang libclang-rt-dev

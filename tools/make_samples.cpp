@@ -344,11 +344,9 @@ std::vector<uint8_t> mission_file(const char* first_message, int end_event, int 
             r.set("point_x", last.x + 3200, 6).set("point_y", last.y, 6);
             r.set("point_z", last.z, 6).set("point_enabled", 1, 6);
         }
-        // The primary target's word, then none for the secondary.
-        int t = g.primary_target;
-        uint16_t w = static_cast<uint16_t>(t);
-        r.set("cmd_values", w & 0xFF, 0).set("cmd_values", w >> 8, 1);
-        r.set("cmd_values", 0xFF, 2).set("cmd_values", 0xFF, 3);
+        // The primary target, and none for the secondary.
+        r.set("primary_target", static_cast<uint16_t>(g.primary_target));
+        r.set("secondary_target", 0xFFFF);
     }
     for (size_t i = 0; i < objects.size(); ++i) {
         const sample_map_object& o = objects[i];
@@ -537,7 +535,9 @@ std::vector<uint8_t> convoy_mission() {
         {"Nav Buoy 1", 23, 0, 1, {0, -1600, 0}},
         {"", 18, 2, 3, {3200, 6400, 0}},
         {"Comsat", 22, 2, 1, {-1600, 6400, 160}},
-        {"", 34, 0, 1, {-16000, 24000, -4800}},
+        // A backdrop: the game reads its z as the face of the sky (0 to 5)
+        // and its x and y as a direction on that face.
+        {"", 34, 0, 1, {6, 10, 1}},
     };
     return mission_file("Convoy destroyed.  Return to base.", 0, 0, 20, g, o);
 }
@@ -596,12 +596,13 @@ std::vector<uint8_t> busy_mission() {
                      rebel ? none : 0});
     }
     std::vector<sample_map_object> o;
-    // Mine fields of 3 and 4 (9 and 16 slots), buoys, satellites, a planet: 63 slots.
+    // Mine fields of 3, 4 and 5 (10, 17 and 26 slots: a slot a mine and one a
+    // record), buoys, satellites and one more object: 63 slots.
     o.push_back({"", 18, 2, 3, {-3200, 3200, 0}});
     o.push_back({"", 19, 2, 4, {3200, 3200, 0}});
     o.push_back({"", 20, 2, 5, {0, 9600, 320}});
-    for (int i = 0; i < 8; ++i) o.push_back({"Buoy", 23, 0, 1, {-4800 + 1280 * i, -1600, 0}});
-    for (int i = 0; i < 4; ++i) o.push_back({"Sat", 22, 2, 1, {-2400 + 1600 * i, 6400, 160}});
+    for (int i = 0; i < 6; ++i) o.push_back({"Buoy", 23, 0, 1, {-4800 + 1280 * i, -1600, 0}});
+    for (int i = 0; i < 3; ++i) o.push_back({"Sat", 22, 2, 1, {-2400 + 1600 * i, 6400, 160}});
     o.push_back({"", 25, 0, 1, {20000, -16000, -6400}});
     return mission_file("All groups home.  Well flown.", 1, 0, 30, g, o);
 }

@@ -70,6 +70,14 @@ std::string meaning(const field& f, int64_t value) {
     return {};
 }
 
+std::string meaning_in(const field& f, const uint8_t* record, int64_t value) {
+    if (f.describe_in != nullptr) {
+        std::string s = f.describe_in(record, value);
+        if (!s.empty()) return s;
+    }
+    return meaning(f, value);
+}
+
 std::string index_name(const field& f, element e) {
     if (e.index < f.index_names.size()) return f.index_names[e.index];
     return {};
@@ -111,10 +119,12 @@ void say(std::string* why, std::string text) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
-                                               std::string* why) {
+namespace {
+
+// The bytes a text stands for, unpadded.
+std::optional<std::vector<uint8_t>> decode_text(std::string_view text, std::string* why) {
     std::vector<uint8_t> out;
-    out.reserve(width);
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\\') {
@@ -135,12 +145,101 @@ std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t wid
         }
         out.push_back(static_cast<uint8_t>(c));
     }
-    if (out.size() > width) {
-        say(why, "the text takes " + std::to_string(out.size()) + " bytes, the field holds " +
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
+                                               std::string* why) {
+    auto out = decode_text(text, why);
+    if (!out) return std::nullopt;
+    if (out->size() > width) {
+        say(why, "the text takes " + std::to_string(out->size()) + " bytes, the field holds " +
                      std::to_string(width));
         return std::nullopt;
     }
-    out.resize(width, 0);
+    out->resize(width, 0);
+    return out;
+}
+
+sized_table sized(const table& pattern, std::initializer_list<size_t> sizes) {
+    return sized(pattern, std::span<const size_t>(sizes.begin(), sizes.size()));
+}
+
+sized_table sized(const table& pattern, std::span<const size_t> sizes) {
+    sized_table s;
+    s.fields.assign(pattern.fields.begin(), pattern.fields.end());
+    size_t next = 0, at = 0;
+    for (field& f : s.fields) {
+        f.offset = at;
+        if (is_variable(f)) {
+            size_t n = next < sizes.size() ? sizes[next] : 0;
+            ++next;
+            if (f.type == kind::words)
+                f.width = 2 * n;
+            else if (is_number(f))
+                f.count = n;
+            else
+                f.width = n;
+        }
+        at += byte_size(f);
+    }
+    s.t = {pattern.kind_name, at, s.fields};
+    return s;
+}
+
+std::string counted_text_of(const uint8_t* bytes, size_t width) {
+    std::string out = text_of(bytes, width);
+    size_t end = width;
+    while (end > 0 && bytes[end - 1] == 0) --end;
+    for (size_t i = end; i < width; ++i) out += "\\x00";
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> parse_counted_text(std::string_view text, size_t max,
+                                                       std::string* why) {
+    auto out = decode_text(text, why);
+    if (!out) return std::nullopt;
+    if (out->size() > max) {
+        say(why, "the text takes " + std::to_string(out->size()) + " bytes, at most " +
+                     std::to_string(max) + " fit");
+        return std::nullopt;
+    }
+    return out;
+}
+
+int16_t word_at(const uint8_t* bytes, size_t i) {
+    return static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+}
+
+std::string words_of(const uint8_t* bytes, size_t width) {
+    std::string out;
+    for (size_t i = 0; i < width / 2; ++i) {
+        if (i > 0) out += ' ';
+        out += std::to_string(word_at(bytes, i));
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> parse_words(std::string_view text, std::string* why) {
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (true) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+        if (i == text.size()) break;
+        size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != ',') ++i;
+        std::string_view w = text.substr(start, i - start);
+        auto v = parse_integer(w);
+        if (!v || *v < -32768 || *v > 65535) {
+            say(why, "\"" + std::string(w) + "\" is no 16-bit word (-32768 to 65535)");
+            return std::nullopt;
+        }
+        auto u = static_cast<uint16_t>(*v);
+        out.push_back(static_cast<uint8_t>(u));
+        out.push_back(static_cast<uint8_t>(u >> 8));
+    }
     return out;
 }
 

@@ -21,9 +21,22 @@
 // A reference written as text ("tod_status[2]", "hist_completed[1][4]") is
 // taken apart by parse_path and resolve. An element is {row, index}: row is
 // the first index of a two-index field and 0 for every other field.
+//
+// Variable-length files (briefings, LFD) are made of records whose size
+// follows from their own bytes: a text of as many bytes as its length word
+// says, an array of as many words as a count says, a list of words. Such a
+// file's module keeps one pattern table per kind of record, whose variable
+// fields name what sizes them (sized_by), and lays the file out as records,
+// each with a table of its own made by sized() with that record's sizes:
+//
+//     // {length, text[length], highlights[length]}: one size, for both runs
+//     fields::sized_table t = fields::sized(brf::string_fields, {length});
+//
+// Every other function of this kit then works on such a table as on a fixed one.
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +50,8 @@ enum class kind : uint8_t {
     signed_int,    // 1, 2 or 4 bytes, little-endian, two's complement
     text,          // `width` bytes of text, NUL-padded (see text_of)
     reserved,      // `width` bytes of unknown meaning, kept as they are
+    counted_text,  // `width` bytes of text, every one of them counted: no padding
+    words,         // one element of width / 2 little-endian 16-bit words, a list
 };
 
 // The meaning of one value of a field ("Captain" for a rank of 3).
@@ -48,6 +63,18 @@ struct value_name {
 // A meaning computed from the value, for fields whose values have no table
 // (a rating's name, a delay in minutes or seconds). Empty when there is none.
 using describe_fn = std::string (*)(int64_t value);
+// A meaning that depends on other fields of the same record (an object's
+// formation word means one thing for a mine and another for a training
+// platform). Empty when it has none; the value names then apply.
+using describe_in_fn = std::string (*)(const uint8_t* record, int64_t value);
+
+// A field whose value names another record of the file by its index from 0
+// (a flight group): the records' array ("vehicles") and what a line calls
+// one ("flight group").
+struct reference {
+    const char* records;
+    const char* what;
+};
 
 struct field {
     const char* name;
@@ -62,6 +89,13 @@ struct field {
     describe_fn describe = nullptr;
     std::span<const char* const> index_names = {};  // names of the last index (craft, tour...)
     const char* note = nullptr;                     // a word on the field, for listings
+    // A variable field: its width (a text or a run) or its count (an array),
+    // or for words its width, is set per record by sized(). The name is the
+    // field of the same record that holds the size ("length"), or "" when
+    // the size follows from elsewhere (another record, an opcode).
+    const char* sized_by = nullptr;
+    describe_in_fn describe_in = nullptr;
+    const reference* refers = nullptr;
 };
 
 // The table of one kind of record. Its fields lie in offset order and cover
@@ -71,6 +105,29 @@ struct table {
     size_t record_size;
     std::span<const field> fields;
 };
+
+// A table of one record of a variable-length file: the pattern's fields
+// with this record's sizes. Copying keeps the copy's span on its own fields.
+struct sized_table {
+    std::vector<field> fields;
+    table t{};
+    sized_table() = default;
+    sized_table(const sized_table& o)
+        : fields(o.fields), t{o.t.kind_name, o.t.record_size, fields} {}
+    sized_table& operator=(const sized_table& o) {
+        fields = o.fields;
+        t = {o.t.kind_name, o.t.record_size, fields};
+        return *this;
+    }
+};
+// The pattern's fields in order, the variable ones (sized_by set) taking the
+// sizes one after the other: a byte width for a text or run, a count of
+// elements for an array, a count of words for words. Later fields move up.
+sized_table sized(const table& pattern, std::initializer_list<size_t> sizes);
+sized_table sized(const table& pattern, std::span<const size_t> sizes);
+inline constexpr bool is_variable(const field& f) {
+    return f.sized_by != nullptr;
+}
 
 // Which element of a field: row is 0 unless the field has rows.
 struct element {
@@ -130,6 +187,9 @@ std::optional<int64_t> value_of(const table& t, const uint8_t* record, std::stri
 // What a value means: its name in the field's value table, or the computed
 // meaning; empty when it has none.
 std::string meaning(const field& f, int64_t value);
+// The same in its record, where the field has a meaning that depends on the
+// record's other fields.
+std::string meaning_in(const field& f, const uint8_t* record, int64_t value);
 // The name of an element's index ("TIE FIGHTER" for vehicle_kills[3]), or empty.
 std::string index_name(const field& f, element e);
 
@@ -142,6 +202,19 @@ std::string text_of(const uint8_t* bytes, size_t width);
 // reason in `why`, when it is longer than the field or a \x is malformed.
 std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
                                                std::string* why = nullptr);
+
+// A counted text in that form: every byte counts, so NUL bytes at its end
+// are \x00 too; and back, of any length up to `max`.
+std::string counted_text_of(const uint8_t* bytes, size_t width);
+std::optional<std::vector<uint8_t>> parse_counted_text(std::string_view text, size_t max,
+                                                       std::string* why = nullptr);
+
+// Words as signed decimal numbers with one space between; and back, each
+// number from -32768 to 65535 (above 32767 taken as its 16-bit pattern).
+std::string words_of(const uint8_t* bytes, size_t width);
+std::optional<std::vector<uint8_t>> parse_words(std::string_view text, std::string* why = nullptr);
+// The i-th word of a run, signed.
+int16_t word_at(const uint8_t* bytes, size_t i);
 
 // Bytes as lower-case hex digits, two a byte, and back; parse_hex gives
 // nothing for an odd count or a character that is no hex digit.

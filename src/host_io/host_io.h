@@ -174,6 +174,19 @@ namespace testing {
 // Makes `count` writes fail with `error` (ENOSPC, say), after the next
 // `after` writes went through; a count of 0 ends it.
 void fail_writes(int error, int count, int after = 0);
+// The way tests set fail_writes: whatever it set ends with the guard, also
+// when a test stops early (a failed assertion, an exception). Made without
+// a failure it only promises that end; start() sets one later, from a step
+// of a test's script, say.
+class failing_writes {
+  public:
+    failing_writes() = default;
+    failing_writes(int error, int count, int after = 0) { start(error, count, after); }
+    ~failing_writes() { fail_writes(0, 0); }
+    failing_writes(const failing_writes&) = delete;
+    failing_writes& operator=(const failing_writes&) = delete;
+    void start(int error, int count, int after = 0) const { fail_writes(error, count, after); }
+};
 // Called with the descriptor written to before every write of new contents
 // (to a new file, or to the file itself in place), and with a new file's
 // once more just before it gets its name; nullptr ends it.

@@ -25,9 +25,94 @@ std::string trimmed(const char* text) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::string type_meaning(int64_t v) {
-    if (v < type_first || v > type_last) return {};
-    return veh_type_plain_names[v];
+constexpr size_t status_offset = 54;
+constexpr size_t object_count_offset = obj::count;
+
+int word_at(const uint8_t* rec, size_t at) {
+    return rec[at] | rec[at + 1] << 8;
+}
+
+// At status 10 and above the game loads a Y-wing as a B-wing and a Star
+// Destroyer as an Interdictor.
+std::string craft_in_record(const uint8_t* rec, int64_t type) {
+    int status = word_at(rec, status_offset);
+    if (status < variant_status) return {};
+    if (type == y_wing) return "B-Wing: a Y-Wing at status " + std::to_string(status);
+    if (type == star_destroyer)
+        return "Interdictor: a Star Destroyer at status " + std::to_string(status);
+    return {};
+}
+
+std::string status_meaning(int64_t v) {
+    static const char* const base[5] = {"normal", "no warheads", "half warheads", "no shields",
+                                        "half shields"};
+    if (v >= 0 && v < 5) return base[v];
+    if (v >= variant_status && v < variant_status + 5)
+        return std::string(base[v - variant_status]) +
+               "; a Y-Wing flies as a B-Wing, a Star Destroyer as an Interdictor";
+    return {};
+}
+
+std::string goal_bits(int64_t v) {
+    bool destroy = (v & goal_destroy_bit) != 0, survive = (v & goal_survive_bit) != 0;
+    if (destroy && survive) return "goal: must be destroyed and must survive";
+    if (destroy) return "goal: must be destroyed";
+    if (survive) return "goal: must survive";
+    return {};
+}
+
+// An object's formation word: a mine field's plane and a goal, a
+// destructible object's goal, a training platform's guns (the first
+// platform's seconds on the clock instead).
+std::string object_formation_in_record(const uint8_t* rec, int64_t v) {
+    int type = rec[obj::type];
+    std::string s;
+    switch (group_of(type)) {
+        case type_group::mine:
+            s = std::string("mine plane: ") +
+                mine_plane_names[static_cast<size_t>(v & mine_plane_mask)].name;
+            if (std::string g = goal_bits(v); !g.empty()) s += "; " + g;
+            return s;
+        case type_group::satellite:
+        case type_group::buoy:
+        case type_group::probe:
+            s = goal_bits(v);
+            return s.empty() ? "no goal" : s;
+        case type_group::platform:
+            if (type == training_platform_1) return "clock: " + std::to_string(v) + " seconds";
+            for (int gun = 0; gun < 6; ++gun) {
+                if ((v & (1 << gun)) == 0) continue;
+                s += s.empty() ? "guns " : ", ";
+                s += std::to_string(gun + 1);
+            }
+            return s.empty() ? "no guns" : s;
+        default:
+            return {};
+    }
+}
+
+std::string object_count_in_record(const uint8_t* rec, int64_t v) {
+    int type = rec[obj::type];
+    switch (group_of(type)) {
+        case type_group::mine:
+            return std::to_string(v) + " x " + std::to_string(v) + " mines";
+        case type_group::asteroid:
+            return v == 1 ? "1 asteroid" : std::to_string(v) + " asteroids";
+        case type_group::platform:
+            if (type == training_platform_1) return "clock: " + std::to_string(v) + " minutes";
+            return v >= 2 ? "guns active" : "guns inactive";
+        default:
+            return {};
+    }
+}
+
+// A backdrop's z word is the face of the sky it is drawn on.
+std::string object_z_in_record(const uint8_t* rec, int64_t v) {
+    if (group_of(rec[obj::type]) != type_group::backdrop) return {};
+    auto face = static_cast<uint16_t>(v);
+    if (face > backdrop_face_last)
+        return "face " + std::to_string(backdrop_face_last) + " (taken as 5 above 5)";
+    return "face " + std::to_string(face);
 }
 std::string radar_meaning(int64_t v) {
     return v >= 0 && v <= radid_last ? trimmed(veh_radid_text(static_cast<int>(v))) : "";
@@ -62,7 +147,9 @@ std::string distance_meaning(int64_t v) {
 }
 
 std::string minutes_meaning(int64_t v) {
-    if (v == 0) return "none";
+    if (v == 0)
+        return std::to_string(default_time_limit) + " minutes: the game plays a limit of 0 as " +
+               std::to_string(default_time_limit);
     return std::to_string(v) + (v == 1 ? " minute" : " minutes");
 }
 
@@ -76,6 +163,18 @@ const value_name arrival_event_names[] = {{0, "at start"}, {1, "arrived"},  {2, 
                                           {6, "disabled"}};
 const value_name location_names[] = {{0, "space"}, {1, "Death Star surface"}};
 const value_name no_yes[] = {{0, "no"}, {1, "yes"}};
+// The words that name a flight group or a craft hold 65535 (-1) for none.
+const value_name none_word[] = {{65535, "none"}};
+const fields::reference flight_group_ref{"vehicles", "flight group"};
+
+constexpr field group_word(const char* name, size_t offset, const char* note = nullptr) {
+    return field{.name = name,
+                 .offset = offset,
+                 .width = 2,
+                 .values = none_word,
+                 .note = note,
+                 .refers = &flight_group_ref};
+}
 
 constexpr field text16(const char* name, size_t offset) {
     return field{.name = name, .offset = offset, .width = 16, .type = kind::text};
@@ -114,19 +213,27 @@ const field vehicle_list[] = {
     text16("name", veh::name),
     text16("cargo", 16),
     text16("special_cargo", 32),
-    word("special_cargo_craft", 48),
-    {.name = "type", .offset = veh::type, .width = 1, .describe = type_meaning},
+    {.name = "special_cargo_craft",
+     .offset = 48,
+     .width = 2,
+     .values = none_word,
+     .note = "the craft of the group, from 0; any other value: none"},
+    {.name = "type",
+     .offset = veh::type,
+     .width = 1,
+     .values = craft_type_names,
+     .describe_in = craft_in_record},
     run("reserved_51", 51, 1),
     {.name = "radar_id", .offset = veh::radar_id, .width = 1, .describe = radar_meaning},
     run("reserved_53", 53, 1),
-    word("status", 54),
+    {.name = "status", .offset = status_offset, .width = 2, .describe = status_meaning},
     {.name = "count", .offset = veh::count, .width = 1, .note = "craft per wave"},
     run("reserved_57", 57, 1),
     word("extra_waves", 58),
     {.name = "arrival_event", .offset = 60, .width = 2, .values = arrival_event_names},
     {.name = "arrival_delay", .offset = 62, .width = 2, .describe = delay_meaning},
-    word("arrival_flight_group", 64),
-    word("mothership", 66),
+    group_word("arrival_flight_group", 64),
+    group_word("mothership", 66),
     {.name = "arrive_by_hyperspace", .offset = 68, .width = 2, .values = no_yes},
     {.name = "depart_by_hyperspace", .offset = 70, .width = 2, .values = no_yes},
     {.name = "point_x",
@@ -156,7 +263,7 @@ const field vehicle_list[] = {
      .count = 7,
      .values = no_yes,
      .index_names = point_names},
-    word("formation", 128),
+    {.name = "formation", .offset = 128, .width = 2, .values = formation_names},
     {.name = "player_craft", .offset = 130, .width = 2, .describe = player_meaning},
     {.name = "accuracy",
      .offset = veh::accuracy,
@@ -178,11 +285,9 @@ const field vehicle_list[] = {
      .describe = importance_meaning,
      .note = "goal"},
     run("reserved_143", 143, 1),
-    {.name = "cmd_values",
-     .offset = veh::cmd_values,
-     .width = 1,
-     .count = 4,
-     .note = "primary target (bytes 0, 1) and secondary target (bytes 2, 3)"},
+    // brenok reads these four bytes as its cmd_values.
+    group_word("primary_target", veh::cmd_values, "the editor's cmd_values[0] and [1]"),
+    group_word("secondary_target", veh::cmd_values + 2, "the editor's cmd_values[2] and [3]"),
 };
 
 const field object_list[] = {
@@ -190,18 +295,27 @@ const field object_list[] = {
     text16("cargo", 16),
     text16("special_cargo", 32),
     run("reserved_48", 48, 2),
-    {.name = "type", .offset = obj::type, .width = 1},
+    {.name = "type", .offset = obj::type, .width = 1, .values = object_type_names},
     run("reserved_51", 51, 1),
     {.name = "radar_id", .offset = 52, .width = 2, .describe = radar_meaning},
     {.name = "formation",
      .offset = 54,
      .width = 2,
-     .note = "bits: mine plane, goal, platform guns"},
-    {.name = "count", .offset = obj::count, .width = 1},
+     .note = "bits: mine plane, goal, platform guns",
+     .describe_in = object_formation_in_record},
+    {.name = "count",
+     .offset = object_count_offset,
+     .width = 1,
+     .describe_in = object_count_in_record},
     run("reserved_57", 57, 1),
     {.name = "x", .offset = 58, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
     {.name = "y", .offset = 60, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
-    {.name = "z", .offset = 62, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
+    {.name = "z",
+     .offset = 62,
+     .width = 2,
+     .type = kind::signed_int,
+     .describe = distance_meaning,
+     .describe_in = object_z_in_record},
     {.name = "yaw", .offset = 64, .width = 2, .type = kind::signed_int},
     {.name = "pitch", .offset = 66, .width = 2, .type = kind::signed_int},
     {.name = "roll", .offset = 68, .width = 2, .type = kind::signed_int},

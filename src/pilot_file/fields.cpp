@@ -1,5 +1,8 @@
 #include "pilot_file/fields.h"
 
+#include <iterator>
+#include <span>
+
 #include "pilot_file/pilot.h"
 
 namespace pilot {
@@ -44,9 +47,10 @@ const value_name no_yes[] = {{0, "No"}, {1, "Yes"}};
 const value_name duty_names[] = {{0, "alive, on active duty"}, {1, "captured"}, {2, "dead"}};
 const value_name rank_names[] = {{0, "Flight Cadet"}, {1, "Flight Officer"}, {2, "Lieutenant"},
                                  {3, "Captain"},      {4, "Commander"},      {5, "General"}};
-const value_name kalidor_names[] = {{1, "Kalidor Crescent"}, {2, "Bronze Cluster"},
-                                    {3, "Silver Talons"},    {4, "Silver Scimitar"},
-                                    {5, "Golden Wings"},     {6, "Diamond Eyes"}};
+const value_name kalidor_names[] = {
+    {0, "none"},          {1, "Kalidor Crescent"}, {2, "Bronze Cluster"},
+    {3, "Silver Talons"}, {4, "Silver Scimitar"},  {5, "Golden Wings"},
+    {6, "Diamond Eyes"}};
 const value_name tour_status_names[] = {{0, "Tour Is INACTIVE"},
                                         {1, "Tour Is ACTIVE"},
                                         {2, "Tour Is INCOMPLETE"},
@@ -82,13 +86,35 @@ std::string missions_done_meaning(int64_t v) {
     return v == 1 ? "mission 1 completed" : "missions 1 to " + std::to_string(v) + " completed";
 }
 
-constexpr field dword_scores(const char* name, size_t offset, size_t count, size_t in_use) {
+// The slots of tours 4 and 5: a mission flown in one of two versions has a
+// slot for each, and the game fills the one flown.
+const char* const tour_4_slots[] = {
+    "mission 1",   "mission 2",   "mission 3",   "mission 4",  "mission 5",  "mission 6a",
+    "mission 6b",  "mission 7",   "mission 8a",  "mission 8b", "mission 9",  "mission 10",
+    "mission 11",  "mission 12a", "mission 12b", "mission 13", "mission 14", "mission 15",
+    "mission 16a", "mission 16b", "mission 17",  "mission 18", "mission 19", "mission 20"};
+const char* const tour_5_slots[] = {
+    "mission 1",   "mission 2",   "mission 3",   "mission 4",   "mission 5",   "mission 6",
+    "mission 7",   "mission 8",   "mission 9",   "mission 10",  "mission 11a", "mission 11b",
+    "mission 12",  "mission 13",  "mission 14a", "mission 14b", "mission 15",  "mission 16",
+    "mission 17a", "mission 17b", "mission 18",  "mission 19",  "mission 20a", "mission 20b"};
+static_assert(std::size(tour_4_slots) == 24 && std::size(tour_5_slots) == 24);
+
+constexpr field dword_scores(const char* name, size_t offset, size_t count, size_t in_use,
+                             std::span<const char* const> slot_names = {}) {
     return field{.name = name,
                  .offset = offset,
                  .width = 4,
                  .type = kind::signed_int,
                  .count = count,
-                 .in_use = in_use};
+                 .in_use = in_use,
+                 .index_names = slot_names};
+}
+
+constexpr field tour_scores(const char* name, int tour,
+                            std::span<const char* const> slot_names = {}) {
+    return dword_scores(name, tod_score_offset(tour, 0), tour_slots,
+                        static_cast<size_t>(tour_slots_in_use(tour)), slot_names);
 }
 
 }  // namespace
@@ -196,14 +222,14 @@ const field pilot_field_list[] = {
      .count = tours,
      .describe = missions_done_meaning,
      .index_names = tour_names},
-    dword_scores("tod_1_scores", tod_score_offset(0, 0), tour_slots, 12),
-    dword_scores("tod_2_scores", tod_score_offset(1, 0), tour_slots, 12),
-    dword_scores("tod_3_scores", tod_score_offset(2, 0), tour_slots, 14),
-    dword_scores("tod_4_scores", tod_score_offset(3, 0), tour_slots, 20),
-    dword_scores("tod_5_scores", tod_score_offset(4, 0), tour_slots, 20),
-    dword_scores("tod_6_scores", tod_score_offset(5, 0), tour_slots, 20),
-    dword_scores("tod_7_scores", tod_score_offset(6, 0), tour_slots, 20),
-    dword_scores("tod_8_scores", tod_score_offset(7, 0), tour_slots, 20),
+    tour_scores("tod_1_scores", 0),
+    tour_scores("tod_2_scores", 1),
+    tour_scores("tod_3_scores", 2),
+    tour_scores("tod_4_scores", 3, tour_4_slots),
+    tour_scores("tod_5_scores", 4, tour_5_slots),
+    tour_scores("tod_6_scores", 5),
+    tour_scores("tod_7_scores", 6),
+    tour_scores("tod_8_scores", 7),
     {.name = "reserved_1560", .offset = 1560, .width = 24, .type = kind::reserved},
     {.name = "total_space_kills",
      .offset = off::total_space_kills,

@@ -12,6 +12,12 @@ file_layout layout_of(uint64_t length) {
     return file_layout::dos;
 }
 
+bool looks_foreign(uint64_t length, uint8_t first_byte) {
+    const bool pilot_length = length == windows_record_size || length == dos_record_size ||
+                              length == 2 * windows_record_size || length == 2 * dos_record_size;
+    return !pilot_length && first_byte != 0;
+}
+
 size_t head_size(file_layout layout) {
     return is_windows(layout) ? windows_record_size : dos_record_size;
 }

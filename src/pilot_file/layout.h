@@ -45,6 +45,12 @@ inline constexpr size_t layout_probe_size = 2 * windows_record_size + 1;
 // layout_probe_size gives the same answer as the file's whole length.
 file_layout layout_of(uint64_t length);
 
+// Whether a file of `length` bytes that starts with `first_byte` looks like
+// the pilot file of another game of the series, which also end in .plt
+// (152,076 and 253,754 bytes among them): a length no layout has (1705,
+// 1706, 3410, 3412) and a first byte that is not 0.
+bool looks_foreign(uint64_t length, uint8_t first_byte);
+
 // The size of the head of a file in the layout: 1705 for the Windows
 // layouts, 1706 for DOS and for a too-short file (saved as a whole, zero-filled
 // DOS record).

@@ -86,6 +86,14 @@ inline constexpr int vehicle_kinds = 24;
 // values stay beside the screens that show them.
 int hist_missions_in_use(int craft);
 int tour_missions_in_use(int tour);
+// The score slots the game fills per tour. Tours 4 and 5 have 20 missions,
+// four of them (6, 8, 12, 16 and 11, 14, 17, 20) flown in one of two
+// versions, each version with its own slot: 24 slots, in the order 1 to 5,
+// 6a, 6b, 7 ... The game's own pilots of tours 4 and 5 fill them.
+inline constexpr int tour_slots_in_use(int tour) {
+    constexpr int counts[tours] = {12, 12, 14, 24, 24, 20, 20, 20};
+    return tour >= 0 && tour < tours ? counts[tour] : 0;
+}
 // The missions of tours 1 to 3 as the editor knows them (12, 12, 14).
 int editor_tour_missions(int tour);
 

@@ -149,12 +149,8 @@ bool refused_by_permissions(const host_io::outcome& r) {
 // Whether the file as read has neither a pilot file's length nor its first
 // byte: most likely a file of another game that names its pilots alike.
 bool looks_foreign(const talmo_state& st) {
-    const uint64_t size = st.loaded.stamp.size;
-    const bool pilot_length =
-        size == pilot::windows_record_size || size == pilot::dos_record_size ||
-        size == 2 * pilot::windows_record_size || size == 2 * pilot::dos_record_size;
-    const bool format_byte = st.loaded.bytes.empty() || st.loaded.bytes[0] == 0;
-    return !pilot_length && !format_byte;
+    return !st.loaded.bytes.empty() &&
+           pilot::looks_foreign(st.loaded.stamp.size, st.loaded.bytes[0]);
 }
 
 }  // namespace

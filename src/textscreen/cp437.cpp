@@ -60,8 +60,6 @@ std::string cp437_to_utf8(const std::string& bytes) {
     return out;
 }
 
-namespace {
-
 // The code point of the UTF-8 character at text[i] and its length in bytes;
 // length 0 for a byte that starts no well-formed character (overlong forms
 // and surrogates included).
@@ -93,8 +91,6 @@ char32_t decode_utf8(std::string_view text, size_t i, size_t& length) {
     length = n;
     return cp;
 }
-
-}  // namespace
 
 std::string name_as_drawn(std::string_view name) {
     std::string out;

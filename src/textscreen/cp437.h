@@ -18,6 +18,11 @@ int unicode_to_cp437(char32_t cp);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
+// The code point of the UTF-8 character at text[i] and its length in bytes;
+// length 0 for a byte that starts no well-formed character (overlong forms
+// and surrogates included).
+char32_t decode_utf8(std::string_view text, size_t i, size_t& length);
+
 // UTF-8 text of a run of code page bytes.
 std::string cp437_to_utf8(const std::string& bytes);
 

@@ -10,6 +10,8 @@
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
+#include "pilot_file/layout.h"
+#include "pilot_file/pilot.h"
 #include "text/printable.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
@@ -56,12 +58,15 @@ struct mission_fields {
     const field& order = need(v, "activity");
     const field& markings = need(v, "markings");
     const field& goal = need(v, "importance");
-    const field& targets = need(v, "cmd_values");
+    const field& primary_target = need(v, "primary_target");
+    const field& secondary_target = need(v, "secondary_target");
     const field& o_name = need(o, "name");
     const field& o_cargo = need(o, "cargo");
     const field& o_special_cargo = need(o, "special_cargo");
     const field& o_type = need(o, "type");
     const field& o_count = need(o, "count");
+    const field& o_formation = need(o, "formation");
+    const field& o_z = need(o, "z");
 };
 
 const mission_fields& mission_fields_used() {
@@ -121,12 +126,10 @@ mission_values mission_values_of(const loaded_file& f) {
             g.order = value(F.order, rec);
             g.markings = value(F.markings, rec, {0, 0});
             g.goal = value(F.goal, rec);
-            // Two words in four bytes: the primary target, then the secondary.
-            g.primary_target =
-                signed_word(value(F.targets, rec, {0, 0}) | value(F.targets, rec, {0, 1}) << 8);
-            g.secondary_target =
-                signed_word(value(F.targets, rec, {0, 2}) | value(F.targets, rec, {0, 3}) << 8);
+            g.primary_target = signed_word(value(F.primary_target, rec));
+            g.secondary_target = signed_word(value(F.secondary_target, rec));
             g.special_cargo_craft = signed_word(value(F.special_cargo_craft, rec));
+            g.special_cargo = rec[F.special_cargo.offset] != 0;
             g.texts = {{{F.name.name, -1, bytes_of(rec, F.name)},
                         {F.cargo.name, -1, bytes_of(rec, F.cargo)},
                         {F.special_cargo.name, -1, bytes_of(rec, F.special_cargo)}}};
@@ -136,6 +139,8 @@ mission_values mission_values_of(const loaded_file& f) {
             o.name = name_of(rec, F.o_name);
             o.type = value(F.o_type, rec);
             o.count = value(F.o_count, rec);
+            o.formation = value(F.o_formation, rec);
+            o.z = static_cast<uint16_t>(value(F.o_z, rec));
             o.texts = {{{F.o_name.name, -1, bytes_of(rec, F.o_name)},
                         {F.o_cargo.name, -1, bytes_of(rec, F.o_cargo)},
                         {F.o_special_cargo.name, -1, bytes_of(rec, F.o_special_cargo)}}};
@@ -155,7 +160,6 @@ pilot_values pilot_values_of(const loaded_file& f) {
     static const field& current_tod = need(t, "current_tod");
     static const field& current_mission = need(t, "current_tod_mission");
     static const field& completed = need(t, "tod_missions_completed");
-    static const field& total = need(t, "tod_total_score");
     static const field* const scores[8] = {
         &need(t, "tod_1_scores"), &need(t, "tod_2_scores"), &need(t, "tod_3_scores"),
         &need(t, "tod_4_scores"), &need(t, "tod_5_scores"), &need(t, "tod_6_scores"),
@@ -165,18 +169,19 @@ pilot_values pilot_values_of(const loaded_file& f) {
     const uint8_t* rec = f.record_data(f.first());
     p.file_size = f.bytes.size();
     p.readable_layout = f.layout != pilot::file_layout::too_short;
+    p.foreign = !f.bytes.empty() && pilot::looks_foreign(f.bytes.size(), f.bytes[0]);
     p.format = value(format, rec);
     p.duty_status = value(duty, rec);
     p.rank = value(rank, rec);
     p.kalidor = value(kalidor, rec);
     p.current_tod = value(current_tod, rec);
     p.current_tod_mission = value(current_mission, rec);
-    p.tod_total_score = static_cast<uint32_t>(fields::get(total, rec));
     for (size_t tour = 0; tour < 8; ++tour) {
         p.tod_status[tour] = value(tod_status, rec, {0, tour});
         p.tod_missions_completed[tour] = value(completed, rec, {0, tour});
         const field& s = *scores[tour];
-        p.tour_missions[tour] = static_cast<int>(s.in_use ? s.in_use : fields::index_count(s));
+        p.tour_missions[tour] = pilot::tour_missions_in_use(static_cast<int>(tour));
+        p.tour_slots[tour] = static_cast<int>(s.in_use ? s.in_use : fields::index_count(s));
         for (size_t m = 0; m < fields::index_count(s) && m < 25; ++m) {
             p.tod_scores[tour][m] = static_cast<int32_t>(fields::get(s, rec, {0, m}));
         }
@@ -207,7 +212,7 @@ class check_command : public command {
         return "what the game will choke on in a mission, what does not add up in a pilot";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
         sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
             ->type_name("RULE");
@@ -217,6 +222,7 @@ class check_command : public command {
         std::set<const rule_info*> skip;
         for (const std::string& r : ignored_) {
             const rule_info* rule = find_rule(r);
+            if (rule == nullptr && is_retired_rule(r)) continue;
             if (rule == nullptr) {
                 complain(io, "--ignore: no rule is called " + text::printable(r) +
                                  " (man xwfile lists them)");
@@ -242,14 +248,19 @@ class check_command : public command {
                     list.push_back({{"file", path},
                                     {"record", x.record},
                                     {"field", x.field},
+                                    {"value", x.value},
                                     {"severity", severity_name(x.rule->level)},
                                     {"rule", x.rule->name},
                                     {"message", x.message}});
                     continue;
                 }
+                // The field and its value as set takes them, so that the fix can
+                // be typed straight in; a numbered record's name before it.
                 out += shown;
                 out += ": ";
-                if (!x.record.empty()) out += x.record + ": ";
+                if (!x.record.empty() && (x.named_record || x.field.empty()))
+                    out += x.record + ": ";
+                if (!x.field.empty()) out += x.field + " = " + x.value + ": ";
                 out += x.message;
                 out += " [";
                 out += severity_name(x.rule->level);

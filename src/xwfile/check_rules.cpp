@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "field_table/field_table.h"
+#include "mission_file/mission_values.h"
 
 namespace xwfile {
 
@@ -12,14 +13,14 @@ namespace {
 
 using sv = severity;
 
-// The order here is the order of the manual.
+// The order here is the order of the manual, which says for each rule where
+// its fact comes from and how sure it is.
 const std::vector<rule_info> rules = {
     // Missions: the game crashes, refuses the mission or misbehaves.
     {"format", sv::error, "the format byte is not 2"},
     {"truncated", sv::error, "the file is shorter than its record counts announce"},
     {"flight-groups", sv::error, "more than 16 flight groups"},
-    {"craft-type", sv::error, "a craft type of 0 or above 18"},
-    {"status", sv::error, "a status outside 0..4 and 10..14, or 10..14 on a craft not a Y-wing"},
+    {"craft-type", sv::error, "a flight group of a type above 18: no craft"},
     {"arrival-event", sv::error, "an arrival event above 6"},
     {"formation", sv::error, "a formation above 11"},
     {"ai-skill", sv::error, "an AI skill above 4"},
@@ -27,11 +28,14 @@ const std::vector<rule_info> rules = {
     {"goal", sv::error, "a goal above 19"},
     {"markings", sv::error, "markings above 3"},
     {"location", sv::error, "a location above 1"},
-    {"no-player", sv::error, "no flight group is the player's"},
+    {"no-player", sv::error, "no flight group is the player's, or the player's has no craft"},
     {"player-not-at-start", sv::error, "the player's flight group is not there at the start"},
-    {"missing-flight-group", sv::error, "a reference to a flight group that does not exist"},
+    {"missing-flight-group", sv::error, "an arrival flight group that does not exist"},
     // Missions: the game goes on, but not as the designer meant.
-    {"craft-type-18", sv::warning, "craft type 18, which only the CD releases know"},
+    {"no-craft", sv::warning, "a flight group of craft type 0, which the game never makes"},
+    {"craft-type-18", sv::warning, "craft type 18, read differently by the sources"},
+    {"status", sv::warning, "a status with no meaning in the game's list"},
+    {"status-variant", sv::warning, "status 10 and above on a craft with no variant"},
     {"goal-17-19", sv::warning, "a goal of 17 to 19, past the game's list"},
     {"count-high-byte", sv::warning, "a record count's high byte is not 0"},
     {"several-players", sv::warning, "more than one flight group is the player's"},
@@ -39,20 +43,27 @@ const std::vector<rule_info> rules = {
     {"object-slots", sv::warning, "more than 64 object slots"},
     {"wave-size", sv::warning, "more than 6 craft in a wave"},
     {"training-platform", sv::warning, "training platforms outside a proving-ground mission"},
+    {"mine-plane", sv::warning, "a mine field of plane 3, which the game places at random"},
+    {"backdrop-face", sv::warning, "a backdrop's face above 5, which the game takes as 5"},
     {"end-event", sv::warning, "an end event other than 0, 1 or 5"},
     {"message-length", sv::warning, "an end-of-mission message longer than 63 characters"},
     {"unterminated-text", sv::warning, "a text field without its terminating zero"},
+    {"target-none", sv::warning, "a target past the flight groups, which the game reads as none"},
     {"never-arrives", sv::warning, "a flight group that can never arrive"},
     {"special-cargo-craft", sv::warning, "the special cargo is in a craft the group lacks"},
     // Pilots.
-    {"pilot-format", sv::warning, "the format byte is not 0"},
+    {"not-a-pilot", sv::warning, "the file looks like another game's pilot file"},
     {"pilot-layout", sv::warning, "the file is not a layout brenok and talmo read"},
+    {"pilot-format", sv::warning, "the format byte is not 0"},
     {"pilot-value", sv::warning, "a value outside its table"},
-    {"current-tod", sv::warning, "the current tour or its next mission out of range"},
+    {"current-tod", sv::warning, "the current tour or its mission out of range"},
     {"missions-completed", sv::warning, "more missions completed than the tour has"},
     {"tour-slot-score", sv::warning, "a score in a mission slot the tour does not have"},
-    {"tour-total", sv::warning, "the tour mission scores do not add up to the total"},
 };
+
+// Dropped because game-made files broke them: the total TOD score is not the
+// sum of the tour scores in any pilot the game wrote.
+constexpr std::string_view retired_rules[] = {"tour-total"};
 
 const rule_info& rule(std::string_view name) {
     const rule_info* r = find_rule(name);
@@ -94,34 +105,54 @@ std::string shown(std::string_view name) {
     return fields::text_of(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }
 
-void add(std::vector<finding>& out, const place& at, const std::string& field,
+// A finding on a field: its value as show prints it, then what is wrong.
+void add(std::vector<finding>& out, const place& at, const std::string& field, std::string value,
          std::string_view rule_name, std::string message) {
-    finding f{"", "", &rule(rule_name), std::move(message)};
+    finding f{"", "", std::move(value), &rule(rule_name), std::move(message)};
     if (at.numbered) {
         f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
                    shown(at.name) + "\"";
+        f.named_record = true;
         if (!field.empty())
             f.field = std::string(at.array) + "[" + std::to_string(at.index) + "]." + field;
     } else {
         f.record = at.what;
         if (!field.empty()) f.field = at.array + field;
     }
+    if (f.field.empty()) f.value.clear();
     out.push_back(std::move(f));
+}
+
+void add(std::vector<finding>& out, const place& at, const std::string& field, int64_t value,
+         std::string_view rule_name, std::string message) {
+    add(out, at, field, std::to_string(value), rule_name, std::move(message));
+}
+
+// A finding on the file as a whole.
+void add_file(std::vector<finding>& out, std::string_view rule_name, std::string message) {
+    add(out, place{}, "", std::string(), rule_name, std::move(message));
 }
 
 std::string text_name(const text_value& t) {
     return t.index < 0 ? t.field : std::string(t.field) + "[" + std::to_string(t.index) + "]";
 }
 
+std::string quoted(const text_value& t) {
+    return "\"" + shown(t.bytes) + "\"";
+}
+
+// A flight group word as the file holds it: -1 reads back as 65535.
+int64_t word(int v) {
+    return static_cast<uint16_t>(v);
+}
+
+std::string groups_text(int n) {
+    return text("%d flight group%s", n, n == 1 ? "" : "s");
+}
+
 constexpr int max_groups = 16;
-constexpr int craft_y_wing = 2;
-constexpr int craft_known_last = 18;
-constexpr int craft_floppy_last = 17;
 constexpr int max_craft_at_start = 28;
-constexpr int max_object_slots = 64;
 constexpr int max_wave = 6;
-constexpr int mine_first = 18, mine_last = 21;
-constexpr int platform_first = 58, platform_last = 69;
 constexpr size_t message_limit = 63;
 
 bool is_terminated(const text_value& t) {
@@ -132,20 +163,21 @@ void check_texts(const place& at, const std::array<text_value, 3>& texts,
                  std::vector<finding>& out) {
     for (const text_value& t : texts) {
         if (!is_terminated(t)) {
-            add(out, at, text_name(t), "unterminated-text",
-                text("%s has no terminating zero in its %zu bytes", text_name(t).c_str(),
+            add(out, at, text_name(t), quoted(t), "unterminated-text",
+                text("no terminating zero in its %zu bytes: the game reads on into the next field",
                      t.bytes.size()));
         }
     }
 }
 
 // A group there at the start is made where it stands; one that comes later
-// comes by hyperspace or out of its mothership.
+// comes by hyperspace or, with arrive_by_hyperspace 0, out of its
+// mothership, which needs a craft of the mothership's group alive then.
 bool at_start(const group_values& g) {
     return g.arrival_event == 0 && g.arrival_delay == 0;
 }
 bool from_mothership(const group_values& g) {
-    return !at_start(g) && !g.by_hyperspace && g.mothership != -1;
+    return !at_start(g) && !g.by_hyperspace;
 }
 
 // Which flight groups can ever arrive: those there at the start, and those
@@ -161,8 +193,8 @@ std::vector<bool> arrivals(const std::vector<group_values>& groups) {
             const group_values& g = groups[i];
             bool ok = g.arrival_event == 0 ||
                       (exists(g.arrival_group) && can[static_cast<size_t>(g.arrival_group)]);
-            if (ok && from_mothership(g) && exists(g.mothership)) {
-                ok = can[static_cast<size_t>(g.mothership)];
+            if (ok && from_mothership(g)) {
+                ok = exists(g.mothership) && can[static_cast<size_t>(g.mothership)];
             }
             if (ok) can[i] = changed = true;
         }
@@ -170,25 +202,34 @@ std::vector<bool> arrivals(const std::vector<group_values>& groups) {
     return can;
 }
 
-void check_group(const mission_values& m, size_t i, const std::vector<bool>& can,
+void check_group(const mission_values& m, size_t i, const std::vector<bool>& can, int player,
                  std::vector<finding>& out) {
     const group_values& g = m.groups[i];
     const int n = static_cast<int>(m.groups.size());
     auto exists = [&](int x) { return x >= 0 && x < n; };
     const place at = group_place(i, g);
-    if (g.craft_type == 0 || g.craft_type > craft_known_last) {
-        add(out, at, "type", "craft-type",
-            text("craft type %d is unknown to the game", g.craft_type));
-    } else if (g.craft_type > craft_floppy_last) {
-        add(out, at, "type", "craft-type-18",
-            text("craft type %d is known only to the CD releases", g.craft_type));
+    if (g.craft_type == 0 && static_cast<int>(i) != player) {
+        add(out, at, "type", 0, "no-craft", "the game makes no craft for a group of type 0");
+    } else if (g.craft_type == 18) {
+        add(out, at, "type", g.craft_type, "craft-type-18",
+            "a mine in the game's table of types, a B-wing in another engine's reading: "
+            "which the game makes is not known");
+    } else if (g.craft_type > 18) {
+        add(out, at, "type", g.craft_type, "craft-type",
+            text("not a craft: type %d is a map object (%s) in the game's table, and a flight "
+                 "group makes craft",
+                 g.craft_type, mission::group_name(mission::group_of(g.craft_type))));
     }
-    bool status_ok = g.status <= 4 || (g.status >= 10 && g.status <= 14);
-    if (!status_ok) {
-        add(out, at, "status", "status", text("status %d is outside 0..4 and 10..14", g.status));
-    } else if (g.status >= 10 && g.craft_type != craft_y_wing) {
-        add(out, at, "status", "status",
-            text("status %d is for a Y-wing only (it makes it a B-wing)", g.status));
+    const int base_status = g.status % mission::variant_status;
+    if (g.status > mission::variant_status + 4 || base_status > 4) {
+        add(out, at, "status", g.status, "status",
+            "no meaning in the game's list (0 to 4, and 10 to 14 for the variants)");
+    } else if (g.status >= mission::variant_status && g.craft_type != mission::y_wing &&
+               g.craft_type != mission::star_destroyer && g.craft_type != 0) {
+        add(out, at, "status", g.status, "status-variant",
+            "only a Y-wing (as a B-wing) and a Star Destroyer (as an Interdictor) have a variant "
+            "at status 10 and above; for this craft the game loads no model unless another "
+            "group uses it below 10");
     }
     struct limit {
         const char* field;
@@ -197,75 +238,80 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
         int value, last;
     };
     const limit limits[] = {
-        {"arrival_event", "arrival-event", "arrival event", g.arrival_event, 6},
-        {"formation", "formation", "formation", g.formation, 11},
-        {"accuracy", "ai-skill", "AI skill", g.ai_skill, 4},
-        {"activity", "order", "order", g.order, 32},
-        {"importance", "goal", "goal", g.goal, 19},
+        {"arrival_event", "arrival-event", "arrival events", g.arrival_event, 6},
+        {"formation", "formation", "formations", g.formation, 11},
+        {"accuracy", "ai-skill", "AI skills", g.ai_skill, 4},
+        {"activity", "order", "orders", g.order, 32},
+        {"importance", "goal", "goals", g.goal, 19},
         {"markings[0]", "markings", "markings", g.markings, 3},
     };
     for (const limit& l : limits) {
         if (l.value > l.last) {
-            add(out, at, l.field, l.rule, text("%s %d is above %d", l.what, l.value, l.last));
+            add(out, at, l.field, l.value, l.rule,
+                text("the game's %s run from 0 to %d", l.what, l.last));
         }
     }
     if (g.goal >= 17 && g.goal <= 19) {
-        add(out, at, "importance", "goal-17-19",
-            text("goal %d is past the game's list, which ends at 16", g.goal));
+        add(out, at, "importance", g.goal, "goal-17-19",
+            "past the game's list of goals, which ends at 16");
     }
-    if (g.player != 0 && (g.arrival_event != 0 || g.arrival_delay != 0)) {
+    if (static_cast<int>(i) == player && !at_start(g)) {
         add(out, at, g.arrival_event != 0 ? "arrival_event" : "arrival_delay",
-            "player-not-at-start",
+            g.arrival_event != 0 ? g.arrival_event : g.arrival_delay, "player-not-at-start",
             text("the player's group arrives %s, not at the start (the game stops: "
                  "\"ERROR! Player not created at start of mission\")",
                  g.arrival_event != 0 ? "on an event" : "after a delay"));
     }
     if (g.count > max_wave) {
-        add(out, at, "count", "wave-size",
-            text("%d craft in a wave; a formation holds %d", g.count, max_wave));
+        add(out, at, "count", g.count, "wave-size", text("a formation holds %d craft", max_wave));
     }
-    if (g.special_cargo_craft < -1 || g.special_cargo_craft > g.count) {
-        add(out, at, "special_cargo_craft", "special-cargo-craft",
-            text("special cargo craft %d, but the group has %d craft", g.special_cargo_craft,
-                 g.count));
+    if (g.special_cargo && g.special_cargo_craft != -1 &&
+        (g.special_cargo_craft < 0 || g.special_cargo_craft > g.count)) {
+        add(out, at, "special_cargo_craft", word(g.special_cargo_craft), "special-cargo-craft",
+            text("the group has %d craft, so no craft carries the special cargo", g.count));
     }
 
-    // References to other flight groups; -1 is none.
-    struct ref {
+    // The game waits on the arrival group's state, kept for 16 groups: one
+    // the file lacks holds whatever the last mission left there.
+    if (g.arrival_event != 0 && g.arrival_group != -1 && !exists(g.arrival_group)) {
+        add(out, at, "arrival_flight_group", word(g.arrival_group), "missing-flight-group",
+            "no such flight group (" + groups_text(n) + ")");
+    }
+    // Targets at or past the count become none as the mission is loaded.
+    const struct {
         const char* field;
-        const char* what;
         int value;
-        bool used;
-    };
-    const ref refs[] = {
-        {"arrival_flight_group", "arrival flight group", g.arrival_group,
-         g.arrival_event != 0 && g.arrival_group != -1},
-        {"mothership", "mothership", g.mothership, from_mothership(g)},
-        {"cmd_values[0]", "primary target", g.primary_target, g.primary_target != -1},
-        {"cmd_values[2]", "secondary target", g.secondary_target, g.secondary_target != -1},
-    };
-    for (const ref& r : refs) {
-        if (r.used && !exists(r.value)) {
-            add(out, at, r.field, "missing-flight-group",
-                text("%s %d does not exist (%d flight group%s)", r.what, r.value + 1, n,
-                     n == 1 ? "" : "s"));
+    } targets[] = {{"primary_target", g.primary_target}, {"secondary_target", g.secondary_target}};
+    for (const auto& t : targets) {
+        if (t.value != -1 && !exists(t.value)) {
+            add(out, at, t.field, word(t.value), "target-none",
+                "no such flight group (" + groups_text(n) + "): the game takes it as none");
         }
     }
     if (!can[i]) {
         // Only where what it waits for exists: a missing group is an error above.
         if (g.arrival_event != 0 && g.arrival_group == -1) {
-            add(out, at, "arrival_flight_group", "never-arrives",
+            add(out, at, "arrival_flight_group", word(g.arrival_group), "never-arrives",
                 text("arrival event %d waits on no flight group: it never arrives",
                      g.arrival_event));
         } else if (g.arrival_event != 0 && exists(g.arrival_group) &&
                    !can[static_cast<size_t>(g.arrival_group)]) {
-            add(out, at, "arrival_flight_group", "never-arrives",
-                text("arrival flight group %d never arrives, so this one never does",
-                     g.arrival_group + 1));
-        } else if (from_mothership(g) && exists(g.mothership)) {
-            add(out, at, "mothership", "never-arrives",
-                text("its mothership, flight group %d, never arrives, so this one never does",
-                     g.mothership + 1));
+            add(out, at, "arrival_flight_group", g.arrival_group, "never-arrives",
+                text("flight group %d never arrives, so this one never does", g.arrival_group + 1));
+        } else if (from_mothership(g)) {
+            std::string why;
+            if (g.mothership == -1)
+                why = "it comes out of a mothership (arrive_by_hyperspace 0) and has none";
+            else if (!exists(g.mothership))
+                why = "its mothership is no flight group (" + groups_text(n) + ")";
+            else if (static_cast<size_t>(g.mothership) == i)
+                why = "it would come out of itself";
+            else
+                why = text("its mothership, flight group %d, never arrives", g.mothership + 1);
+            add(out, at, "mothership", word(g.mothership), "never-arrives",
+                why +
+                    ": the game makes it only while a craft of the mothership's group is "
+                    "alive, so it never arrives");
         }
     }
     check_texts(at, g.texts, out);
@@ -284,70 +330,91 @@ const rule_info* find_rule(std::string_view name) {
     return nullptr;
 }
 
+bool is_retired_rule(std::string_view name) {
+    return std::find(std::begin(retired_rules), std::end(retired_rules), name) !=
+           std::end(retired_rules);
+}
+
 void check_mission(const mission_values& m, std::vector<finding>& out) {
     const place header{"mission header", "header.", 0, {}, false};
-    const place file{};
     if (m.file_size > 0 && m.format != 2) {
-        add(out, header, "format", "format", text("format byte %d, not 2", m.format));
+        add(out, header, "format", m.format, "format",
+            "not 2, the format byte of every mission file");
         return;
     }
     const bool whole = m.file_size >= m.needed_size;
     if (!whole) {
-        add(out, file, "", "truncated",
-            text("%zu bytes, but the record counts announce %zu", m.file_size, m.needed_size));
+        add_file(out, "truncated",
+                 text("%zu bytes, but the record counts announce %zu", m.file_size, m.needed_size));
     }
     const int n = static_cast<int>(m.groups.size());
     if (m.group_count_high != 0) {
-        add(out, header, "reserved_203", "count-high-byte",
-            text("the byte after the flight group count is %d: read as 16 bits the count is %d",
-                 m.group_count_high, m.group_count_high * 256 + n));
+        add(out, header, "reserved_203", text("%02x", m.group_count_high), "count-high-byte",
+            text("the byte after the flight group count: read as 16 bits the count is %d",
+                 m.group_count_high * 256 + n));
     }
     if (m.object_count_high != 0) {
-        add(out, header, "reserved_205", "count-high-byte",
-            text("the byte after the object count is %d: read as 16 bits the count is %d",
-                 m.object_count_high,
+        add(out, header, "reserved_205", text("%02x", m.object_count_high), "count-high-byte",
+            text("the byte after the object count: read as 16 bits the count is %d",
                  m.object_count_high * 256 + static_cast<int>(m.objects.size())));
     }
     if (n > max_groups) {
-        add(out, header, "vehicle_count", "flight-groups",
-            text("%d flight groups; the game has room for %d", n, max_groups));
+        add(out, header, "vehicle_count", n, "flight-groups",
+            text("the game has room for %d flight groups", max_groups));
     }
     if (m.location > 1) {
-        add(out, header, "location", "location", text("location %d is above 1", m.location));
+        add(out, header, "location", m.location, "location",
+            "neither 0 (space) nor 1 (the Death Star surface)");
     }
     if (m.end_event != 0 && m.end_event != 1 && m.end_event != 5) {
-        add(out, header, "end_event", "end-event",
-            text("end event %d is none of 0, 1 and 5", m.end_event));
+        add(out, header, "end_event", m.end_event, "end-event",
+            "none of 0, 1 and 5, the end events the game's missions use");
     }
     for (const text_value& t : m.header_texts) {
         size_t len = std::min(t.bytes.find('\0'), t.bytes.size());
         if (len > message_limit) {
-            add(out, header, text_name(t), "message-length",
-                text("%s is %s%zu characters long; the game shows %zu", text_name(t).c_str(),
+            add(out, header, text_name(t), quoted(t), "message-length",
+                text("%s%zu characters long; the game shows %zu",
                      is_terminated(t) ? "" : "at least ", len, message_limit));
         }
     }
 
+    // The game takes the last group with a player craft as the player's.
+    int player = -1, players = 0;
+    for (size_t i = 0; i < m.groups.size(); ++i) {
+        if (m.groups[i].player != 0) {
+            player = static_cast<int>(i);
+            ++players;
+        }
+    }
     std::vector<bool> can = arrivals(m.groups);
-    int players = 0, craft_at_start = 0;
+    int craft_at_start = 0;
     for (size_t i = 0; i < m.groups.size(); ++i) {
         const group_values& g = m.groups[i];
-        check_group(m, i, can, out);
-        if (g.player != 0) ++players;
-        if (at_start(g)) craft_at_start += g.count;
+        check_group(m, i, can, player, out);
+        if (at_start(g) && g.craft_type != 0) craft_at_start += g.count;
     }
     // A cut-off file lacks records: who the player is cannot be told.
     if (players == 0 && whole) {
-        add(out, file, "", "no-player",
-            "no flight group is the player's (the game stops: \"ERROR! No player in mission\")");
-    } else if (players > 1) {
-        add(out, file, "", "several-players",
-            text("%d flight groups are the player's; the game takes the last", players));
+        add_file(out, "no-player",
+                 "no flight group is the player's (the game stops: \"ERROR! No player in "
+                 "mission\")");
+    } else if (player >= 0 && m.groups[static_cast<size_t>(player)].craft_type == 0) {
+        add(out, group_place(static_cast<size_t>(player), m.groups[static_cast<size_t>(player)]),
+            "type", 0, "no-player",
+            "the player's flight group (the last with a player craft) has craft type 0, so the "
+            "game makes no craft for the player");
+    }
+    if (players > 1) {
+        add_file(out, "several-players",
+                 text("%d flight groups are the player's; the game takes the last, flight group "
+                      "%d",
+                      players, player + 1));
     }
     if (craft_at_start > max_craft_at_start) {
-        add(out, file, "", "craft-at-start",
-            text("%d craft at the start; the game creates the first %d", craft_at_start,
-                 max_craft_at_start));
+        add_file(out, "craft-at-start",
+                 text("%d craft at the start; the game has room for %d", craft_at_start,
+                      max_craft_at_start));
     }
 
     int slots = 0;
@@ -357,31 +424,48 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
     for (size_t i = 0; i < m.objects.size(); ++i) {
         const object_values& o = m.objects[i];
         const place at = object_place(i, o);
-        bool mines = o.type >= mine_first && o.type <= mine_last;
-        slots += mines ? o.count * o.count : std::max(o.count, 1);
-        if (o.type >= platform_first && o.type <= platform_last && !proving_ground) {
-            add(out, at, "type", "training-platform",
-                text("training platform (type %d) in a mission with craft besides the player's",
-                     o.type));
+        const mission::type_group kind = mission::group_of(o.type);
+        slots += mission::object_slots(o.type, o.count);
+        if (kind == mission::type_group::platform && !proving_ground) {
+            add(out, at, "type", o.type, "training-platform",
+                "a training platform in a mission with craft besides the player's");
+        }
+        if (kind == mission::type_group::mine &&
+            (o.formation & mission::mine_plane_mask) == mission::mine_plane_mask) {
+            add(out, at, "formation", o.formation, "mine-plane",
+                "mine plane 3: the game sets no plane for it and places the mines from "
+                "whatever it last computed");
+        }
+        if (kind == mission::type_group::backdrop && o.z > mission::backdrop_face_last) {
+            add(out, at, "z", static_cast<int16_t>(o.z), "backdrop-face",
+                text("a backdrop's z is its face of the sky, 0 to %d: the game takes it as %d",
+                     mission::backdrop_face_last, mission::backdrop_face_last));
         }
         check_texts(at, o.texts, out);
     }
-    if (slots > max_object_slots) {
-        add(out, file, "", "object-slots",
-            text("the map objects take %d slots (a mine field of N as N x N); the game has %d",
-                 slots, max_object_slots));
+    if (slots > mission::max_object_slots) {
+        add_file(out, "object-slots",
+                 text("the map objects take %d slots (each record one, and one more per "
+                      "asteroid or mine); the game has %d and drops the rest",
+                      slots, mission::max_object_slots));
     }
 }
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out) {
     const place at{"pilot", "", 0, {}, false};
+    if (p.foreign) {
+        add_file(out, "not-a-pilot",
+                 text("does not look like an X-Wing pilot file (%zu bytes)", p.file_size));
+        return;
+    }
     if (!p.readable_layout) {
-        add(out, place{}, "", "pilot-layout",
+        add_file(
+            out, "pilot-layout",
             text("%zu bytes is none of the pilot file layouts (1705 bytes and more)", p.file_size));
         return;
     }
     if (p.format != 0) {
-        add(out, at, "format_byte", "pilot-format", text("format byte %d, not 0", p.format));
+        add(out, at, "format_byte", p.format, "pilot-format", "not 0; brenok refuses the file");
     }
     struct limit {
         const char* field;
@@ -390,53 +474,46 @@ void check_pilot(const pilot_values& p, std::vector<finding>& out) {
     const limit limits[] = {
         {"rank", p.rank, 0, 5},
         {"duty_status", p.duty_status, 0, 2},
-        {"kalidor", p.kalidor, 1, 6},
+        {"kalidor", p.kalidor, 0, 6},
     };
     for (const limit& l : limits) {
         if (l.value < l.first || l.value > l.last) {
-            add(out, at, l.field, "pilot-value",
-                text("%s %d is outside %d..%d", l.field, l.value, l.first, l.last));
+            add(out, at, l.field, l.value, "pilot-value",
+                text("outside its table, %d to %d", l.first, l.last));
         }
     }
     for (int t = 0; t < 8; ++t) {
         if (p.tod_status[t] > 3) {
-            add(out, at, "tod_status[" + std::to_string(t) + "]", "pilot-value",
-                text("tod_status of tour %d is %d, outside 0..3", t + 1, p.tod_status[t]));
+            add(out, at, "tod_status[" + std::to_string(t) + "]", p.tod_status[t], "pilot-value",
+                text("tour %d: outside its table, 0 to 3", t + 1));
         }
     }
     if (p.current_tod < 0 || p.current_tod >= 8) {
-        add(out, at, "current_tod", "current-tod",
-            text("current_tod %d is outside 0..7", p.current_tod));
+        add(out, at, "current_tod", p.current_tod, "current-tod", "outside the tours, 0 to 7");
     } else {
-        int count = p.tour_missions[p.current_tod];
-        if (p.current_tod_mission < 0 || p.current_tod_mission >= count) {
-            add(out, at, "current_tod_mission", "current-tod",
-                text("current_tod_mission %d is outside 0..%d of tour %d", p.current_tod_mission,
-                     count - 1, p.current_tod + 1));
+        // The game keeps a slot or a count here, up to the tour's slots, and
+        // -1 (255) for none.
+        int slots = p.tour_slots[p.current_tod];
+        if (p.current_tod_mission < -1 || p.current_tod_mission > slots) {
+            add(out, at, "current_tod_mission", p.current_tod_mission, "current-tod",
+                text("outside -1 to %d, the slots of tour %d", slots, p.current_tod + 1));
         }
     }
-    int64_t sum = 0;
     for (int t = 0; t < 8; ++t) {
         int count = p.tour_missions[t];
         if (p.tod_missions_completed[t] < 0 || p.tod_missions_completed[t] > count) {
-            add(out, at, "tod_missions_completed[" + std::to_string(t) + "]", "missions-completed",
-                text("tour %d: %d missions completed, of %d", t + 1, p.tod_missions_completed[t],
-                     count));
+            add(out, at, "tod_missions_completed[" + std::to_string(t) + "]",
+                p.tod_missions_completed[t], "missions-completed",
+                text("tour %d has %d missions", t + 1, count));
         }
-        for (int s = 0; s < 25; ++s) {
-            sum += p.tod_scores[t][s];
-            if (s >= count && p.tod_scores[t][s] != 0) {
+        for (int s = p.tour_slots[t]; s < 25; ++s) {
+            if (p.tod_scores[t][s] != 0) {
                 add(out, at, "tod_" + std::to_string(t + 1) + "_scores[" + std::to_string(s) + "]",
-                    "tour-slot-score",
-                    text("tour %d has %d missions, but slot %d holds the score %ld", t + 1, count,
-                         s + 1, static_cast<long>(p.tod_scores[t][s])));
+                    p.tod_scores[t][s], "tour-slot-score",
+                    text("tour %d fills %d slots, and this is slot %d", t + 1, p.tour_slots[t],
+                         s + 1));
             }
         }
-    }
-    if (sum != static_cast<int64_t>(p.tod_total_score)) {
-        add(out, at, "tod_total_score", "tour-total",
-            text("tod_total_score is %lu, but the tour mission scores add up to %lld",
-                 static_cast<unsigned long>(p.tod_total_score), static_cast<long long>(sum)));
     }
 }
 

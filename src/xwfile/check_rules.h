@@ -27,12 +27,18 @@ struct rule_info {
 const std::vector<rule_info>& check_rules();
 // The rule of that name, or nullptr.
 const rule_info* find_rule(std::string_view name);
+// Whether a name is that of a rule that was dropped: --ignore still takes
+// it, so that scripts written for it go on working.
+bool is_retired_rule(std::string_view name);
 
 struct finding {
     std::string record;  // "mission header", "flight group 3 \"Red\"", "pilot"; empty: the file
     std::string field;   // the field as xwfile set names it ("vehicles[2].status"); may be empty
+    std::string value;   // its value as show prints it ("14"); empty when field is
     const rule_info* rule = nullptr;
     std::string message;
+    // Whether `record` says more than `field` does: a numbered record's name.
+    bool named_record = false;
 };
 
 // ---- missions
@@ -48,6 +54,7 @@ struct text_value {
 struct group_values {
     std::string_view name;  // up to its first zero, in the file's image
     int craft_type = 0;
+    bool special_cargo = false;  // a special cargo text is set
     int status = 0;
     int count = 0;
     int arrival_event = 0;
@@ -71,6 +78,8 @@ struct object_values {
     std::string_view name;
     int type = 0;
     int count = 0;
+    int formation = 0;
+    int z = 0;  // as an unsigned word: a backdrop's face
     std::array<text_value, 3> texts;
 };
 
@@ -95,13 +104,14 @@ void check_mission(const mission_values& m, std::vector<finding>& out);
 struct pilot_values {
     size_t file_size = 0;
     bool readable_layout = true;  // a layout brenok and talmo read
+    bool foreign = false;         // another game's pilot file, by its length and first byte
     int format = 0;
     int duty_status = 0, rank = 0, kalidor = 0;
     int tod_status[8] = {};
     int current_tod = 0, current_tod_mission = 0;
     int tod_missions_completed[8] = {};
     int tour_missions[8] = {};  // missions each tour has
-    uint32_t tod_total_score = 0;
+    int tour_slots[8] = {};     // score slots the game fills per tour
     int32_t tod_scores[8][25] = {};
 };
 

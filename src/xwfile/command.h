@@ -23,6 +23,7 @@ struct streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    bool input_taken = false;  // standard input was read as a file ("-") already
 };
 
 // Exit statuses, as diff(1) has them.
@@ -53,10 +54,29 @@ struct backup_option {
     bool no_backup = false;
 };
 void add_backup_option(CLI::App& sub, backup_option& opt);
+struct force_option {
+    bool force = false;
+};
+void add_force_option(CLI::App& sub, force_option& opt);
+
+// Another game's pilot file (talmo's rule, pilot::looks_foreign) is not
+// written into without --force: true, with the reason on io.err, when the
+// file is refused.
+bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io);
+struct quiet_option {
+    bool quiet = false;
+};
+void add_quiet_option(CLI::App& sub, quiet_option& opt);
+
+// After a change was saved: one line per changed field on io.out, as diff
+// prints them ("rank: 2 (Lieutenant) -> 3 (Captain)"), unless quiet.
+void report_changes(const loaded_file& before, const std::vector<uint8_t>& after,
+                    const quiet_option& quiet, streams& io);
 
 // Loads a file for a command, or says why not on io.err ("xwfile: NAME: why").
-// A file loaded to be changed is locked until it is replaced (or dropped):
-// another xwfile that changes it waits its turn.
+// "-" is standard input, once in a command line. A file loaded to be
+// changed is locked until it is replaced (or dropped): another xwfile that
+// changes it waits its turn.
 std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
                                     bool to_change = false);
 
@@ -68,6 +88,10 @@ std::optional<loaded_file> load_for(const std::string& path, const type_option& 
 // reason on io.err, when anything fails.
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
                streams& io, const host_io::file_start* as_read = nullptr);
+
+// For the commands that write into their file: false, with a word on
+// io.err, for "-", which names no file that could be changed.
+bool names_a_file(const std::string& path, const char* command, streams& io);
 
 // "xwfile: " and the text on io.err.
 void complain(streams& io, const std::string& text);

@@ -7,7 +7,9 @@
 #include <iostream>
 
 #include "host_io/host_io.h"
+#include "pilot_file/layout.h"
 #include "text/printable.h"
+#include "xwfile/changes.h"
 #include "xwfile/command.h"
 #include "xwfile/commands_list.h"
 
@@ -20,10 +22,12 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_dump_command());
     list.push_back(make_write_command());
     list.push_back(make_set_command());
+    list.push_back(make_get_command());
     list.push_back(make_revive_command());
     list.push_back(make_diff_command());
     list.push_back(make_check_command());
     list.push_back(make_map_command());
+    list.push_back(make_po_command());
     return list;
 }
 
@@ -32,14 +36,49 @@ void add_type_option(CLI::App& sub, type_option& opt) {
            "--type",
            [&opt](const std::string& v) {
                opt.forced = parse_kind(v);
-               if (!opt.forced) throw CLI::ValidationError("--type", "must be pilot or mission");
+               if (!opt.forced) throw CLI::ValidationError("--type", "must be " + kind_names(", "));
            },
-           "read the files as pilot or mission files, whatever their names")
-        ->type_name("pilot|mission");
+           "read the files as files of that kind, whatever their names")
+        ->type_name(kind_names());
 }
 
 void add_backup_option(CLI::App& sub, backup_option& opt) {
     sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
+}
+
+void add_force_option(CLI::App& sub, force_option& opt) {
+    sub.add_flag("--force", opt.force,
+                 "write into a file that looks like another game's pilot file all the same");
+}
+
+bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io) {
+    if (opt.force || f.kind != file_kind::pilot || f.bytes.empty() ||
+        !pilot::looks_foreign(f.bytes.size(), f.bytes[0]))
+        return false;
+    complain(io, f.path + " does not look like an X-Wing pilot file (" +
+                     std::to_string(f.bytes.size()) + " bytes) and was not written (--force " +
+                     "writes it all the same)");
+    return true;
+}
+
+void add_quiet_option(CLI::App& sub, quiet_option& opt) {
+    sub.add_flag("-q,--quiet", opt.quiet, "print nothing of what was changed");
+}
+
+void report_changes(const loaded_file& before, const std::vector<uint8_t>& after,
+                    const quiet_option& quiet, streams& io) {
+    if (quiet.quiet) return;
+    // The records may hold the change already; the bytes as read do not.
+    loaded_file was = view_bytes(before.path, before.kind, before.bytes);
+    loaded_file now = view_bytes(before.path, before.kind, after);
+    io.out << field_changes(was, now, "the file as it was", "the file as it is");
+}
+
+bool names_a_file(const std::string& path, const char* command, streams& io) {
+    if (path != "-") return true;
+    complain(io, std::string(command) +
+                     " writes into a file, and - names none here (a file named - is ./-)");
+    return false;
 }
 
 void complain(streams& io, const std::string& text) {
@@ -51,8 +90,15 @@ void complain(streams& io, const std::string& text) {
 std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
                                     bool to_change) {
     std::string why;
-    auto f =
-        load_file(path, type.forced, why, to_change ? host_io::hold::locked : host_io::hold::open);
+    if (path == "-" && io.input_taken) {
+        complain(io, "standard input is read once; name the other files");
+        return std::nullopt;
+    }
+    if (path == "-") io.input_taken = true;
+    // "-" is standard input; a file of that name is "./-".
+    auto f = path == "-" ? load_stream(io.in, path, type.forced, why)
+                         : load_file(path, type.forced, why,
+                                     to_change ? host_io::hold::locked : host_io::hold::open);
     if (!f) complain(io, why);
     return f;
 }

@@ -11,9 +11,11 @@ std::unique_ptr<command> make_show_command();
 std::unique_ptr<command> make_dump_command();
 std::unique_ptr<command> make_write_command();
 std::unique_ptr<command> make_set_command();
+std::unique_ptr<command> make_get_command();
 std::unique_ptr<command> make_revive_command();
 std::unique_ptr<command> make_diff_command();
 std::unique_ptr<command> make_check_command();
 std::unique_ptr<command> make_map_command();
+std::unique_ptr<command> make_po_command();
 
 }  // namespace xwfile

@@ -2,19 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <unordered_map>
 
 #include "text/printable.h"
+#include "xwfile/changes.h"
 #include "xwfile/commands_list.h"
-#include "xwfile/text_form.h"
 
 namespace xwfile {
 
 namespace {
-
-std::string shown(const text_line& l) {
-    return l.meaning.empty() ? l.value : l.value + " (" + l.meaning + ")";
-}
 
 class diff_command : public command {
   public:
@@ -39,26 +34,7 @@ class diff_command : public command {
         std::string out;
         std::string ha = heading(*a), hb = heading(*b);
         if (ha != hb) out += "file: " + ha + " -> " + hb + "\n";
-        std::vector<text_line> la = text_lines(*a, true);
-        std::vector<text_line> lb = text_lines(*b, true);
-        std::unordered_map<std::string, size_t> in_b;
-        for (size_t i = 0; i < lb.size(); ++i) in_b.emplace(lb[i].name, i);
-        std::vector<bool> seen(lb.size(), false);
-        for (const text_line& l : la) {
-            auto it = in_b.find(l.name);
-            if (it == in_b.end()) {
-                out += l.name + ": " + shown(l) + " -> (not in " + text::printable(b_) + ")\n";
-                continue;
-            }
-            seen[it->second] = true;
-            const text_line& r = lb[it->second];
-            if (l.value != r.value) out += l.name + ": " + shown(l) + " -> " + shown(r) + "\n";
-        }
-        for (size_t i = 0; i < lb.size(); ++i) {
-            if (!seen[i])
-                out +=
-                    lb[i].name + ": (not in " + text::printable(a_) + ") -> " + shown(lb[i]) + "\n";
-        }
+        out += field_changes(*a, *b, text::printable(a_), text::printable(b_));
         io.out << out;
         return out.empty() ? exit_ok : exit_different;
     }

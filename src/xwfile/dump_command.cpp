@@ -18,7 +18,7 @@ class dump_command : public command {
         return "the file as JSON: every byte in a named field, a reserved run or the tail";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--compact", compact_, "one line a document instead of one a value");
         add_type_option(sub, type_);
     }

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <set>
 
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "pilot_file/layout.h"
+#include "xwfile/assignment.h"
 
 namespace xwfile {
 
@@ -158,8 +160,94 @@ void record_object(writer& w, const loaded_file& f, const record_ref& r) {
 
 }  // namespace
 
+namespace {
+
+json element_json(const fields::field& fd, const uint8_t* rec, fields::element e) {
+    const uint8_t* at = rec + fields::element_offset(fd, e);
+    switch (fd.type) {
+        case fields::kind::text:
+            return fields::text_of(at, fd.width);
+        case fields::kind::counted_text:
+            return fields::counted_text_of(at, fd.width);
+        case fields::kind::reserved:
+            return fields::hex_of(at, fd.width);
+        case fields::kind::words: {
+            json a = json::array();
+            for (size_t i = 0; i < fd.width / 2; ++i) a.push_back(fields::word_at(at, i));
+            return a;
+        }
+        default:
+            return fields::get(fd, rec, e);
+    }
+}
+
+json field_json(const fields::field& fd, const uint8_t* rec) {
+    if (fd.count == 0 || fd.type == fields::kind::reserved) return element_json(fd, rec, {});
+    auto row = [&](size_t r) {
+        json a = json::array();
+        for (size_t i = 0; i < fd.count; ++i) a.push_back(element_json(fd, rec, {r, i}));
+        return a;
+    };
+    if (fd.rows == 0) return row(0);
+    json a = json::array();
+    for (size_t r = 0; r < fd.rows; ++r) a.push_back(row(r));
+    return a;
+}
+
+// A variable kind's records nest as their names do: "pages[0].events[2]"
+// is the element 2 of the array "events" of the element 0 of "pages".
+json variable_document(const loaded_file& f) {
+    json doc = json::object();
+    for (const record_ref& r : f.records) {
+        json* node = &doc;
+        std::string prefix = r.prefix;
+        if (!prefix.empty() && prefix.back() == '.') prefix.pop_back();
+        if (!prefix.empty()) {
+            auto parts = fields::parse_path(prefix);
+            for (const fields::path_part& p : parts ? *parts : std::vector<fields::path_part>{}) {
+                node = &(*node)[p.name];
+                for (size_t i : p.indexes) {
+                    if (!node->is_array()) *node = json::array();
+                    while (node->size() <= i) node->push_back(json::object());
+                    node = &(*node)[i];
+                }
+            }
+        }
+        const uint8_t* rec = f.record_data(r);
+        for (const fields::field& fd : r.table->fields) {
+            if (fd.name[0] == '\0')
+                *node = field_json(fd, rec);
+            else
+                (*node)[fd.name] = field_json(fd, rec);
+        }
+    }
+    if (f.cut_off()) doc["missing"] = f.missing;
+    doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
+    return doc;
+}
+
+}  // namespace
+
 void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::string* file_name,
                int indent) {
+    if (f.variable) {
+        json doc = json::object();
+        if (file_name != nullptr) doc["file"] = *file_name;
+        doc["kind"] = kind_name(f.kind);
+        doc.update(variable_document(f));
+        std::string text = doc.dump(compact ? -1 : 2, ' ', false, json::error_handler_t::replace);
+        if (!compact && indent > 0) {
+            std::string pad(2 * static_cast<size_t>(indent), ' ');
+            std::string out;
+            for (char c : text) {
+                out += c;
+                if (c == '\n') out += pad;
+            }
+            text = std::move(out);
+        }
+        to << text;
+        return;
+    }
     writer w(to, compact, indent);
     w.open('{');
     if (file_name != nullptr) {
@@ -248,13 +336,48 @@ struct record_reader {
     bool read_element(const fields::field& fd, fields::element e, const json& v, uint8_t* rec,
                       std::string& why) const {
         std::string name = prefix + fields::element_name(fd, e);
+        if (fd.name[0] == '\0' && !name.empty() && name.back() == '.') name.pop_back();
+        if (fd.type == fields::kind::counted_text) {
+            std::string reason;
+            auto bytes = v.is_string()
+                             ? fields::parse_counted_text(v.get<std::string>(), fd.width, &reason)
+                             : std::nullopt;
+            if (!bytes || bytes->size() != fd.width) {
+                why = name + ": " +
+                      (!v.is_string() ? "a text in double quotes is wanted"
+                       : !reason.empty()
+                           ? reason
+                           : "a text of " + std::to_string(fd.width) + " bytes is wanted");
+                return false;
+            }
+            std::memcpy(rec + fd.offset, bytes->data(), fd.width);
+            return true;
+        }
+        if (fd.type == fields::kind::words) {
+            size_t n = fd.width / 2;
+            if (!v.is_array() || v.size() != n) {
+                why = name + ": an array of " + std::to_string(n) + " words is wanted";
+                return false;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (!v[i].is_number_integer() || v[i].get<int64_t>() < -32768 ||
+                    v[i].get<int64_t>() > 65535) {
+                    why = name + "[" + std::to_string(i) + "]: a word, -32768 to 65535, is wanted";
+                    return false;
+                }
+                auto u = static_cast<uint16_t>(v[i].get<int64_t>());
+                rec[fd.offset + 2 * i] = static_cast<uint8_t>(u);
+                rec[fd.offset + 2 * i + 1] = static_cast<uint8_t>(u >> 8);
+            }
+            return true;
+        }
         if (fd.type == fields::kind::text) {
             if (!v.is_string()) {
                 why = name + ": a text in double quotes is wanted";
                 return false;
             }
             std::string reason;
-            auto bytes = fields::parse_text(v.get<std::string>(), fd.width, &reason);
+            auto bytes = text_bytes(v.get<std::string>(), fd.width, true, reason);
             if (!bytes) {
                 why = name + ": " + reason;
                 return false;
@@ -262,13 +385,23 @@ struct record_reader {
             std::memcpy(rec + fields::element_offset(fd, e), bytes->data(), fd.width);
             return true;
         }
-        if (!v.is_number_integer()) {
-            why = name + ": a whole number is wanted";
-            return false;
-        }
         int64_t value = 0;
         std::string given;  // the number as the document has it
-        if (v.is_number_unsigned()) {
+        if (v.is_string()) {
+            // A value by its name, as set takes it.
+            std::string reason;
+            auto named = value_by_name(fd, v.get<std::string>(), reason);
+            if (!named) {
+                why = name + ": " + reason;
+                return false;
+            }
+            value = *named;
+            given = std::to_string(value);
+        } else if (!v.is_number_integer()) {
+            why = name + ": a whole number is wanted" +
+                  std::string(fd.values.empty() ? "" : ", or a name of one of its values");
+            return false;
+        } else if (v.is_number_unsigned()) {
             uint64_t u = v.get<uint64_t>();
             value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
             given = std::to_string(u);
@@ -320,6 +453,74 @@ struct record_reader {
         return true;
     }
 };
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> record_from_json(const fields::table& pattern, const json& o,
+                                                     const std::string& prefix, std::string& why,
+                                                     const std::vector<std::string>& other_keys) {
+    if (!o.is_object()) {
+        why = prefix.substr(0, prefix.size() - (prefix.empty() ? 0 : 1)) +
+              ": a JSON object is wanted";
+        return std::nullopt;
+    }
+    // The sizes of the variable fields, from their values.
+    std::vector<size_t> sizes;
+    for (const fields::field& fd : pattern.fields) {
+        if (!fields::is_variable(fd)) continue;
+        auto it = o.find(fd.name);
+        size_t n = 0;
+        if (it != o.end()) {
+            if (fd.type == fields::kind::counted_text && it->is_string()) {
+                auto b = fields::parse_counted_text(it->get<std::string>(), SIZE_MAX);
+                n = b ? b->size() : 0;
+            } else if (fd.type == fields::kind::reserved && it->is_string()) {
+                n = it->get<std::string>().size() / 2;
+            } else if (it->is_array()) {
+                n = it->size();
+            }
+        }
+        sizes.push_back(n);
+    }
+    fields::sized_table t = fields::sized(pattern, sizes);
+    std::vector<uint8_t> rec(t.t.record_size);
+    // What sizes a variable field is written from its size, whatever was given.
+    json given = o;
+    size_t next = 0;
+    for (const fields::field& fd : t.fields) {
+        if (!fields::is_variable(fd)) continue;
+        size_t n = sizes[next++];
+        if (fd.sized_by[0] == '\0') continue;
+        auto& slot = given[fd.sized_by];
+        if (slot.is_number_integer() && slot.get<int64_t>() != static_cast<int64_t>(n) &&
+            std::any_of(t.fields.begin(), t.fields.end(), [&](const fields::field& other) {
+                return &other < &fd && other.sized_by != nullptr &&
+                       std::strcmp(other.sized_by, fd.sized_by) == 0;
+            })) {
+            why = prefix + fd.name + ": " + std::to_string(n) +
+                  " bytes, but the text it goes with " + std::to_string(slot.get<int64_t>()) +
+                  "; both take " + fd.sized_by;
+            return std::nullopt;
+        }
+        slot = n;
+    }
+    record_reader reader{t.t, prefix};
+    bool whole = false;
+    size_t end = 0;
+    if (!reader.read(given, rec.data(), whole, end, why, other_keys)) return std::nullopt;
+    if (!whole) {
+        for (const fields::field& fd : t.fields) {
+            if (!given.contains(fd.name)) {
+                why = prefix + fd.name + " is missing";
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+    return rec;
+}
+
+namespace {
 
 std::optional<std::vector<uint8_t>> tail_of(const json& doc, std::string& why) {
     auto it = doc.find("tail");
@@ -444,7 +645,117 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
     return m;
 }
 
+// Where the parser is in the document, to name a key given twice.
+class key_tracker {
+  public:
+    struct twice {
+        std::string where;
+    };
+    bool event(json::parse_event_t e, const json& parsed) {
+        using ev = json::parse_event_t;
+        switch (e) {
+            case ev::object_start:
+                frames_.push_back({false, 0, {}, {}});
+                break;
+            case ev::array_start:
+                frames_.push_back({true, 0, {}, {}});
+                break;
+            case ev::key: {
+                frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second) throw twice{path()};
+                break;
+            }
+            case ev::object_end:
+            case ev::array_end:
+                frames_.pop_back();
+                done_element();
+                break;
+            case ev::value:
+                done_element();
+                break;
+        }
+        return true;
+    }
+
+  private:
+    struct frame {
+        bool array;
+        size_t count;  // elements of an array read so far
+        std::string key;
+        std::set<std::string> keys;
+    };
+    void done_element() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+    }
+    std::string path() const {
+        std::string p;
+        for (const frame& f : frames_) {
+            if (f.array) {
+                p += "[" + std::to_string(f.count) + "]";
+            } else {
+                if (!p.empty()) p += '.';
+                p += f.key;
+            }
+        }
+        return p;
+    }
+    std::vector<frame> frames_;
+};
+
+// Line and column of a byte of the text, both from 1.
+std::string place_of(const std::string& text, size_t byte) {
+    size_t at = std::min(byte, text.size());
+    size_t line = 1, line_start = 0;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') ++line, line_start = i + 1;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
+}
+
 }  // namespace
+
+std::optional<json> parse_document(const std::string& text, std::string& why) {
+    key_tracker keys;
+    // The depth is checked as the parser goes, before a deep tree is built:
+    // one that deep would be taken apart by recursion.
+    struct too_deep {};
+    try {
+        return json::parse(text, [&keys](int depth, json::parse_event_t e, json& parsed) {
+            if (depth >= max_document_depth &&
+                (e == json::parse_event_t::object_start || e == json::parse_event_t::array_start))
+                throw too_deep{};
+            return keys.event(e, parsed);
+        });
+    } catch (const too_deep&) {
+        why = "not JSON that a dump makes: arrays and objects nest more than " +
+              std::to_string(max_document_depth) + " deep";
+    } catch (const key_tracker::twice& t) {
+        why = "\"" + t.where + "\" is given twice; a key stands once in an object";
+    } catch (const json::parse_error& e) {
+        // The library counts the byte it stopped at from 1.
+        size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        std::string what = e.what();
+        std::string cause;
+        if (at >= text.size() ||
+            (what.find("end of input") != std::string::npos && text[at] != '\0')) {
+            cause = "the document ends before it is complete";
+            at = std::min(at, text.size());
+        } else if (what.find("UTF-8") != std::string::npos) {
+            cause = "a text here is not UTF-8";
+        } else if (what.find("control character") != std::string::npos) {
+            cause = "a control character stands in a text; it is written \\u00NN";
+        } else {
+            unsigned char c = static_cast<unsigned char>(text[at]);
+            std::string shown = c >= 0x20 && c < 0x7F
+                                    ? std::string("'") + static_cast<char>(c) + "'"
+                                    : "a byte " + std::to_string(c);
+            cause = "this is not JSON: " + shown + " was not expected here";
+        }
+        why = place_of(text, at) + ": " + cause;
+    }
+    return std::nullopt;
+}
 
 std::optional<made_file> file_from_json(const json& doc, std::string& why) {
     if (!doc.is_object()) {
@@ -452,9 +763,18 @@ std::optional<made_file> file_from_json(const json& doc, std::string& why) {
         if (doc.is_array()) why += " (a dump of several files holds one for each, in an array)";
         return std::nullopt;
     }
+    for (const variable_kind* v : variable_kinds()) {
+        auto k = doc.find("kind");
+        if (k == doc.end() || *k != kind_name(v->kind)) continue;
+        auto bytes = v->from_json(doc, why);
+        if (!bytes) return std::nullopt;
+        return made_file{v->kind, std::move(*bytes)};
+    }
     if (doc.contains("layout")) return pilot_from_json(doc, why);
     if (doc.contains("header")) return mission_from_json(doc, why);
-    why = "neither a pilot (it has a \"layout\") nor a mission (it has a \"header\")";
+    why =
+        "neither a pilot (it has a \"layout\"), a mission (it has a \"header\") nor a file "
+        "whose \"kind\" is told";
     return std::nullopt;
 }
 
@@ -475,27 +795,6 @@ bool read_document_text(std::istream& in, std::string& text, std::string& why) {
         return false;
     }
     return true;
-}
-
-std::optional<json> parse_document(const std::string& text, std::string& why) {
-    // The depth is checked as the parser goes, before a deep tree is built:
-    // a tree that deep would be taken apart by recursion.
-    struct too_deep {};
-    json::parser_callback_t depth_check = [](int depth, json::parse_event_t event, json&) {
-        if (depth >= max_document_depth && (event == json::parse_event_t::object_start ||
-                                            event == json::parse_event_t::array_start))
-            throw too_deep{};
-        return true;
-    };
-    try {
-        return json::parse(text, depth_check);
-    } catch (const too_deep&) {
-        why = "not JSON that a dump makes: arrays and objects nest more than " +
-              std::to_string(max_document_depth) + " deep";
-    } catch (const json::exception& e) {
-        why = std::string("not JSON: ") + e.what();
-    }
-    return std::nullopt;
 }
 
 }  // namespace xwfile

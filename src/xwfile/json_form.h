@@ -28,6 +28,12 @@ using json = nlohmann::ordered_json;
 void dump_json(const loaded_file& f, std::ostream& to, bool compact = false,
                const std::string* file_name = nullptr, int indent = 0);
 
+// A document as write takes it: JSON in which no object gives a key twice
+// and arrays and objects nest no deeper than max_document_depth. Nothing,
+// with the reason in plain words in `why` ("line 3, column 5: ..."), when it
+// is not.
+std::optional<json> parse_document(const std::string& text, std::string& why);
+
 // The file bytes a document stands for, and the kind of file it is; nothing,
 // with the reason (naming the field) in `why`, when the document does not
 // describe a file.
@@ -48,8 +54,13 @@ inline constexpr int max_document_depth = 32;
 // False, with the reason in `why`, when there is more or it cannot be read.
 bool read_document_text(std::istream& in, std::string& text, std::string& why);
 
-// Parses a document within the depth limit; nothing, with the reason in
-// `why`, when it is no JSON or nests deeper.
-std::optional<json> parse_document(const std::string& text, std::string& why);
+// One record's bytes from its JSON object, as dump wrote it, for a variable
+// kind's from_json: the variable fields take their sizes from their values,
+// and the fields that size them (sized_by) are written from those sizes.
+// Nothing, with the reason naming the field, when a field is missing or
+// wrong; `other_keys` are members that belong to other records.
+std::optional<std::vector<uint8_t>> record_from_json(
+    const fields::table& pattern, const json& o, const std::string& prefix, std::string& why,
+    const std::vector<std::string>& other_keys = {});
 
 }  // namespace xwfile

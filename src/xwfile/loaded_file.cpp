@@ -5,22 +5,54 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <istream>
+#include <iterator>
 
 #include "host_io/host_io.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
+#include "xwfile/briefing_kind.h"
 
 namespace xwfile {
 
+namespace {
+
+const std::pair<file_kind, const char*> kind_words[] = {
+    {file_kind::pilot, "pilot"},
+    {file_kind::mission, "mission"},
+    {file_kind::briefing, "briefing"},
+};
+
+}  // namespace
+
 const char* kind_name(file_kind k) {
-    return k == file_kind::pilot ? "pilot" : "mission";
+    for (auto& [kind, word] : kind_words)
+        if (kind == k) return word;
+    return "?";
 }
 
 std::optional<file_kind> parse_kind(std::string_view text) {
-    if (text == "pilot") return file_kind::pilot;
-    if (text == "mission") return file_kind::mission;
+    for (auto& [kind, word] : kind_words)
+        if (text == word) return kind;
     return std::nullopt;
+}
+
+std::string kind_names(const char* between) {
+    std::string s;
+    for (auto& [kind, word] : kind_words) s += (s.empty() ? "" : between) + std::string(word);
+    return s;
+}
+
+const std::vector<const variable_kind*>& variable_kinds() {
+    static const std::vector<const variable_kind*> list = {&briefing_kind};
+    return list;
+}
+
+const variable_kind* variable_kind_of(file_kind k) {
+    for (const variable_kind* v : variable_kinds())
+        if (v->kind == k) return v;
+    return nullptr;
 }
 
 pilot::PILOT loaded_file::pilot_image() const {
@@ -97,6 +129,8 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     std::string name = lower(path);
     if (ends_with(name, ".plt")) return file_kind::pilot;
     if (ends_with(name, ".xwi")) return file_kind::mission;
+    for (const variable_kind* v : variable_kinds())
+        if (ends_with(name, v->extension)) return v->kind;
     if (looks_like_mission(bytes)) return file_kind::mission;
     if (looks_like_pilot(bytes)) return file_kind::pilot;
     if (bytes.empty())
@@ -111,7 +145,7 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     else
         why = "its first byte is " + std::to_string(bytes[0]) +
               ", neither a pilot's (0) nor a mission's (2)";
-    why += "; name it .plt or .xwi, or give --type pilot or --type mission";
+    why += "; name it .plt, .xwi or .brf, or give --type " + kind_names();
     return std::nullopt;
 }
 
@@ -121,6 +155,12 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
     f.kind = kind;
     f.bytes = std::move(bytes);
     size_t size = f.bytes.size();
+    if (const variable_kind* v = variable_kind_of(kind)) {
+        f.variable = v;
+        f.storage = f.bytes;
+        v->view(f);
+        return f;
+    }
     if (kind == file_kind::pilot) {
         f.layout = pilot::layout_of(size);
         pilot::PILOT p = pilot::load_record(f.bytes.data(), size, f.layout);
@@ -217,7 +257,7 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot or mission file: " + reason;
+            why = path + ": not a pilot, mission or briefing file: " + reason;
             return std::nullopt;
         }
     }
@@ -227,7 +267,46 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
     return f;
 }
 
+std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
+                                       std::optional<file_kind> forced, std::string& why) {
+    // Read in pieces up to one byte beyond the limit: /dev/zero ends too.
+    std::vector<uint8_t> bytes;
+    char buf[1 << 16];
+    while (in && bytes.size() <= max_file_size) {
+        in.read(buf, sizeof buf);
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+    }
+    if (in.bad()) {
+        why = shown_name(name) + ": could not be read";
+        return std::nullopt;
+    }
+    if (bytes.size() > max_file_size) {
+        why = shown_name(name) + ": more than " + size_text(max_file_size) +
+              ", more than any pilot or mission file; xwfile reads files of up to that size";
+        return std::nullopt;
+    }
+    std::optional<file_kind> kind = forced;
+    if (!kind) {
+        std::string reason;
+        // A stream has no name to tell its kind: only its bytes do.
+        kind = detect_kind("", bytes, reason);
+        if (!kind) {
+            std::string hint = "; name it .plt, .xwi or .brf, or give";
+            size_t at = reason.find(hint);
+            if (at != std::string::npos) reason.replace(at, hint.size(), "; give");
+            why = shown_name(name) + ": not a pilot, mission or briefing file: " + reason;
+            return std::nullopt;
+        }
+    }
+    return view_bytes(name, *kind, std::move(bytes));
+}
+
+std::string shown_name(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
 std::vector<uint8_t> rebuild(const loaded_file& f) {
+    if (f.variable) return f.storage;
     std::vector<uint8_t> out;
     if (f.kind == file_kind::pilot) {
         pilot::stored_record h = pilot::store_record(f.pilot_image(), f.layout);
@@ -240,6 +319,7 @@ std::vector<uint8_t> rebuild(const loaded_file& f) {
 }
 
 std::string heading(const loaded_file& f) {
+    if (f.variable) return f.variable->heading(f);
     std::string s = kind_name(f.kind);
     if (f.kind == file_kind::pilot) {
         switch (f.layout) {

@@ -1,11 +1,23 @@
 #pragma once
-// A pilot or mission file as every xwfile command sees it: its kind, its
-// bytes, and its records in file order, each with the field table that names
-// its bytes. Commands read fields through the records (record_data and the
-// table), never at offsets of their own.
+// A pilot, mission or briefing file as every xwfile command sees it: its
+// kind, its bytes, and its records in file order, each with the field table
+// that names its bytes. Commands read fields through the records
+// (record_data and the table), never at offsets of their own.
+//
+// A kind of variable layout (a briefing; an LFD container) plugs in with a
+// variable_kind: a file_kind of its own, one line in the list of
+// variable_kinds() in loaded_file.cpp, and a view that lays its records
+// over `storage` (the file's current bytes, tail included), each with a
+// table made by fields::sized() and kept in `tables`. show, dump, diff and
+// set then work on it through the records; its assign recomputes what
+// follows from a changed size (the whole file is laid out again after it),
+// and its from_json makes the file from what dump wrote.
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +28,12 @@
 
 namespace xwfile {
 
-enum class file_kind { pilot, mission };
+enum class file_kind { pilot, mission, briefing };
 
-const char* kind_name(file_kind k);  // "pilot", "mission"
+const char* kind_name(file_kind k);  // "pilot", "mission", "briefing"
 std::optional<file_kind> parse_kind(std::string_view text);
+// The kinds as --type takes them: "pilot|mission|briefing".
+std::string kind_names(const char* between = "|");
 
 // One record of a file: the pilot record, the mission header, one vehicle
 // or one object.
@@ -32,6 +46,39 @@ struct record_ref {
     bool whole() const { return present == table->record_size; }
 };
 
+struct loaded_file;
+
+// How xwfile reads a kind of file whose records are not at fixed places.
+struct variable_kind {
+    file_kind kind;
+    const char* extension;  // ".brf": a name ending so, in any case, is of the kind
+    // Lays the records over f.storage: records (their tables in f.tables),
+    // tail_offset, and missing for a cut-off file.
+    void (*view)(loaded_file& f);
+    // The heading: "briefing, 3 icons, 2 pages, 1234 bytes".
+    std::string (*heading)(const loaded_file& f);
+    // What a value means where the file must be looked at to tell (an
+    // event's string); empty when the table's meaning is the one.
+    std::string (*meaning)(const loaded_file& f, const record_ref& r, const fields::field& fd,
+                           fields::element e);
+    // A change that set cannot make in place: a variable field, or one
+    // whose value follows from others. `value` is as typed, but for a
+    // counted text its bytes. The file's new bytes, or nothing with the
+    // reason in `why`. Nothing and an empty `why`: a fixed field, changed
+    // in place as in any file.
+    std::optional<std::vector<uint8_t>> (*assign)(const loaded_file& f, size_t record,
+                                                  const fields::field& fd, fields::element e,
+                                                  const std::string& value, std::string& why);
+    // The file a dump stands for; nothing, with the reason in `why`. A dump
+    // of a variable kind says its kind first: {"kind": "briefing", ...}.
+    std::optional<std::vector<uint8_t>> (*from_json)(const nlohmann::ordered_json& doc,
+                                                     std::string& why);
+};
+
+// The variable kinds, and the one of a file kind (nullptr: a fixed layout).
+const std::vector<const variable_kind*>& variable_kinds();
+const variable_kind* variable_kind_of(file_kind k);
+
 struct loaded_file {
     std::string path;
     file_kind kind = file_kind::pilot;
@@ -42,6 +89,10 @@ struct loaded_file {
     std::vector<uint8_t> storage;
     pilot::file_layout layout = pilot::file_layout::dos;  // pilots only
     std::vector<record_ref> records;
+    // The tables of records laid out by a variable kind (shared by copies).
+    std::vector<std::shared_ptr<const fields::sized_table>> tables;
+    const variable_kind* variable = nullptr;
+    std::shared_ptr<const void> kind_data;  // what the variable kind's view keeps of the file
     // Where the bytes after the records begin in the file; in a cut-off
     // file, where its last whole field ends.
     size_t tail_offset = 0;
@@ -53,8 +104,12 @@ struct loaded_file {
     bool cut_off() const { return !missing.empty(); }
     const uint8_t* record_data(const record_ref& r) const { return storage.data() + r.start; }
     uint8_t* record_data(const record_ref& r) { return storage.data() + r.start; }
-    size_t tail_size() const { return bytes.size() > tail_offset ? bytes.size() - tail_offset : 0; }
-    const uint8_t* tail() const { return bytes.data() + tail_offset; }
+    // A variable kind's storage is the file as it is now, tail included.
+    const std::vector<uint8_t>& current() const { return variable ? storage : bytes; }
+    size_t tail_size() const {
+        return current().size() > tail_offset ? current().size() - tail_offset : 0;
+    }
+    const uint8_t* tail() const { return current().data() + tail_offset; }
     // The pilot image (pilot files only).
     pilot::PILOT pilot_image() const;
     // The mission's record counts (missions only; 0 when the header is cut off before them).
@@ -72,7 +127,7 @@ size_t whole_fields_end(const record_ref& r);
 // the Windows layout may be a byte shorter than in the record.
 size_t file_width(const loaded_file& f, const fields::field& fd);
 
-// The kind of a file: by its name (.plt, .xwi in any case), else by its
+// The kind of a file: by its name (.plt, .xwi, .brf in any case), else by its
 // bytes. Nothing, with the reason in `why`, when neither tells.
 std::optional<file_kind> detect_kind(const std::string& path, const std::vector<uint8_t>& bytes,
                                      std::string& why);
@@ -93,6 +148,15 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
 
 // A size in words: "1,320 bytes", "100 GB (107,374,182,400 bytes)".
 std::string size_text(uint64_t bytes);
+
+// The same for a file read from a stream (standard input, named "-" on the
+// command line): its kind by its bytes, or `forced`; `name` names it in
+// messages and in the record.
+std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
+                                       std::optional<file_kind> forced, std::string& why);
+
+// The name of a file as messages give it: "standard input" for "-".
+std::string shown_name(const std::string& path);
 
 // The file's new contents after its records' bytes (storage) were changed:
 // the records in the file's own layout, then the tail as it was. Gives the

@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "host_io/host_io.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
+#include "mission_file/mission_values.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/map.h"
 #include "xwfile/map_svg.h"
@@ -35,24 +37,25 @@ std::string text_field(const uint8_t* rec, const field& f) {
     return std::string(p, n);
 }
 
-struct object_kind_range {
-    int first, last;
-    map_object_kind kind;
-    const char* name;
-};
-
-// The object types, as the editor's guide groups them.
-constexpr object_kind_range object_kinds[] = {
-    {18, 21, map_object_kind::mine, "mines"},
-    {22, 22, map_object_kind::satellite, "communications satellite"},
-    {23, 23, map_object_kind::buoy, "navigation buoy"},
-    {24, 24, map_object_kind::probe, "space probe"},
-    {25, 25, map_object_kind::planet, "blue planet"},
-    {26, 33, map_object_kind::other, "object"},
-    {34, 48, map_object_kind::planet, "planet"},
-    {49, 49, map_object_kind::planet, "Death Star"},
-    {58, 69, map_object_kind::platform, "training platform"},
-};
+// The marker of an object, by the group of its type in the mission table.
+map_object_kind kind_of(mission::type_group g) {
+    switch (g) {
+        case mission::type_group::mine:
+            return map_object_kind::mine;
+        case mission::type_group::satellite:
+            return map_object_kind::satellite;
+        case mission::type_group::buoy:
+            return map_object_kind::buoy;
+        case mission::type_group::probe:
+            return map_object_kind::probe;
+        case mission::type_group::backdrop:
+            return map_object_kind::planet;
+        case mission::type_group::platform:
+            return map_object_kind::platform;
+        default:
+            return map_object_kind::other;
+    }
+}
 
 }  // namespace
 
@@ -82,7 +85,9 @@ map_input map_input_of(const loaded_file& f) {
     static const size_t hyperspace = point_index(px, "hyperspace");
 
     map_input in;
-    in.title = f.path;
+    // The file's own name: where it was read from is no part of the picture.
+    in.title = f.path == "-" ? std::string("standard input")
+                             : std::filesystem::path(f.path).filename().string();
     int groups = 0, objects = 0;
     for (const record_ref& r : f.records) {
         // A record the file holds only in part is left off the map.
@@ -93,7 +98,7 @@ map_input map_input_of(const loaded_file& f) {
             g.number = ++groups;
             g.name = text_field(rec, name);
             int t = static_cast<int>(fields::get(type, rec));
-            g.craft = fields::meaning(type, t);
+            g.craft = fields::meaning_in(type, rec, t);
             if (g.craft.empty()) g.craft = "type " + std::to_string(t);
             g.count = static_cast<int>(fields::get(count, rec));
             g.iff = static_cast<int>(fields::get(iff, rec));
@@ -109,6 +114,9 @@ map_input map_input_of(const loaded_file& f) {
                 g.starts[i] = point(starts[i]);
                 g.waypoints[i] = point(waypoints[i]);
             }
+            // The game starts a group at start 1 whether it is enabled or not,
+            // and picks start 2 or 3 at random where they are.
+            g.starts[0].enabled = true;
             g.hyperspace = point(hyperspace);
             in.groups.push_back(std::move(g));
         } else if (r.table == &o) {
@@ -116,13 +124,9 @@ map_input map_input_of(const loaded_file& f) {
             m.number = ++objects;
             m.name = text_field(rec, o_name);
             int t = static_cast<int>(fields::get(o_type, rec));
-            m.kind_name = "object type " + std::to_string(t);
-            for (const object_kind_range& k : object_kinds) {
-                if (t >= k.first && t <= k.last) {
-                    m.kind = k.kind;
-                    m.kind_name = k.name;
-                }
-            }
+            const char* type_name = mission::type_name(t);
+            m.kind_name = type_name ? type_name : "object type " + std::to_string(t);
+            m.kind = kind_of(mission::group_of(t));
             m.count = static_cast<int>(fields::get(o_count, rec));
             m.x = static_cast<int>(fields::get(ox, rec));
             m.y = static_cast<int>(fields::get(oy, rec));

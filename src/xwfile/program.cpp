@@ -14,6 +14,27 @@ namespace {
 
 constexpr const char* version_text = "xwfile 1.0.0";
 
+// CLI11's messages in the words of the rest of the program.
+std::string plain_words(const CLI::ParseError& e) {
+    std::string what = e.what();
+    const std::string missing = " required ";
+    size_t at = what.find(missing);
+    // "--type: 1 required pilot|mission missing"
+    if (at != std::string::npos && what.rfind(" missing") == what.size() - 8 &&
+        what.compare(0, 1, "-") == 0) {
+        size_t colon = what.find(':');
+        std::string wanted =
+            what.substr(at + missing.size(), what.size() - 8 - at - missing.size());
+        return what.substr(0, colon) + " needs a value (" + wanted + ")";
+    }
+    const std::string extra = "The following argument";
+    if (what.rfind(extra, 0) == 0) {
+        size_t colon = what.find(": ");
+        return "more arguments than the command takes: " + what.substr(colon + 2);
+    }
+    return what;
+}
+
 }  // namespace
 
 int run(std::vector<std::string> args, streams& io) {
@@ -31,22 +52,70 @@ int run(std::vector<std::string> args, streams& io) {
         c->setup(*sub);
         subs.emplace_back(sub, c.get());
     }
-    if (args.empty() || (!args[0].empty() && args[0][0] != '-')) {
-        bool known = false;
-        std::string names;
-        for (auto& [sub, c] : subs) {
-            known = known || (!args.empty() && args[0] == c->name());
-            names += names.empty() ? c->name() : std::string(", ") + c->name();
+    const char* const try_help =
+        "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+    std::string names;
+    for (auto& [sub, c] : subs) names += names.empty() ? c->name() : std::string(", ") + c->name();
+    // The options as a user types them, before "--": --version anywhere
+    // gives the version, and an option the command does not know is named.
+    CLI::App* current = &app;
+    std::string command_word;
+    bool help = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") break;
+        if (a == "--version") {
+            io.out << version_text << "\n";
+            return exit_ok;
         }
-        if (!known) {
-            if (args.empty())
-                io.err << "xwfile: a command is wanted: " << names << "\n";
-            else
-                io.err << "xwfile: no command named " << text::printable(args[0])
-                       << "; the commands are " << names << "\n";
-            io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+        if (a == "--help" || a == "-h" || a == "--help-all") {
+            help = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-') {
+            if (current != &app) {
+                // A command of commands ("po export") takes the options of the inner one.
+                for (CLI::App* inner : current->get_subcommands([](CLI::App*) { return true; })) {
+                    if (inner->get_name() != a) continue;
+                    current = inner;
+                    command_word += " " + a;
+                    break;
+                }
+                continue;
+            }
+            CLI::App* sub = nullptr;
+            for (auto& [s, c] : subs) {
+                if (a == c->name()) sub = s;
+            }
+            if (sub == nullptr) {
+                if (help) break;  // "xwfile --help frob": the help says what there is
+                io.err << "xwfile: no command named " << text::printable(a) << "; the commands are "
+                       << names << "\n"
+                       << try_help;
+                return exit_trouble;
+            }
+            current = sub;
+            command_word = a;
+            continue;
+        }
+        std::string name = a.substr(0, a.find('='));
+        // Single-letter options may be run together ("-qo"): the first names them.
+        if (name.size() > 2 && name[1] != '-') name = name.substr(0, 2);
+        const CLI::Option* opt = current->get_option_no_throw(name);
+        if (opt == nullptr) {
+            io.err << "xwfile: unknown option " << text::printable(name)
+                   << (command_word.empty() ? std::string() : " for " + command_word) << "\n"
+                   << try_help;
             return exit_trouble;
         }
+        // The value of an option that takes one is no option, whatever it looks like.
+        if (opt->get_type_size_max() > 0 && a.find('=') == std::string::npos &&
+            name.size() == a.size())
+            ++i;
+    }
+    if (current == &app && !help) {
+        io.err << "xwfile: a command is wanted: " << names << "\n" << try_help;
+        return exit_trouble;
     }
     // CLI11 takes the arguments without the program's name, last first.
     std::reverse(args.begin(), args.end());
@@ -73,8 +142,7 @@ int run(std::vector<std::string> args, streams& io) {
             io.out << app.help();
             return exit_ok;
         }
-        io.err << "xwfile: " << text::printable(e.what()) << "\n";
-        io.err << "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
+        io.err << "xwfile: " << text::printable(plain_words(e)) << "\n" << try_help;
         return exit_trouble;
     }
     for (auto& [sub, c] : subs) {

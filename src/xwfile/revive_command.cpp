@@ -21,8 +21,11 @@ class revive_command : public command {
         sub.add_option("FILE", file_, "the pilot file")->required();
         add_type_option(sub, type_);
         add_backup_option(sub, backup_);
+        add_force_option(sub, force_);
+        add_quiet_option(sub, quiet_);
     }
     int run(streams& io) override {
+        if (!names_a_file(file_, "revive", io)) return exit_trouble;
         auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         if (f->kind != file_kind::pilot) {
@@ -34,9 +37,15 @@ class revive_command : public command {
                              "); only a whole file is changed, and this one was not");
             return exit_trouble;
         }
+        if (refuse_foreign(*f, force_, io)) return exit_trouble;
         pilot::PILOT p = f->pilot_image();
         pilot::revive_changes ch = pilot::revive(p);
-        // The lines of the editor's summary window, in its order.
+        std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
+        std::vector<uint8_t> contents = rebuild(*f);
+        if (contents != f->bytes && !save_file(file_, contents, !backup_.no_backup, io, &f->source))
+            return exit_trouble;
+        if (quiet_.quiet) return exit_ok;
+        // The lines of the editor's summary window, in its order, then the fields.
         if (ch.old_duty_status == 1)
             io.out << "Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n";
         else if (ch.old_duty_status == 2)
@@ -49,17 +58,16 @@ class revive_command : public command {
         }
         if (ch.craft_lost != 0)
             io.out << "You have lost " << ch.craft_lost << " spacecraft, now you've lost NONE.\n";
-        std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
-        std::vector<uint8_t> contents = rebuild(*f);
-        if (contents == f->bytes) return exit_ok;
-        return save_file(file_, contents, !backup_.no_backup, io, &f->source) ? exit_ok
-                                                                              : exit_trouble;
+        report_changes(*f, contents, quiet_, io);
+        return exit_ok;
     }
 
   private:
     std::string file_;
     type_option type_;
     backup_option backup_;
+    force_option force_;
+    quiet_option quiet_;
 };
 
 }  // namespace

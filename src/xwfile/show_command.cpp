@@ -18,7 +18,7 @@ class show_command : public command {
         return "every named field of each file as text, one a line";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("FILE", files_, "pilot or mission files")->required();
+        sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         add_type_option(sub, type_);
     }
     int run(streams& io) override {

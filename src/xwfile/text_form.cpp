@@ -35,12 +35,24 @@ void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
     const uint8_t* at = rec + fields::element_offset(fd, e);
     switch (fd.type) {
         case fields::kind::text:
+            // A quote inside gets a backslash, so that set reads the line back.
             out += '"';
-            out += fields::text_of(at, fd.width);
+            for (char c : fields::text_of(at, fd.width)) {
+                if (c == '"') out += '\\';
+                out += c;
+            }
             out += '"';
             return;
         case fields::kind::reserved:
             append_hex(out, at, file_width(f, fd));
+            return;
+        case fields::kind::counted_text:
+            out += '"';
+            out += fields::counted_text_of(at, fd.width);
+            out += '"';
+            return;
+        case fields::kind::words:
+            out += fields::words_of(at, fd.width);
             return;
         default:
             break;
@@ -115,15 +127,63 @@ void append_index(std::string& t, size_t i) {
     t += ']';
 }
 
+// The record a reference names: "flight group 3, \"Sentinel\"", counted from
+// 1 as brenok counts them, with its name as show prints texts.
+class reference_names {
+  public:
+    explicit reference_names(const loaded_file& f) : f_(f) {}
+    void append(std::string& t, const fields::reference& ref, int64_t index) {
+        t += ref.what;
+        t += ' ';
+        append_decimal(t, index + 1);
+        const record_ref* r = find(ref, index);
+        if (r == nullptr) {
+            t += ": not in the file";
+            return;
+        }
+        const fields::field* name = fields::find(*r->table, "name");
+        if (name == nullptr || name->type != fields::kind::text) return;
+        t += ", \"";
+        t += fields::text_of(f_.record_data(*r) + name->offset, name->width);
+        t += '"';
+    }
+
+  private:
+    const record_ref* find(const fields::reference& ref, int64_t index) {
+        if (first_ == npos) {
+            std::string start = std::string(ref.records) + "[";
+            for (size_t i = 0; i < f_.records.size(); ++i) {
+                if (f_.records[i].prefix.starts_with(start)) {
+                    first_ = i;
+                    break;
+                }
+            }
+            if (first_ == npos) return nullptr;
+        }
+        // The records of an array lie one after the other, from index 0.
+        size_t at = first_ + static_cast<size_t>(index);
+        if (index < 0 || at >= f_.records.size()) return nullptr;
+        std::string want = std::string(ref.records) + "[" + std::to_string(index) + "].";
+        return f_.records[at].prefix == want ? &f_.records[at] : nullptr;
+    }
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    const loaded_file& f_;
+    size_t first_ = npos;
+};
+
 }  // namespace
 
 void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
     line_builder b(sink);
+    reference_names refs(f);
     for (const record_ref& r : f.records) {
         const uint8_t* rec = f.record_data(r);
         size_t whole_end = whole_fields_end(r);
         for (const fields::field& fd : r.table->fields) {
-            if (fd.offset >= whole_end) break;
+            if (fd.offset + fields::byte_size(fd) > whole_end) break;
+            // A list of no words (a page whose words all make events) is
+            // shown only with all, as a run of zeros is.
+            if (fd.type == fields::kind::words && fd.width == 0 && !all) continue;
             if (fd.type == fields::kind::reserved) {
                 if (!all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
                 b.begin();
@@ -133,12 +193,13 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
                 append_value(b.text(), f, rec, fd, {});
                 b.end_value();
                 b.begin_meaning();
-                b.text() += "reserved";
+                b.text() += fd.note != nullptr ? fd.note : "reserved";
                 b.finish();
                 continue;
             }
             bool number = fields::is_number(fd);
-            bool has_meanings = !fd.values.empty() || fd.describe != nullptr;
+            bool has_meanings =
+                !fd.values.empty() || fd.describe != nullptr || fd.describe_in != nullptr;
             for (size_t row = 0; row < fields::row_count(fd); ++row) {
                 for (size_t i = 0; i < fields::index_count(fd); ++i) {
                     fields::element e{row, i};
@@ -158,14 +219,23 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
                         b.begin_meaning();
                         t += fd.index_names[i];
                     }
+                    std::string told =
+                        f.variable && f.variable->meaning ? f.variable->meaning(f, r, fd, e) : "";
                     if (unused) {
                         b.begin_meaning();
                         t += "unused slot";
-                    } else if (number && has_meanings) {
-                        std::string what = fields::meaning(fd, fields::get(fd, rec, e));
+                    } else if (!told.empty()) {
+                        b.begin_meaning();
+                        t += told;
+                    } else if (number && (has_meanings || fd.refers != nullptr)) {
+                        int64_t v = fields::get(fd, rec, e);
+                        std::string what = fields::meaning_in(fd, rec, v);
                         if (!what.empty()) {
                             b.begin_meaning();
                             t += what;
+                        } else if (fd.refers != nullptr) {
+                            b.begin_meaning();
+                            refs.append(t, *fd.refers, v);
                         }
                     }
                     b.finish();

@@ -1,20 +1,24 @@
 // xwfile write JSON FILE: makes FILE from a dump.
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "host_io/file_lookup.h"
+#include "host_io/host_io.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/json_form.h"
 
 namespace xwfile {
 
 namespace {
+
+// The kind a file's name asks for: .plt a pilot, .xwi a mission, in any case.
+std::optional<file_kind> kind_of_name(const std::string& path) {
+    std::string why;
+    // detect_kind goes by the name first; no bytes leave only the name to go by.
+    return detect_kind(path, {}, why);
+}
 
 class write_command : public command {
   public:
@@ -24,39 +28,77 @@ class write_command : public command {
     }
     void setup(CLI::App& sub) override {
         sub.add_option("JSON", json_path_, "the dump, or - for standard input")->required();
-        sub.add_option("FILE", file_, "the pilot or mission file to make")->required();
+        sub.add_option("FILE", file_, "the pilot, mission or briefing file to make")->required();
         add_backup_option(sub, backup_);
+        add_type_option(sub, type_);
+        add_force_option(sub, force_);
     }
     int run(streams& io) override {
-        std::string text, why;
-        bool read = false;
+        if (!names_a_file(file_, "write", io)) return exit_trouble;
+        std::string text;
+        const std::string source = json_path_ == "-" ? std::string("standard input") : json_path_;
+        const std::string nothing = "; nothing was written to " + file_;
+        std::string why;
         if (json_path_ == "-") {
-            read = read_document_text(io.in, text, why);
+            if (!read_document_text(io.in, text, why)) {
+                complain(io, source + ": " + why + nothing);
+                return exit_trouble;
+            }
         } else {
-            struct stat st {};
-            std::ifstream in;
-            if (::stat(json_path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                why = "is a directory";
-            else
-                in.open(json_path_, std::ios::binary);
-            if (in.is_open())
-                read = read_document_text(in, text, why);
-            else if (why.empty())
-                why = std::string("cannot be read: ") + std::strerror(errno);
-        }
-        if (!read) {
-            complain(io, json_path_ + ": " + why + "; " + file_ + " was not written");
-            return exit_trouble;
+            // One byte beyond the limit tells a document that is too large.
+            host_io::file_start start;
+            host_io::outcome o = host_io::read_start(json_path_, max_document_size + 1, start);
+            if (!o.ok()) {
+                // A directory says so through its cause; a device or a pipe
+                // is named for what it is.
+                std::string kind =
+                    o.error == EISDIR ? std::string() : host_io::kind_of_non_file(json_path_);
+                complain(io, json_path_ +
+                                 (kind.empty() ? " cannot be read: " + host_io::describe(o)
+                                               : " is " + kind + ", not a document") +
+                                 nothing);
+                return exit_trouble;
+            }
+            if (start.stamp.size > max_document_size) {
+                complain(io, json_path_ + " is " + size_text(start.stamp.size) +
+                                 ", more than a dump of any file xwfile reads (" +
+                                 size_text(max_document_size) + ")" + nothing);
+                return exit_trouble;
+            }
+            text.assign(start.bytes.begin(), start.bytes.end());
         }
         std::optional<json> doc = parse_document(text, why);
         if (!doc) {
-            complain(io, json_path_ + ": " + why);
+            complain(io, source + ": " + why + nothing);
             return exit_trouble;
         }
         auto made = file_from_json(*doc, why);
         if (!made) {
-            complain(io, json_path_ + ": " + why + "; " + file_ + " was not written");
+            complain(io, source + ": " + why + nothing);
             return exit_trouble;
+        }
+        // The document's kind must be the one the name or --type asks for.
+        std::optional<file_kind> wanted = type_.forced ? type_.forced : kind_of_name(file_);
+        if (wanted && *wanted != made->kind) {
+            complain(io, source + " is the dump of a " + kind_name(made->kind) + " file, but " +
+                             file_ +
+                             (type_.forced ? std::string(" was to be a ") + kind_name(*wanted)
+                                           : std::string(" is named as a ") + kind_name(*wanted) +
+                                                 " file (--type " + kind_name(made->kind) +
+                                                 " writes it all the same)") +
+                             nothing);
+            return exit_trouble;
+        }
+        // A file that holds these bytes already is left alone: no backup, no new time.
+        host_io::file_start present;
+        if (host_io::read_start(file_, SIZE_MAX, present).ok() && host_io::whole(present) &&
+            present.bytes == made->bytes)
+            return exit_ok;
+        // What is there already may be another game's pilot file under a
+        // pilot's name: it is not written over without --force.
+        if (std::string ignored; !force_.force) {
+            auto there = load_file(file_, type_.forced, ignored);
+            if (there && refuse_foreign(*there, force_, io)) return exit_trouble;
         }
         if (!save_file(file_, made->bytes, !backup_.no_backup, io)) return exit_trouble;
         return exit_ok;
@@ -66,6 +108,8 @@ class write_command : public command {
     std::string json_path_;
     std::string file_;
     backup_option backup_;
+    type_option type_;
+    force_option force_;
 };
 
 }  // namespace

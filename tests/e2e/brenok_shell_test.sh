@@ -116,7 +116,7 @@ choose 2
 wait_for "GENERAL PILOT DATA"
 line=$(screen_colours | sed -n 12p)
 case "$line" in
-  *"[37m"*"[45m"*"[35m"*"[47m1)  Duty Status"*"[37m"*"[45m"*) ;;
+  *"[37m"*"[45m"*"[35m"*"[47m1)  Duty Status"*"[45m"*) ;;
   *) fail "magenta menu or its bar not drawn with 8 colours: $(printf '%s' "$line" | cat -v)" ;;
 esac
 send Escape

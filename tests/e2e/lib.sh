@@ -70,6 +70,9 @@ at_prompt() { [ "$(screen | sed '/^$/d' | tail -n 1)" = '$' ]; }
 send() { tm send-keys -t e2e "$@"; }
 screen() { tm capture-pane -p -t e2e; }
 screen_colours() { tm capture-pane -p -e -t e2e; }
+# screen_looks: what each cell shows, as visible_cells.pl reads a capture
+# (a blank's foreground does not show, so it is not part of it).
+screen_looks() { screen_colours | perl "$SOURCE_DIR/tests/e2e/visible_cells.pl"; }
 pane_pid() { tm list-panes -t e2e -F '#{pane_pid}'; }
 
 fail() {

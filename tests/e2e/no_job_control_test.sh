@@ -16,10 +16,10 @@ suspend_then_interrupt() {
   wait_settled
   modes=$(stty_g)
   whole=$(screen)
-  look=$(screen_colours)
+  look=$(screen_looks)
   press Down
   wait_settled
-  moved=$(screen_colours)
+  moved=$(screen_looks)
   send Up
   eventually 5 colours_are "$look" || fail "$what: Up did not take Down back"
   for i in $(seq 15); do
@@ -40,7 +40,7 @@ suspend_then_interrupt() {
   eventually 5 colours_are "$look"
   [ "$(screen)" = "$whole" ] || fail "$what: the page is not drawn whole again"
 }
-colours_are() { [ "$(screen_colours)" = "$1" ]; }
+colours_are() { [ "$(screen_looks)" = "$1" ]; }
 own_modes() { [ "$(stty_g)" = "$1" ] && [ "$(pane_modes)" != "1 0 0 0" ]; }
 
 rm -f "$WORK"/TMP*

@@ -42,7 +42,11 @@ expect_status 0
 for line in '+vehicles[1].name = "Gold Two"' "+vehicles[1].count = 5"; do
   screen | grep -qxF -- "$line" || fail "git diff of the mission lacks: $line"
 done
-[ "$(screen | grep -c '^[-+]vehicles')" -eq 4 ] || fail "other fields of the mission in the diff"
+# A field that names the renamed group shows its new name too.
+screen | grep -qxF -- '+vehicles[4].primary_target = 1  (flight group 2, "Gold Two")' ||
+  fail "git diff of the mission lacks the reference to the renamed group"
+[ "$(screen | grep '^[-+]vehicles' | grep -vc 'primary_target')" -eq 4 ] ||
+  fail "other fields of the mission in the diff"
 pass "git diff shows the mission's fields"
 
 # Committed, the change reads the same in the history.

@@ -13,8 +13,8 @@ cp "$SOURCE_DIR/examples/BUSY.XWI" "$WORK/busy.xwi"
 cp "$SOURCE_DIR/examples/CONVOY.XWI" "$WORK/hostile.xwi"
 # Names a careless writer would pass straight into the XML.
 "$XWFILE" set --no-backup "$WORK/hostile.xwi" \
-  'vehicles[0].name="<b>&amp;\x01\x1b[2J'"'"'"' \
-  'vehicles[1].name="]]></text>' 'objects[0].name="\x7f\xff<!--' >/dev/null ||
+  'vehicles[0].name="\"<b>&amp;\x01\x1b[2J'"'"'\""' \
+  'vehicles[1].name="\"]]></text>"' 'objects[0].name="\"\x7f\xff<!--"' >/dev/null ||
   fail "xwfile set could not write the hostile names"
 
 for m in busy hostile; do

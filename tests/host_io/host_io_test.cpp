@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "support/scenario.h"
 
@@ -270,9 +271,10 @@ TEST(Replace, AFullDiskWritesInPlaceOnlyOverACompleteBackup) {
         auto original = bytes(c.file, 1);
         dir.write("F", original);
         auto head = bytes(c.head, 40);
-        host_io::testing::fail_writes(ENOSPC, 1);  // the file beside it
-        status r = replace_own(dir.file("F"), head, c.have_backup);
-        host_io::testing::fail_writes(0, 0);
+        const status r = [&] {
+            const host_io::testing::failing_writes beside(ENOSPC, 1);  // the file beside it
+            return replace_own(dir.file("F"), head, c.have_backup);
+        }();
         EXPECT_EQ(r, c.expected);
         EXPECT_EQ(dir.read("F"),
                   c.expected == status::ok ? joined(head, original, c.head) : original);
@@ -540,10 +542,10 @@ TEST(Replace, InPlaceAFailureLeavesTheFileOldOrNew) {
         int r = support::as_ordinary_user([&] {
             host_io::testing::allow_fallocate(c.fallocate);
             host_io::testing::disk_room(c.room);
-            if (c.eio_after >= 0) host_io::testing::fail_writes(EIO, 1, c.eio_after);
+            host_io::testing::failing_writes writes;
+            if (c.eio_after >= 0) writes.start(EIO, 1, c.eio_after);
             int st = static_cast<int>(
                 host_io::replace(dir.file("F"), head.data(), head.size(), "", false).st);
-            host_io::testing::fail_writes(0, 0);
             host_io::testing::disk_room(-1);
             host_io::testing::allow_fallocate(true);
             return st;
@@ -609,11 +611,24 @@ TEST(CopyToNew, AFailedCopyLeavesNothing) {
         FileSizeLimit limit(1000);
         EXPECT_FALSE(host_io::copy_to_new(dir.file("big"), dir.file("TMP1.$$$")).ok());
     }
-    host_io::testing::fail_writes(ENOSPC, 1);
-    auto r = host_io::copy_to_new(dir.file("big"), dir.file("TMP1.$$$"));
-    host_io::testing::fail_writes(0, 0);
+    const auto r = [&] {
+        const host_io::testing::failing_writes full(ENOSPC, 1);
+        return host_io::copy_to_new(dir.file("big"), dir.file("TMP1.$$$"));
+    }();
     EXPECT_EQ(r.st, status::no_space);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big"});
+}
+
+TEST(CopyToNew, WritesFailOnlyWhileTheirGuardLives) {
+    TempDir dir;
+    dir.write("src", bytes(10, 4));
+    try {
+        const host_io::testing::failing_writes full(ENOSPC, 1000);
+        EXPECT_FALSE(host_io::copy_to_new(dir.file("src"), dir.file("TMP1.$$$")).ok());
+        throw std::runtime_error("a test that stops early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(host_io::copy_to_new(dir.file("src"), dir.file("TMP1.$$$")).ok());
 }
 
 TEST(CopyToNew, OnlyARegularFileHasACopy) {

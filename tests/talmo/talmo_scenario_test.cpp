@@ -16,6 +16,7 @@
 #include "host_io/host_io.h"
 #include "pilot_file/pilot.h"
 #include "support/scenario.h"
+#include "support/screen_block.h"
 #include "talmo/viewer.h"
 #include "textscreen/keys.h"
 
@@ -106,6 +107,14 @@ struct Scenario {
     }
 };
 
+// The console window inside the frame and its margin: window rows 1 to 22
+// are screen rows 2 to 23.
+constexpr support::area console_window{2, 2, 76};
+constexpr support::area whole_screen{0, 0, 80};
+// The attributes of the summary and the lists: labels and read-only values,
+// fields, the field under the cursor, names and badges.
+const std::map<char, int> legend{{'.', 0x1F}, {'Y', 0x1E}, {'G', 0x12}, {'R', 0x14}};
+
 // Window coordinates (1-based, inside the frame) into the page.
 std::string text_at(const CellScreen& s, int col, int row, int width) {
     return s.row_text(row + 1, col + 1, width);
@@ -141,43 +150,52 @@ TEST(TalmoSummary, FrameRowsAndColours) {
     EXPECT_EQ(r.out, "");
     ASSERT_NE(sc.term.left_visible(), nullptr);
     const CellScreen& s = sc.last();
-    std::string top = '\xDA' + std::string(5, '\xC4') + " TALMO Ver 1.0  " +
-                      std::string(36, '\xC4') + " Career Records " + std::string(5, '\xC4') +
-                      "\xBF";
-    EXPECT_EQ(s.row_text(0), top);
-    EXPECT_EQ(s.row_text(1), '\xB3' + std::string(78, ' ') + "\xB3");
-    EXPECT_EQ(s.row_text(23), '\xB3' + std::string(78, ' ') + "\xB3");
-    EXPECT_EQ(s.row_text(24),
-              '\xC0' + std::string(8, '\xC4') + " ACE.PLT " + std::string(61, '\xC4') + "\xD9");
+    EXPECT_WINDOW(s, whole_screen, R"(
+┌───── TALMO Ver 1.0  ──────────────────────────────────── Career Records ─────┐
+│                                                                              │
+│ Pilot         ACE        Rank          Captain    TOD Points    -42          │
+│ Exp Points    40000      Rating        Veteran                               │
+│ Captured      No         Killed        Yes                                   │
+│                                                                              │
+│ Maze X        8          Best Score    5400       Badge Earned               │
+│ Maze Y        7          Best Score    3100                                  │
+│ Maze A        2          Best Score    1200                                  │
+│                                                                              │
+│ Last Hist     2  4       Prisoners From Kessel                               │
+│ Next TOD      2  5       Protect Captured Sattelites                         │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+└──────── ACE.PLT ─────────────────────────────────────────────────────────────┘
+)");
     EXPECT_EQ(s.at(24, 79), (ts::Cell{0xD9, 0x1F}));
     EXPECT_EQ(s.at(0, 0).attr, 0x1F);
 
-    EXPECT_EQ(
-        text_at(s, 1, 1, 76),
-        support::fit("Pilot         ACE        Rank          Captain    TOD Points    -42", 76));
-    EXPECT_EQ(text_at(s, 1, 2, 76),
-              support::fit("Exp Points    40000      Rating        Veteran", 76));
-    EXPECT_EQ(text_at(s, 1, 3, 76), support::fit("Captured      No         Killed        Yes", 76));
-    EXPECT_EQ(text_at(s, 1, 4, 76), std::string(76, ' '));
-    EXPECT_EQ(text_at(s, 1, 5, 76),
-              support::fit("Maze X        8          Best Score    5400       Badge Earned", 76));
-    EXPECT_EQ(text_at(s, 1, 6, 76),
-              support::fit("Maze Y        7          Best Score    3100", 76));
-    EXPECT_EQ(text_at(s, 1, 7, 76),
-              support::fit("Maze A        2          Best Score    1200", 76));
-    EXPECT_EQ(text_at(s, 1, 9, 76),
-              support::fit("Last Hist     2  4       Prisoners From Kessel", 76));
-    EXPECT_EQ(text_at(s, 1, 10, 76),
-              support::fit("Next TOD      2  5       Protect Captured Sattelites", 76));
-
+    // The cursor on the rank; the rating's name and the badges in red, red
+    // blanks where no badge was earned; the mission name goes with field 8.
     EXPECT_EQ(green_field(s), 0);
-    EXPECT_EQ(attr_at(s, 1, 1), 0x1F);    // label
-    EXPECT_EQ(attr_at(s, 65, 1), 0x1F);   // read-only value
-    EXPECT_EQ(attr_at(s, 40, 2), 0x14);   // rating name
-    EXPECT_EQ(attr_at(s, 51, 5), 0x14);   // badge
-    EXPECT_EQ(attr_at(s, 51, 6), 0x14);   // no badge: red blanks
-    EXPECT_EQ(attr_at(s, 26, 10), 0x1E);  // the mission name goes with field 8
-    EXPECT_EQ(attr_at(s, 26, 9), 0x1F);
+    EXPECT_COLOURS(s, console_window, R"(
+.......................................GGGGGGGGGG...........................
+..............YYYYYY...................RRRRRRRRRR...........................
+..............YYY......................YYY..................................
+............................................................................
+..............YYYY................................RRRRRRRRRRRR..............
+..............YYYY................................RRRRRRRRRRRR..............
+..............YYYY................................RRRRRRRRRRRR..............
+............................................................................
+............................................................................
+..............YY.YY......YYYYYYYYYYYYYYYYYYYYYYYYYYYYYY.....................
+)",
+                   legend);
     EXPECT_EQ(sc.dir.names(), std::vector<std::string>{"ACE.PLT"});  // nothing written
 }
 
@@ -193,11 +211,32 @@ TEST(TalmoSummary, ValuesOutsideTheTablesShowBlankFields) {
     sc.term.key(key::esc);
     auto r = sc.run({"ace"});
     const CellScreen& s = sc.last();
-    EXPECT_EQ(text_at(s, 40, 1, 11), std::string(11, ' '));
-    EXPECT_EQ(text_at(s, 15, 3, 4), std::string(4, ' '));
-    // Indexes outside their ranges show as blank fields, not run together.
-    EXPECT_EQ(text_at(s, 1, 9, 76), support::fit("Last Hist        4", 76));
-    EXPECT_EQ(text_at(s, 1, 10, 76), support::fit("Next TOD", 76));
+    // No rank, no captured text; indexes outside their ranges show as blank
+    // fields, not run together.
+    EXPECT_WINDOW(s, console_window, R"(
+Pilot         ACE        Rank                     TOD Points    -42
+Exp Points    40000      Rating        Veteran
+Captured                 Killed        Yes
+
+Maze X        8          Best Score    5400       Badge Earned
+Maze Y        7          Best Score    3100
+Maze A        2          Best Score    1200
+
+Last Hist        4
+Next TOD
+
+
+
+
+
+
+
+
+
+
+
+
+)");
     EXPECT_EQ(attr_at(s, 26, 10), 0x1E);  // the blank name field is drawn
 }
 
@@ -247,9 +286,30 @@ TEST(TalmoSummary, EditAndEscSavesBothFiles) {
     EXPECT_EQ(saved, expected);
     EXPECT_EQ(sc.dir.read("ACE.PBK"), original);
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
-    const CellScreen& s = sc.last();
-    EXPECT_EQ(text_at(s, 15, 2, 6), "42000 ");
-    EXPECT_EQ(text_at(s, 40, 1, 10), "General   ");
+    EXPECT_WINDOW(sc.last(), console_window, R"(
+Pilot         ACE        Rank          General    TOD Points    -42
+Exp Points    42000      Rating        Veteran
+Captured      No         Killed        Yes
+
+Maze X        8          Best Score    5400       Badge Earned
+Maze Y        7          Best Score    3100
+Maze A        2          Best Score    1200
+
+Last Hist     2  4       Prisoners From Kessel
+Next TOD      2  5       Protect Captured Sattelites
+
+
+
+
+
+
+
+
+
+
+
+
+)");
 }
 
 TEST(TalmoSummary, AnEditKeyCountsEvenWithoutAChange) {
@@ -487,9 +547,33 @@ TEST(TalmoStartup, TheLastNameCountsAndCaseDoesNot) {
         in_pilots.push_back(e.path().filename().string());
     std::sort(in_pilots.begin(), in_pilots.end());
     EXPECT_EQ(in_pilots, (std::vector<std::string>{"Ace.Plt", "ace.pbk"}));
-    const CellScreen& s = sc.last();
-    EXPECT_EQ(text_at(s, 15, 1, 4), "ACE ");
-    EXPECT_EQ(s.row_text(24, 9, 18), " PILOTS\\ACE.PLT \xC4\xC4");
+    EXPECT_WINDOW(sc.last(), whole_screen, R"(
+┌───── TALMO Ver 1.0  ──────────────────────────────────── Career Records ─────┐
+│                                                                              │
+│ Pilot         ACE        Rank          Commander  TOD Points    -42          │
+│ Exp Points    40000      Rating        Veteran                               │
+│ Captured      No         Killed        Yes                                   │
+│                                                                              │
+│ Maze X        8          Best Score    5400       Badge Earned               │
+│ Maze Y        7          Best Score    3100                                  │
+│ Maze A        2          Best Score    1200                                  │
+│                                                                              │
+│ Last Hist     2  4       Prisoners From Kessel                               │
+│ Next TOD      2  5       Protect Captured Sattelites                         │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+└──────── PILOTS\ACE.PLT ──────────────────────────────────────────────────────┘
+)");
 }
 
 // Names are shown as the PC showed them: UTF-8 as code page characters, a
@@ -546,10 +630,34 @@ TEST(TalmoStartup, ALongPathOpensAndShowsItsEnd) {
     auto r = sc.run({deep + "/squadron_leader"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(sc.dir.exists(deep + "/SQUADRON_LEADER.PBK"));
-    const CellScreen& s = sc.last();
-    EXPECT_EQ(s.row_text(24, 9, 41), " ...G_DIRECTORY_NAME/SQUADRON_LEADER.PLT ");
-    EXPECT_EQ(s.row_text(24, 79), "\xD9");
-    EXPECT_EQ(text_at(s, 15, 1, 11), "SQUADRON_  ");  // nine characters of the name
+    // Nine characters of the name, and the end of the path in the frame.
+    EXPECT_WINDOW(sc.last(), whole_screen, R"(
+┌───── TALMO Ver 1.0  ──────────────────────────────────── Career Records ─────┐
+│                                                                              │
+│ Pilot         SQUADRON_  Rank          Commander  TOD Points    -42          │
+│ Exp Points    40000      Rating        Veteran                               │
+│ Captured      No         Killed        Yes                                   │
+│                                                                              │
+│ Maze X        8          Best Score    5400       Badge Earned               │
+│ Maze Y        7          Best Score    3100                                  │
+│ Maze A        2          Best Score    1200                                  │
+│                                                                              │
+│ Last Hist     2  4       Prisoners From Kessel                               │
+│ Next TOD      2  5       Protect Captured Sattelites                         │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+└──────── ...G_DIRECTORY_NAME/SQUADRON_LEADER.PLT ─────────────────────────────┘
+)");
 }
 
 TEST(TalmoSave, AFailedWriteLeavesThePilotFileWhole) {
@@ -706,10 +814,10 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 1); }).key(key::esc);
         sc.term.key(ch('x')).key(ch('y'));  // other keys are not an answer
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(was_asked(sc, question));
         EXPECT_EQ(last_line(sc.last()), std::string(76, ' '))
@@ -722,10 +830,10 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 100); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 100); }).key(key::esc);
         sc.term.key(ch('y')).key(ch('n'));  // the second try fails as well
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "Unable to save changes\n");
         EXPECT_EQ(sc.dir.read("ACE.PLT"), sample_bytes());
@@ -737,9 +845,9 @@ TEST(TalmoSave, AFullDiskAsksToTryAgainAndKeepsTheEdit) {
         Scenario sc;
         sc.dir.write("ACE.PLT", sample_bytes());
         sc.term.keys({ch('+')});
-        sc.term.then([] { host_io::testing::fail_writes(ENOSPC, 1, 1); }).key(key::esc);
+        const host_io::testing::failing_writes writes;
+        sc.term.then([&] { writes.start(ENOSPC, 1, 1); }).key(key::esc);
         auto r = sc.run({"ace"});
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(sc.dir.read("ACE.PBK"), sample_bytes());
         EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
@@ -954,21 +1062,6 @@ TEST(TalmoSave, KeepsThePermissionsOfThePilotFile) {
 
 // ---- Mission lists ----
 
-// A 76-column window row with texts at the given columns.
-std::string placed(std::initializer_list<std::pair<int, const char*>> parts) {
-    std::string row(76, ' ');
-    for (const auto& [col, text] : parts) {
-        std::string t = text;
-        row.replace(static_cast<size_t>(col - 1), t.size(), t);
-    }
-    return row;
-}
-
-// The row of the list where mission m stands, and its cells.
-std::string list_row(const CellScreen& s, int m) {
-    return text_at(s, 1, m + 3, 76);
-}
-
 TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
     Scenario sc;
     sc.dir.write("ACE.PLT", sample_bytes());
@@ -976,20 +1069,44 @@ TEST(TalmoLists, HistoricalScreenCellsAndKeys) {
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);  // still on the list
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 76), placed({{1, "X-Wing"}, {23, "Historical Missions"}}));
-    EXPECT_EQ(text_at(s, 1, 2, 76), std::string(76, ' '));
-    EXPECT_EQ(list_row(s, 0), placed({{1, "Dev's Sidestep"}, {35, "1000"}, {50, "Completed"}}));
-    EXPECT_EQ(list_row(s, 2),
-              placed({{1, "Sattelites Near Coruscant"}, {35, "1020"}, {50, "Not Completed"}}));
-    EXPECT_EQ(list_row(s, 5),
-              placed({{1, "Farlander's First Flight"}, {35, "1050"}, {50, "Not Completed"}}));
-    EXPECT_EQ(list_row(s, 6), std::string(76, ' '));
-    EXPECT_EQ(attr_at(s, 1, 3), 0x1F);
-    EXPECT_EQ(attr_at(s, 35, 3), 0x1F);
-    EXPECT_EQ(attr_at(s, 50, 3), 0x1E);
-    EXPECT_EQ(attr_at(s, 50, 5), 0x12);  // the cursor on the third row
-    EXPECT_EQ(attr_at(s, 62, 5), 0x12);
-    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+    EXPECT_WINDOW(s, console_window, R"(
+X-Wing                Historical Missions
+
+Dev's Sidestep                    1000           Completed
+Wingmen Are Important             1010           Completed
+Sattelites Near Coruscant         1020           Not Completed
+Beat the Odds                     1030           Not Completed
+Rescue at Mon Calamari            1040           Not Completed
+Farlander's First Flight          1050           Not Completed
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)");
+    // The marks are fields, the cursor on the third row.
+    EXPECT_COLOURS(s, console_window, R"(
+............................................................................
+............................................................................
+.................................................YYYYYYYYYYYYY..............
+.................................................YYYYYYYYYYYYY..............
+.................................................GGGGGGGGGGGGG..............
+.................................................YYYYYYYYYYYYY..............
+.................................................YYYYYYYYYYYYY..............
+.................................................YYYYYYYYYYYYY..............
+............................................................................
+............................................................................
+)",
+                   legend);
     EXPECT_EQ(s.row_text(0, 0, 1), "\xDA");  // the frame stays
 }
 
@@ -1009,7 +1126,30 @@ TEST(TalmoLists, HistoricalMarksAndThePersistentRow) {
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 6), "A-Wing");
+    EXPECT_WINDOW(s, console_window, R"(
+A-Wing                Historical Missions
+
+Repair Depot Raid                 3000           Completed
+Agressor Squadron Training        3010           Completed
+Intercept TIE Run                 3020           Not Completed
+Attack Run on Freighters          3030           Not Completed
+Protect Rebel Starfighters        3040           Not Completed
+Deep Space Reconnaissance         3050           Not Completed
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)");
     EXPECT_EQ(attr_at(s, 50, 8), 0x12);
     EXPECT_EQ(attr_at(s, 50, 7), 0x1E);
 
@@ -1042,10 +1182,31 @@ TEST(TalmoLists, HistoricalFutureCraftHasSixteenRows) {
     sc.term.keys(keys);
     auto r = sc.run({"ace"});
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 10), "Future 1  ");
-    EXPECT_EQ(list_row(s, 15), placed({{1, "Future 1/16"}, {35, "4150"}, {50, "Not Completed"}}));
+    EXPECT_WINDOW(s, console_window, R"(
+Future 1              Historical Missions
+
+Future 1/1                        4000           Completed
+Future 1/2                        4010           Completed
+Future 1/3                        4020           Not Completed
+Future 1/4                        4030           Not Completed
+Future 1/5                        4040           Not Completed
+Future 1/6                        4050           Not Completed
+Future 1/7                        4060           Not Completed
+Future 1/8                        4070           Not Completed
+Future 1/9                        4080           Not Completed
+Future 1/10                       4090           Not Completed
+Future 1/11                       4100           Not Completed
+Future 1/12                       4110           Not Completed
+Future 1/13                       4120           Not Completed
+Future 1/14                       4130           Not Completed
+Future 1/15                       4140           Not Completed
+Future 1/16                       4150           Not Completed
+
+
+
+
+)");
     EXPECT_EQ(attr_at(s, 50, 18), 0x12);
-    EXPECT_EQ(list_row(s, 16), std::string(76, ' '));
 }
 
 TEST(TalmoLists, TourScreenCellsAndMarks) {
@@ -1056,23 +1217,48 @@ TEST(TalmoLists, TourScreenCellsAndMarks) {
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 76),
-              placed({{1, "TOD 1: A New Ally"}, {30, "Tour of Duty Missions"}}));
-    EXPECT_EQ(
-        list_row(s, 0),
-        placed({{1, "Destroy Imperial Convoy"}, {35, "0"}, {50, "Completed"}, {70, "Hist   "}}));
-    EXPECT_EQ(
-        list_row(s, 3),
-        placed(
-            {{1, "Protect Medical Frigate"}, {35, "3"}, {50, "Not Completed"}, {70, "No Hist"}}));
-    EXPECT_EQ(list_row(s, 11), placed({{1, "Recover Explosive Warhead"},
-                                       {35, "11"},
-                                       {50, "Not Completed"},
-                                       {70, "No Hist"}}));
-    EXPECT_EQ(list_row(s, 12), std::string(76, ' '));
-    EXPECT_EQ(attr_at(s, 50, 3), 0x12);
-    EXPECT_EQ(attr_at(s, 70, 3), 0x1E);
-    EXPECT_EQ(attr_at(s, 50, 4), 0x1E);
+    EXPECT_WINDOW(s, console_window, R"(
+TOD 1: A New Ally            Tour of Duty Missions
+
+Destroy Imperial Convoy           0              Completed           Hist
+ID Reconnaissance Mission         1              Completed           No Hist
+Fly Point During Evacuation       2              Completed           No Hist
+Protect Medical Frigate           3              Not Completed       No Hist
+Ambush Imperial Supply Convoy     4              Not Completed       No Hist
+Raid for R2 Units                 5              Not Completed       No Hist
+Recover Stolen X-Wings            6              Not Completed       No Hist
+Rescue Sullustan Tech Staff       7              Not Completed       No Hist
+Diplomatic Summit at Sullustan    8              Not Completed       No Hist
+Rescue Sullustan Leader           9              Not Completed       No Hist
+Capture Staff at Cygnus           10             Not Completed       No Hist
+Recover Explosive Warhead         11             Not Completed       No Hist
+
+
+
+
+
+
+
+
+)");
+    EXPECT_COLOURS(s, console_window, R"(
+............................................................................
+............................................................................
+.................................................GGGGGGGGG...........YYYYYYY
+.................................................YYYYYYYYY...........YYYYYYY
+.................................................YYYYYYYYY...........YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+.................................................YYYYYYYYYYYYY.......YYYYYYY
+............................................................................
+)",
+                   legend);
 
     // Completed 3: "+" on the 8th row gives 8, "-" on the 3rd gives 3, "-"
     // on the 1st gives 1; in the Hist column "+" on the 5th row gives 4.
@@ -1121,8 +1307,30 @@ TEST(TalmoLists, TourPagesKeepTheColumnAndClampTheRow) {
     auto r = sc.run({"ace"});
     ASSERT_TRUE(r.exhausted);
     const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 3: The Gathering Storm   T");
-    EXPECT_EQ(list_row(s, 13).substr(0, 30), support::fit("Death Star Trench Run", 30));
+    EXPECT_WINDOW(s, console_window, R"(
+TOD 3: The Gathering Storm   Tour of Duty Missions
+
+Guard Weapons Transfer            200            Not Completed       No Hist
+Destroy Repair Dock               201            Not Completed       No Hist
+Capture Military Transport        202            Not Completed       No Hist
+Scramble!                         203            Not Completed       No Hist
+Intercept and Capture             204            Not Completed       No Hist
+Destroy Imperial Base             205            Not Completed       No Hist
+Destroy Priam's Escort            206            Not Completed       No Hist
+Capture the Frigate Priam         207            Not Completed       No Hist
+Capture Ethar I and II            208            Not Completed       No Hist
+Guard Vital Supply Depot          209            Not Completed       No Hist
+Defend the Independence           210            Not Completed       No Hist
+Begin Death Star Assault          211            Not Completed       No Hist
+Attack Death Star Surface         212            Not Completed       No Hist
+Death Star Trench Run             213            Not Completed       No Hist
+
+
+
+
+
+
+)");
     EXPECT_EQ(attr_at(s, 70, 16), 0x12);
     EXPECT_EQ(attr_at(s, 50, 16), 0x1E);
 }
@@ -1132,12 +1340,33 @@ TEST(TalmoLists, TheLastRowOfALongTourDoesNotScroll) {
     sc.dir.write("ACE.PLT", sample_bytes());
     sc.term.keys({ch('='), key::page_down, key::page_down, key::page_down});
     auto r = sc.run({"ace"});
-    const CellScreen& s = sc.term.last_frame();
-    EXPECT_EQ(text_at(s, 1, 1, 30), "TOD 4: Future 1              T");
-    EXPECT_EQ(list_row(s, 19),
-              placed({{1, "TOP 4 OP 20"}, {35, "319"}, {50, "Not Completed"}, {70, "No Hist"}}));
-    EXPECT_EQ(s.row_text(23, 71, 7), "No Hist");
-    EXPECT_EQ(s.row_text(24, 0, 1), "\xC0");
+    EXPECT_WINDOW(sc.term.last_frame(), whole_screen, R"(
+┌───── TALMO Ver 1.0  ──────────────────────────────────── Career Records ─────┐
+│                                                                              │
+│ TOD 4: Future 1              Tour of Duty Missions                           │
+│                                                                              │
+│ TOD 4 OP 1                        300            Not Completed       No Hist │
+│ TOD 4 OP 2                        301            Not Completed       No Hist │
+│ TOD 4 OP 3                        302            Not Completed       No Hist │
+│ TOD 4 OP 4                        303            Not Completed       No Hist │
+│ TOP 4 OP 5                        304            Not Completed       No Hist │
+│ TOD 4 OP 6                        305            Not Completed       No Hist │
+│ TOD 4 OP 7                        306            Not Completed       No Hist │
+│ TOD 4 OP 8                        307            Not Completed       No Hist │
+│ TOD 4 OP 9                        308            Not Completed       No Hist │
+│ TOP 4 OP 10                       309            Not Completed       No Hist │
+│ TOD 4 OP 11                       310            Not Completed       No Hist │
+│ TOD 4 OP 12                       311            Not Completed       No Hist │
+│ TOD 4 OP 13                       312            Not Completed       No Hist │
+│ TOD 4 OP 14                       313            Not Completed       No Hist │
+│ TOP 4 OP 15                       314            Not Completed       No Hist │
+│ TOD 4 OP 16                       315            Not Completed       No Hist │
+│ TOD 4 OP 17                       316            Not Completed       No Hist │
+│ TOD 4 OP 18                       317            Not Completed       No Hist │
+│ TOD 4 OP 19                       318            Not Completed       No Hist │
+│ TOP 4 OP 20                       319            Not Completed       No Hist │
+└──────── ACE.PLT ─────────────────────────────────────────────────────────────┘
+)");
 }
 
 TEST(TalmoLists, EqualsAndLessThanHandOverThroughTheSummary) {
@@ -1191,27 +1420,57 @@ TEST(TalmoWindows, EditsLandInTheFilesOwnLayout) {
 
         const CellScreen* summary = frame_with(sc.term, 1, "Pilot         WIN");
         ASSERT_NE(summary, nullptr);
-        EXPECT_EQ(text_at(*summary, 1, 2, 50),
-                  support::fit("Exp Points    14000      Rating        Rookie", 50));
         // Dead to the editor (2), which has no text here; killed to the viewer.
-        EXPECT_EQ(text_at(*summary, 1, 3, 50),
-                  support::fit("Captured                 Killed        Yes", 50));
-        EXPECT_EQ(text_at(*summary, 1, 10, 56),
-                  support::fit("Next TOD      1  3       Fly Point During Evacuation", 56));
+        EXPECT_WINDOW(*summary, console_window, R"(
+Pilot         WIN        Rank          Flight Off TOD Points    81365
+Exp Points    14000      Rating        Rookie
+Captured                 Killed        Yes
+
+Maze X        4          Best Score    2650
+Maze Y        3          Best Score    1875
+Maze A        0          Best Score    0
+
+Last Hist     1  3       Sattelites Near Coruscant
+Next TOD      1  3       Fly Point During Evacuation
+
+
+
+
+
+
+
+
+
+
+
+
+)");
         const CellScreen* tour = frame_with(sc.term, 1, "TOD 1: A New Ally");
         ASSERT_NE(tour, nullptr);
-        EXPECT_EQ(list_row(*tour, 0), placed({{1, "Destroy Imperial Convoy"},
-                                              {35, "42248"},
-                                              {50, "Completed"},
-                                              {70, "Hist   "}}));
-        EXPECT_EQ(list_row(*tour, 1), placed({{1, "ID Reconnaissance Mission"},
-                                              {35, "39117"},
-                                              {50, "Completed"},
-                                              {70, "Hist   "}}));
-        EXPECT_EQ(list_row(*tour, 2), placed({{1, "Fly Point During Evacuation"},
-                                              {35, "0"},
-                                              {50, "Not Completed"},
-                                              {70, "No Hist"}}));
+        EXPECT_WINDOW(*tour, console_window, R"(
+TOD 1: A New Ally            Tour of Duty Missions
+
+Destroy Imperial Convoy           42248          Completed           Hist
+ID Reconnaissance Mission         39117          Completed           Hist
+Fly Point During Evacuation       0              Not Completed       No Hist
+Protect Medical Frigate           0              Not Completed       No Hist
+Ambush Imperial Supply Convoy     0              Not Completed       No Hist
+Raid for R2 Units                 0              Not Completed       No Hist
+Recover Stolen X-Wings            0              Not Completed       No Hist
+Rescue Sullustan Tech Staff       0              Not Completed       No Hist
+Diplomatic Summit at Sullustan    0              Not Completed       No Hist
+Rescue Sullustan Leader           0              Not Completed       No Hist
+Capture Staff at Cygnus           0              Not Completed       No Hist
+Recover Explosive Warhead         0              Not Completed       No Hist
+
+
+
+
+
+
+
+
+)");
 
         std::vector<uint8_t> expected = original;
         expected[8] = static_cast<uint8_t>(15000 & 0xFF);  // rating

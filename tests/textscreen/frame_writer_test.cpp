@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@ namespace ts {
 namespace {
 
 // A small terminal that reads what the writer sends: cursor moves, SGR,
-// clear, CR, LF, BS, UTF-8 glyphs and the line-drawing shifts, with the
-// automatic margin of the terminal types we meet (the cursor waits after the
-// last column, or wraps at once).
+// clear, the erases (el, ed, ech: in the current background or the
+// terminal's own), repeat, insert (one character, or insert mode), CR, LF,
+// BS, UTF-8 glyphs and the line-drawing shifts, with the automatic margin of
+// the terminal types we meet (the cursor waits after the last column, wraps
+// at once, or stays there).
 struct MiniTerm {
     struct Cell {
         std::string glyph = " ";
@@ -24,11 +27,15 @@ struct MiniTerm {
     };
     int rows, cols;
     bool wrap_waits;
+    bool bce = false;
+    bool auto_margin = true;
     std::vector<std::vector<Cell>> grid;
     int r = 0, c = 0;
     bool pending = false;
     Cell pen;
     bool shifted = false;
+    bool inserting = false;
+    std::string last;
     int scrolled = 0;
 
     MiniTerm(int rows_, int cols_, bool waits)
@@ -36,6 +43,16 @@ struct MiniTerm {
           cols(cols_),
           wrap_waits(waits),
           grid(static_cast<size_t>(rows_), std::vector<Cell>(static_cast<size_t>(cols_))) {}
+
+    Cell erased() const {
+        Cell e;
+        if (bce) e.bg = pen.bg;
+        return e;
+    }
+    void erase(int row, int from, int to) {
+        for (int k = from; k < to && k < cols; ++k)
+            grid[static_cast<size_t>(row)][static_cast<size_t>(k)] = erased();
+    }
 
     void sgr(const std::vector<int>& p) {
         for (size_t i = 0; i < p.size(); ++i) {
@@ -85,9 +102,17 @@ struct MiniTerm {
         Cell cell = pen;
         cell.glyph = glyph;
         cell.line_set = shifted;
-        grid[static_cast<size_t>(r)][static_cast<size_t>(c)] = cell;
+        last = glyph;
+        auto& line = grid[static_cast<size_t>(r)];
+        if (inserting) {
+            line.insert(line.begin() + c, Cell{});
+            line.pop_back();
+        }
+        line[static_cast<size_t>(c)] = cell;
         if (c + 1 < cols) {
             ++c;
+        } else if (!auto_margin) {
+            // Stays on the last column.
         } else if (wrap_waits) {
             pending = true;
         } else {
@@ -158,8 +183,26 @@ struct MiniTerm {
                         r = n - 1;
                         break;
                     case 'J':
-                        for (auto& row : grid)
-                            for (Cell& cell : row) cell = Cell{};
+                        if (p[0] == 2) {
+                            for (int k = 0; k < rows; ++k) erase(k, 0, cols);
+                        } else {
+                            erase(r, c, cols);
+                            for (int k = r + 1; k < rows; ++k) erase(k, 0, cols);
+                        }
+                        break;
+                    case 'K':
+                        erase(r, c, cols);
+                        break;
+                    case 'X':
+                        erase(r, c, c + n);
+                        break;
+                    case 'b':
+                        for (int k = 0; k < n; ++k) put(last);
+                        break;
+                    case 'h':
+                    case 'l':
+                        if (p[0] != 4) ADD_FAILURE() << "unknown mode " << p[0];
+                        inserting = f == 'h';
                         break;
                     default:
                         ADD_FAILURE() << "unknown sequence ending in " << f;
@@ -223,17 +266,27 @@ TerminalStrings ansi_strings() {
 }
 
 // What the page should show: each cell's glyph and look as the writer's
-// colour rules have it.
+// colour rules have it (a blank that is neither reversed nor blinks shows
+// only its background), and the terminal's own blanks beyond the page.
 void expect_shows(const MiniTerm& term, const CellScreen& screen, const ColourMode& mode,
                   const GlyphTable& glyphs, bool skip_last, const std::string& what) {
-    for (int r = 0; r < screen_rows; ++r) {
-        for (int c = 0; c < screen_cols; ++c) {
+    for (int r = 0; r < term.rows; ++r) {
+        for (int c = 0; c < term.cols; ++c) {
+            const MiniTerm::Cell& got = term.grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (r >= screen_rows || c >= screen_cols) {
+                ASSERT_EQ(got, MiniTerm::Cell{}) << what << " beyond the page at " << r << "," << c;
+                continue;
+            }
             if (skip_last && r == screen_rows - 1 && c == screen_cols - 1) continue;
             const Cell& want = screen.at(r, c);
             const Glyph& g = glyphs[want.ch];
             CellLook look = cell_look(mode, want.attr);
-            const MiniTerm::Cell& got = term.grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
             ASSERT_EQ(got.glyph, std::string(g.bytes, g.size)) << what << " at " << r << "," << c;
+            if (got.glyph == " " && !g.line_set && !look.reverse && !look.blink) {
+                ASSERT_EQ(got.bg, look.bg) << what << " at " << r << "," << c;
+                ASSERT_FALSE(got.reverse || got.blink) << what << " at " << r << "," << c;
+                continue;
+            }
             ASSERT_EQ(got.line_set, g.line_set) << what << " at " << r << "," << c;
             ASSERT_EQ(got.fg, look.fg) << what << " at " << r << "," << c;
             ASSERT_EQ(got.bg, look.bg) << what << " at " << r << "," << c;
@@ -269,13 +322,24 @@ CellScreen next_screen(CellScreen s, std::mt19937& rng) {
     return s;
 }
 
+// What a terminal of the test offers beyond the ANSI strings.
+enum Offers : unsigned {
+    plain = 0,
+    erases = 1,        // el, ed, ech
+    repeats = 2,       // rep
+    bce = 4,           // erases in the current background
+    no_ich = 8,        // no way to insert a character...
+    insert_mode = 16,  // ...but insert mode (smir, rmir)
+    no_margin = 32,    // no automatic margin: the cursor stays on the last column
+};
+
 struct Case {
     const char* name;
     ColourMode mode;
     bool wrap_waits;
     bool with_line_set;
     int term_rows, term_cols;
-    bool cannot_insert = false;
+    unsigned offers = plain;
 };
 
 TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
@@ -287,12 +351,63 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         {"line-drawing set", {false, 8, true}, true, true, 25, 80},
         {"bigger terminal", {false, 256, false}, true, false, 40, 100},
         {"wraps at once", {false, 256, false}, false, false, 25, 80},
-        {"wraps at once, cannot insert", {false, 256, false}, false, false, 25, 80, true},
+        {"wraps at once, cannot insert", {false, 256, false}, false, false, 25, 80, no_ich},
+        {"wraps at once, insert mode",
+         {false, 256, false},
+         false,
+         false,
+         25,
+         80,
+         no_ich | insert_mode},
+        {"erases and repeats, bce",
+         {false, 256, false},
+         true,
+         false,
+         25,
+         80,
+         erases | repeats | bce},
+        {"erases and repeats, bce, line-drawing set",
+         {false, 8, true},
+         true,
+         true,
+         25,
+         80,
+         erases | repeats | bce},
+        {"erases without bce", {false, 16, false}, true, false, 25, 80, erases | repeats},
+        {"erases without bce, no colours", {true, 0, false}, true, false, 25, 80, erases},
+        {"erases, bce, bigger terminal", {false, 256, false}, true, false, 30, 90, erases | bce},
+        {"erases, bce, wraps at once, cannot insert",
+         {false, 16, false},
+         false,
+         false,
+         25,
+         80,
+         erases | bce | no_ich},
+        {"no automatic margin", {false, 256, false}, true, false, 25, 80, no_margin},
+        {"no automatic margin, erases and repeats",
+         {false, 256, false},
+         true,
+         false,
+         25,
+         80,
+         no_margin | erases | repeats | bce},
     };
     for (const Case& k : cases) {
         TerminalStrings strings = ansi_strings();
         strings.wrap_waits = k.wrap_waits;
-        if (k.cannot_insert) strings.ich1.clear();
+        if (k.offers & no_ich) strings.ich1.clear();
+        if (k.offers & insert_mode) {
+            strings.smir = "\033[4h";
+            strings.rmir = "\033[4l";
+        }
+        if (k.offers & erases) {
+            strings.el = "\033[K";
+            strings.ed = "\033[J";
+            strings.ech = "\033[%p1%dX";
+        }
+        if (k.offers & repeats) strings.rep = "%p1%c\033[%p2%{1}%-%db";
+        strings.bce = (k.offers & bce) != 0;
+        strings.auto_margin = (k.offers & no_margin) == 0;
         GlyphTable glyphs = utf8_glyphs();
         if (k.with_line_set) {
             // Box lines from the terminal's own set, the rest as ASCII.
@@ -303,24 +418,36 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         FrameWriter writer(strings, k.mode, glyphs);
         writer.forget();
         MiniTerm term(k.term_rows, k.term_cols, k.wrap_waits);
+        term.bce = strings.bce;
+        term.auto_margin = strings.auto_margin;
         std::mt19937 rng(7);
         CellScreen screen;
         PointerCell pointer{true, 7, 13, 0x0F, 0x0E};
+        std::string sent;
         for (int frame = 0; frame < 300; ++frame) {
             screen = next_screen(screen, rng);
             if (frame % 17 == 0) pointer.row = (pointer.row + 5) % 25;
             std::string out;
             writer.write(screen, pointer, 25, 80, k.term_rows, k.term_cols, out);
             term.feed(out);
+            sent += out;
             CellScreen shown = screen;
             shown.at(pointer.row, pointer.col) = Cell{pointer.ch, pointer.attr};
             // Where the terminal wraps at once, its last cell is written one
             // to the left and pushed into place; without a way to insert it
             // would stay as it was.
-            expect_shows(term, shown, k.mode, glyphs, k.cannot_insert,
+            bool last_stays = (k.offers & no_ich) && !(k.offers & insert_mode) && !k.wrap_waits &&
+                              strings.auto_margin;
+            expect_shows(term, shown, k.mode, glyphs, last_stays,
                          std::string(k.name) + " frame " + std::to_string(frame));
             ASSERT_EQ(term.scrolled, 0) << k.name;
             if (testing::Test::HasFatalFailure()) return;
+        }
+        // The erases and repeats were taken where they may be, and only there.
+        bool erased = std::regex_search(sent, std::regex("\033\\[([0-9]+X|K|J)"));
+        EXPECT_EQ(erased, (k.offers & erases) && ((k.offers & bce) || k.mode.monochrome)) << k.name;
+        if (k.offers & repeats) {
+            EXPECT_TRUE(std::regex_search(sent, std::regex("\033\\[[0-9]+b"))) << k.name;
         }
     }
 }
@@ -332,30 +459,95 @@ TEST(FrameWriter, SendsOnlyWhatChanged) {
     s.fill(' ', 0x1E);
     std::string out;
     writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
-    // The whole page: a reset, a clear, one colour change and 2000 blanks,
-    // each row after the first reached by CR LF.
-    EXPECT_EQ(out.size(), std::string("\033(B\033[m\033[H\033[2J").size() +
-                              std::string("\033[38;5;227;48;5;19m").size() + 2000 + 24 * 2);
+    // The whole page: a reset, a clear, the background alone (a blank shows
+    // no text colour) and 2000 blanks, each row after the first reached by
+    // the wrap that waits after the last column.
+    EXPECT_EQ(out, "\033(B\033[m\033[H\033[2J\033[48;5;19m" + std::string(2000, ' '));
 
     out.clear();
     writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
     EXPECT_EQ(out, "") << "nothing changed";
 
-    // Two cells, one in another foreground only: the move, the foreground,
-    // the glyphs.
+    // Two cells in another foreground only: the letter changes, the blank
+    // looks the same as before and is not sent.
     s.at(3, 10) = Cell{'A', 0x1F};
     s.at(3, 11) = Cell{' ', 0x1F};
     out.clear();
     writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
-    EXPECT_EQ(out, "\033[4;11H\033[38;5;231mA ");
+    EXPECT_EQ(out, "\033[4;11H\033[38;5;231mA");
 
-    // Two cells apart on one row in the same look: the cell between is
-    // written over again rather than moved across.
+    // Two cells apart on one row: the blank between shows right in the
+    // current style and is written over again rather than moved across.
     s.at(3, 10) = Cell{'C', 0x1F};
     s.at(3, 12) = Cell{'B', 0x1F};
     out.clear();
     writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
-    EXPECT_EQ(out, "\033[2DC B");
+    EXPECT_EQ(out, "\bC B");
+
+    // A blank that blinks shows its text colour: it is sent.
+    s.at(3, 13) = Cell{' ', 0x9E};
+    out.clear();
+    writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out, "\033[5;38;5;227m ");
+}
+
+// Where the terminal erases in the current background, blanks are erased
+// and runs of one character repeated, whichever is shortest.
+TEST(FrameWriter, ErasesAndRepeatsWhereTheTerminalHasThem) {
+    TerminalStrings t = ansi_strings();
+    t.el = "\033[K";
+    t.ed = "\033[J";
+    t.ech = "\033[%p1%dX";
+    t.rep = "%p1%c\033[%p2%{1}%-%db";
+    t.bce = true;
+    FrameWriter writer(t, ColourMode{false, 256, false}, utf8_glyphs());
+    writer.forget();
+    CellScreen s;
+    s.fill(' ', 0x17);
+    struct Step {
+        const char* what;
+        int row, col, width;
+        Cell cell;
+        const char* sent;
+    } steps[] = {
+        {"a page of blanks: a clear in their background",
+         0,
+         0,
+         0,
+         {},
+         "\033(B\033[m\033[48;5;19m\033[H\033[2J"},
+        {"a line of one letter: repeated",
+         2,
+         5,
+         30,
+         {'-', 0x1F},
+         "\033[3;6H\033[38;5;231m-\033[29b"},
+        {"blank again to the end of the row: erased to its end",
+         2,
+         5,
+         30,
+         {' ', 0x17},
+         "\033[6G\033[K"},
+        {"blanks of another background inside a row",
+         7,
+         10,
+         20,
+         {' ', 0x40},
+         "\033[8;11H\033[48;5;124m\033[20X"},
+        {"the rest of the page in that background: erased to its end",
+         20,
+         0,
+         80 * 5,
+         {' ', 0x40},
+         "\033[13B\r\033[J"},
+    };
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.width; ++i)
+            s.at(step.row + (step.col + i) / 80, (step.col + i) % 80) = step.cell;
+        std::string out;
+        writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+        EXPECT_EQ(out, step.sent) << step.what;
+    }
 }
 
 TEST(FrameWriter, DelaysAndOddResetsOfTheTerminalEntry) {
@@ -386,7 +578,7 @@ TEST(FrameWriter, ATerminalWithoutSgrStringsGetsItsOwnStrings) {
     s.at(0, 0) = Cell{'x', 0x0F};
     out.clear();
     writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
-    EXPECT_EQ(out, "\033[H\033[1m\033[2mx");
+    EXPECT_EQ(out, "\033[H\033[1m\033[2m\033[37mx");
     // Bold off: a reset and the colours again.
     s.at(0, 1) = Cell{'y', 0x07};
     out.clear();

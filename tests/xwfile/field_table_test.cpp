@@ -140,7 +140,8 @@ TEST(FieldTables, MissionFieldsLieWhereTheMissionFormatHasThem) {
         {"dock_time_or_throttle", 136, 2, 1},
         {"markings", 138, 2, 2},
         {"importance", 142, 1, 1},
-        {"cmd_values", 144, 1, 4},
+        {"primary_target", 144, 2, 1},
+        {"secondary_target", 146, 2, 1},
     };
     for (const known& k : vehicle) expect_known(mission::vehicle_fields, k);
     const known object[] = {
@@ -242,6 +243,62 @@ TEST(FieldValues, ValueOfReadsANamedField) {
     const fields::field* r = fields::find(pilot::pilot_fields, "rank");
     EXPECT_EQ(fields::meaning(*r, 4), "Commander");
     EXPECT_EQ(fields::meaning(*r, 9), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Variable-length records: a pattern's variable fields take their sizes in
+// order, and what follows them moves up.
+TEST(FieldTables, SizedTablesGiveEachVariableFieldItsSizeInOrder) {
+    static const fields::field pattern[] = {
+        {"length", 0, 2},
+        {"text", 2, 0, fields::kind::counted_text, 0, 0, 0, {}, nullptr, {}, nullptr, "length"},
+        {"marks", 2, 0, fields::kind::reserved, 0, 0, 0, {}, nullptr, {}, nullptr, "length"},
+        {"list", 2, 0, fields::kind::words, 0, 0, 0, {}, nullptr, {}, nullptr, ""},
+        {"after", 2, 2},
+    };
+    const fields::table t{"test", 4, pattern};
+    fields::sized_table s = fields::sized(t, {3, 3, 2});
+    fields::sized_table copy = s;  // keeps its own fields
+    for (const fields::sized_table* x : {&s, &copy}) {
+        EXPECT_EQ(x->t.fields.data(), x->fields.data());
+        EXPECT_EQ(x->t.record_size, 2u + 3 + 3 + 4 + 2);
+        EXPECT_EQ(fields::need(x->t, "marks").offset, 5u);
+        EXPECT_EQ(fields::need(x->t, "list").width, 4u);
+        EXPECT_EQ(fields::need(x->t, "after").offset, 12u);
+    }
+    EXPECT_EQ(fields::sized(t, {}).t.record_size, 4u);
+}
+
+TEST(FieldTables, CountedTextsAndWordsRoundTripEveryValue) {
+    struct text_case {
+        std::vector<uint8_t> bytes;
+        const char* shown;
+    } texts[] = {
+        {{}, ""},
+        {{'a', 'b'}, "ab"},
+        {{'a', 0, 0}, "a\\x00\\x00"},  // NULs at the end count
+        {{0}, "\\x00"},
+        {{'\\', 0x82, 0x02}, "\\\\\\x82\\x02"},
+    };
+    for (const text_case& c : texts) {
+        std::string s = fields::counted_text_of(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(s, c.shown);
+        EXPECT_EQ(fields::parse_counted_text(s, 10), c.bytes) << s;
+    }
+    std::string why;
+    EXPECT_FALSE(fields::parse_counted_text("abc", 2, &why));
+    EXPECT_NE(why.find("at most 2"), std::string::npos);
+    const uint8_t w[] = {0, 0, 0xFF, 0xFF, 0x29, 0, 0x00, 0x80};
+    EXPECT_EQ(fields::words_of(w, sizeof w), "0 -1 41 -32768");
+    EXPECT_EQ(fields::parse_words("0 -1 41 -32768"), std::vector<uint8_t>(w, w + sizeof w));
+    EXPECT_EQ(fields::parse_words("65535, 0x29"), (std::vector<uint8_t>{0xFF, 0xFF, 0x29, 0}));
+    EXPECT_EQ(fields::parse_words(""), std::vector<uint8_t>{});
+    for (const char* bad : {"65536", "-32769", "1 x", "1.5"}) {
+        EXPECT_FALSE(fields::parse_words(bad, &why)) << bad;
+    }
 }
 
 }  // namespace

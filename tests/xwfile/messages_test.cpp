@@ -108,7 +108,11 @@ TEST(XwfileMessages, ARefusalNamesItsCause) {
         {"a directory as the JSON",
          {"write", dir.path(), dir.file("B.PLT")},
          "",
-         ": is a directory; "},
+         " cannot be read: Is a directory; nothing was written"},
+        {"a device as the JSON",
+         {"write", "/dev/zero", dir.file("B.PLT")},
+         "",
+         "/dev/zero is a device, not a document; nothing was written"},
         {"a number beyond 64 bits' signed range",
          {"write", "-", dir.file("B.PLT")},
          with("\"rank\": 3", "\"rank\": 18446744073709551615"),
@@ -160,11 +164,12 @@ TEST(XwfileLimits, DeepOrEndlessInputIsRefused) {
         {"100,000 nested arrays",
          {"write", "-", dir.file("B.PLT")},
          &deep,
-         "-: not JSON that a dump makes: arrays and objects nest more than 32 deep"},
+         "standard input: not JSON that a dump makes: arrays and objects nest more than 32 deep"},
         {"a document beyond the size limit",
          {"write", "-", dir.file("B.PLT")},
          &long_text,
-         "-: more than 144 MB (150,994,944 bytes), which is more than a dump of any file xwfile "
+         "standard input: more than 144 MB (150,994,944 bytes), which is more than a dump of any "
+         "file xwfile "
          "reads; "},
     };
     for (const Case& c : cases) {

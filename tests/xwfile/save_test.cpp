@@ -184,7 +184,8 @@ TEST(XwfileSave, InPlaceFailuresSayWhetherTheFileIsAsItWas) {
         int r = support::as_ordinary_user([&] {
             host_io::testing::allow_fallocate(c.fallocate);
             host_io::testing::disk_room(c.room);
-            if (c.eio_after >= 0) host_io::testing::fail_writes(EIO, 1, c.eio_after);
+            host_io::testing::failing_writes writes;
+            if (c.eio_after >= 0) writes.start(EIO, 1, c.eio_after);
             int st = 0;
             std::string err;
             {
@@ -195,7 +196,6 @@ TEST(XwfileSave, InPlaceFailuresSayWhetherTheFileIsAsItWas) {
                 st = w.status;
                 err = w.err;
             }
-            host_io::testing::fail_writes(0, 0);
             host_io::testing::disk_room(-1);
             bool said = err.find(c.said) != std::string::npos;
             if (!said) std::fprintf(stderr, "said: %s", err.c_str());

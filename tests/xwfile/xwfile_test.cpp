@@ -13,56 +13,18 @@
 #include "pilot_file/layout.h"
 #include "support/scenario.h"
 #include "xwfile/loaded_file.h"
-#include "xwfile/program.h"
 #include "xwfile/text_form.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(args, io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
-// Bytes that differ from their neighbours, so that a byte out of place shows.
-std::vector<uint8_t> patterned(size_t n, unsigned seed = 1) {
-    std::vector<uint8_t> b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 29 + i / 251 + seed * 7 + 3);
-    return b;
-}
-
-std::vector<uint8_t> pilot_file(size_t n, unsigned seed = 1) {
-    auto b = patterned(n, seed);
-    if (n > 0) b[0] = 0;
-    return b;
-}
-
-std::vector<uint8_t> mission_file(size_t vehicles, size_t objects, size_t tail = 0,
-                                  unsigned seed = 1) {
-    auto b = patterned(206 + 148 * vehicles + 70 * objects + tail, seed);
-    b[0] = 2;
-    b[202] = static_cast<uint8_t>(vehicles);
-    b[204] = static_cast<uint8_t>(objects);
-    return b;
-}
-
-std::vector<uint8_t> cut(std::vector<uint8_t> b, size_t n) {
-    b.resize(n);
-    return b;
-}
+using xwtest::cut;
+using xwtest::mission_file;
+using xwtest::pilot_file;
+using xwtest::result;
+using xwtest::xw;
 
 struct sample {
     std::string name;
@@ -113,7 +75,7 @@ TEST(XwfileRoundTrip, WriteOfADumpGivesBackEveryByte) {
     }
 }
 
-TEST(XwfileRoundTrip, SetOfEveryShownValueToItselfGivesBackEveryByte) {
+TEST(XwfileRoundTrip, EveryShownLinePastedAfterSetGivesBackEveryByte) {
     TempDir dir;
     for (const sample& s : every_kind_of_file()) {
         SCOPED_TRACE(s.name);
@@ -126,9 +88,9 @@ TEST(XwfileRoundTrip, SetOfEveryShownValueToItselfGivesBackEveryByte) {
         for (const xwfile::text_line& l : xwfile::text_lines(*f, true)) {
             if (l.name.rfind("tail", 0) == 0 || l.name.find("_count") != std::string::npos)
                 continue;
-            std::string v = l.value;
-            if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() - 2);
-            args.push_back(l.name + "=" + v);
+            // The line as show prints it, meaning and all.
+            args.push_back(l.name + " = " + l.value +
+                           (l.meaning.empty() ? "" : "  (" + l.meaning + ")"));
         }
         result r = xw(args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -169,7 +131,9 @@ void check_each_field_alone(TempDir& dir, const std::string& name, const fields:
                 fd.type == fields::kind::reserved ? xwfile::file_width(*f, fd) : fd.width;
             std::string ref = prefix + fields::element_name(fd, e);
             std::string value = other_value(fd, f->record_data(*r), e, width);
-            result res = xw({"set", "--no-backup", dir.file(name), ref + "=" + value});
+            // Once format_byte is not 0, a file with a tail looks like another
+            // game's pilot: --force writes it all the same.
+            result res = xw({"set", "--no-backup", "--force", dir.file(name), ref + "=" + value});
             ASSERT_EQ(res.status, 0) << ref << "=" << value << ": " << res.err;
             std::vector<uint8_t> after = dir.read(name);
             ASSERT_EQ(after.size(), before.size()) << ref;
@@ -258,7 +222,7 @@ TEST(XwfileSet, RefusedChangesLeaveTheFileAsItWasAndSayWhich) {
         {"a.plt", {"rank=3", "rating=70000"}, "rating: 70000"},
         {"m.xwi", {"vehicles[2].count=1"}, "the file has 2 vehicles"},
         {"m.xwi", {"vehicles[0].name=ABCDEFGHIJKLMNOPQ"}, "takes 17 bytes, the field holds 16"},
-        {"m.xwi", {"vehicles[0].name=A\\x4"}, "backslash"},
+        {"m.xwi", {"vehicles[0].name=\"A\\x4\""}, "backslash"},
         {"m.xwi", {"header.vehicle_count=1"}, "count of records"},
         {"m.xwi", {"objects[0].count=1", "objects.count=1"}, "a mission's fields are"},
         {"m.xwi", {"vehicles[0].count=4", "vehicles[0].bogus=1"}, "vehicles[0].bogus"},
@@ -358,7 +322,11 @@ TEST(XwfileRevive, TheEditorsRuleAndItsLines) {
               "Your pilot was DEAD, now he/she is on ACTIVE DUTY again.\n"
               "Tour Of Duty 1 was INCOMPLETE, now ACTIVE again.\n"
               "Tour Of Duty 3 was INCOMPLETE, now ACTIVE again.\n"
-              "You have lost 7 spacecraft, now you've lost NONE.\n");
+              "You have lost 7 spacecraft, now you've lost NONE.\n"
+              "duty_status: 2 (dead) -> 0 (alive, on active duty)\n"
+              "tod_status[0]: 2 (tour 1: Tour Is INCOMPLETE) -> 1 (tour 1: Tour Is ACTIVE)\n"
+              "tod_status[2]: 2 (tour 3: Tour Is INCOMPLETE) -> 1 (tour 3: Tour Is ACTIVE)\n"
+              "total_craft_lost: 7 -> 0\n");
     auto after = dir.read("dead.plt");
     EXPECT_EQ(after[2], 0);
     EXPECT_EQ(after[736], 1);
@@ -466,6 +434,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         {"pilot.dat", pilot_file(1706), "pilot, DOS layout, 1706 bytes"},
         {"two.bin", pilot_file(3410), "pilot, Windows layout, 3410 bytes"},
         {"mission", mission_file(1, 0), "mission, 1 vehicles, 0 objects"},
+        {"M1.BRF", mission_file(1, 0), "briefing"},  // never a mission, whatever it holds
         {"short.bin", pilot_file(1000), nullptr},
         {"cut.bin", cut(mission_file(1, 0), 300), nullptr},
         {"empty", {}, nullptr},
@@ -477,7 +446,7 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         result r = xw({"show", dir.file(c.name)});
         if (c.heading == nullptr) {
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot or mission file"),
+            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot, mission or briefing file"),
                       std::string::npos)
                 << r.err;
             EXPECT_NE(r.err.find("--type"), std::string::npos);
@@ -538,7 +507,9 @@ TEST(XwfileWrite, DocumentsThatDescribeNoFileAreRefused) {
         std::string doc;
         const char* says;
     } cases[] = {
-        {"{", "not JSON"},
+        {"{",
+         "standard input: line 1, column 2: the document ends before it is complete; "
+         "nothing was written"},
         {"[]", "must be a JSON object"},
         {"{}", "neither a pilot"},
         {edit(pilot_doc, "\"layout\": \"dos\"", "\"layout\": \"amiga\""), "layout"},

@@ -25,13 +25,27 @@ constexpr auto main_4 = padded<53>(0, "4)  See a LISTING of the data at the TOP 
 constexpr auto main_5 = padded<53>(0, "5)  SAVE the edited/unedited file data");
 constexpr auto main_hint = select_help_in<52>(12);
 
-const menu_item miss_main_items[] = {
-    {0, 1, main_title.s, 0},   {3, 2, main_1.s, 1},     {4, 2, main_2.s, 2},
-    {5, 2, main_3.s, 3},       {6, 2, main_4.s, 4},     {7, 2, main_5.s, 5},
-    {10, 23, quit_item.s, 99}, {11, 1, main_hint.s, 0}, menu_end,
+// Objects are edited only when the file has some.
+void edit_objects(editor_context& ctx, wk::Mouse* mouse) {
+    if (ctx.mission_image.object_count != 0) {
+        object_editor(ctx, mouse);
+    } else {
+        show_no_objects_notice(ctx, mouse);
+    }
+}
+
+constexpr menu_item miss_main_items[] = {
+    label_item(0, 1, main_title.s),
+    action_item(3, 2, main_1.s, 1, plain_action<show_vehicle_summary>),
+    action_item(4, 2, main_2.s, 2, plain_action<edit_vehicle_records>),
+    action_item(5, 2, main_3.s, 3, plain_action<edit_objects>),
+    action_item(6, 2, main_4.s, 4, plain_action<show_top_of_file>),
+    action_item(7, 2, main_5.s, 5, plain_action<save_mission>),
+    quit_choice(10, 23),
+    label_item(11, 1, main_hint.s),
 };
 
-menu_table MISS_ED_MAIN_MENU = {nullptr, 0, -1, 1, 6, miss_main_items};
+constexpr menu_table MISS_ED_MAIN_MENU{{5, 10, 57, 12}, 3, miss_main_items};
 
 }  // namespace
 
@@ -51,42 +65,8 @@ const char* load_mission(editor_context& ctx) {
     return ERR_READ;
 }
 
-namespace {
-
-int16_t mission_main_menu(editor_context& ctx, wk::Mouse* mouse) {
-    return menu_select(ctx, win::mission_main_menu, MISS_ED_MAIN_MENU, 1, mouse);
-}
-
-void run_mission_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
-    switch (choice) {
-        case 1:
-            show_vehicle_summary(ctx, mouse);
-            break;
-        case 2:
-            edit_vehicle_records(ctx, mouse);
-            break;
-        case 3:
-            if (ctx.mission_image.object_count != 0) {
-                object_editor(ctx, mouse);
-            } else {
-                show_no_objects_notice(ctx, mouse);
-            }
-            break;
-        case 4:
-            show_top_of_file(ctx, mouse);
-            break;
-        case 5:
-            save_mission(ctx, mouse);
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
-
 const char* edit_mission(editor_context& ctx, wk::Mouse* mouse) {
-    static constexpr editor_steps steps{load_mission, mission_main_menu, run_mission_choice};
+    static constexpr editor_steps steps{load_mission, &MISS_ED_MAIN_MENU};
     return run_editor(ctx, mouse, steps);
 }
 

@@ -23,32 +23,25 @@ constexpr auto main_1 = padded<42>(0, "1)  See a SUMMARY of the mission objects"
 constexpr auto main_2 = padded<42>(0, "2)  EDIT an object type");
 constexpr auto main_hint = select_help_in<54>(12);
 
-const menu_item obj_main_items[] = {
-    {0, 1, main_title.s, 0},  {2, 7, main_1.s, 1},    {3, 7, main_2.s, 2},
-    {5, 22, quit_item.s, 99}, {6, 1, main_hint.s, 0}, menu_end,
+constexpr menu_item obj_main_items[] = {
+    label_item(0, 1, main_title.s),
+    action_item(2, 7, main_1.s, 1, plain_action<show_object_summary>),
+    action_item(3, 7, main_2.s, 2, plain_action<edit_object_records>),
+    quit_choice(5, 22),
+    label_item(6, 1, main_hint.s),
 };
 
-menu_table OBJ_ED_MAIN_MENU = {nullptr, 0, -1, 1, 3, obj_main_items};
+constexpr menu_table OBJ_ED_MAIN_MENU{{7, 10, 57, 7}, 17, obj_main_items};
 
-constexpr auto edit_title = padded<51>(28, "OBJECT EDITOR EDIT MENU");
-constexpr auto edit_1 = padded<52>(0, "1)     Change the object TYPE");
-constexpr auto edit_2 = padded<52>(0, "2)     Change the NUMBER of objects");
-constexpr auto edit_3 = padded<52>(0, "3)     Edit object record STRUCTURE -- BE CAREFUL!");
-constexpr auto edit_hint = select_help_in<56>(23);
+// Object record n, 1 to the number of records.
+object_record& object_at(editor_context& ctx, int n) {
+    return ctx.mission_image.objects[static_cast<size_t>(n - 1)];
+}
 
-const menu_item obj_edit_items[] = {
-    {0, 1, edit_title.s, 0},
-    {4, 13, edit_1.s, 1},
-    {5, 13, edit_2.s, 2},
-    {6, 13, edit_3.s, 3},
-    {10, 33, quit_item.s, 99},
-    {11, 1, edit_hint.s, 0},
-    menu_end,
-};
+// The edits of the edit menu, of record n.
 
-menu_table OBJ_ED_EDIT_MENU = {nullptr, 0, -1, 1, 4, obj_edit_items};
-
-void change_type(editor_context& ctx, object_record& rec) {
+void change_type(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    object_record& rec = object_at(ctx, n);
     scoped_window w(ctx, win::object_type);
     wk::wn_printf(w, "                            OBJECT TYPE SELECTION\n\n");
     wk::wn_printf(w, "\tNumerous non-vehicle OBJECTS have been identified.  They\n");
@@ -75,7 +68,8 @@ void change_type(editor_context& ctx, object_record& rec) {
     if (given) rec[obj::type] = static_cast<uint8_t>(v & 0xFF);
 }
 
-void change_count(editor_context& ctx, object_record& rec) {
+void change_count(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    object_record& rec = object_at(ctx, n);
     scoped_window w(ctx, win::object_count);
     wk::wn_printf(w, "\n                          NUMBER OF OBJECTS SELECTOR\n\n\n");
     wk::wn_printf(w, "\tThis variable does not appear to function the same with each\n");
@@ -87,11 +81,32 @@ void change_count(editor_context& ctx, object_record& rec) {
     wk::wn_printf(w, "\twill generate 9 mines.  Mines are some of the nastiest objects\n");
     wk::wn_printf(w, "\tto confront.  Try a number and see what happens!\n");
     wk::wn_printf(w, "\n\n\t  How many objects? It was %d. (<Esc> to quit):  ", rec[obj::count]);
-    int32_t n = 0;
-    const bool given = read_number_in(w, 0, 255, n);
+    int32_t count = 0;
+    const bool given = read_number_in(w, 0, 255, count);
     w.close();
-    if (given) rec[obj::count] = static_cast<uint8_t>(n);
+    if (given) rec[obj::count] = static_cast<uint8_t>(count);
 }
+
+void change_structure(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    hex_edit_object(ctx, n - 1);
+}
+
+constexpr auto edit_title = padded<51>(28, "OBJECT EDITOR EDIT MENU");
+constexpr auto edit_1 = padded<52>(0, "1)     Change the object TYPE");
+constexpr auto edit_2 = padded<52>(0, "2)     Change the NUMBER of objects");
+constexpr auto edit_3 = padded<52>(0, "3)     Edit object record STRUCTURE -- BE CAREFUL!");
+constexpr auto edit_hint = select_help_in<56>(23);
+
+constexpr menu_item obj_edit_items[] = {
+    label_item(0, 1, edit_title.s),
+    action_item(4, 13, edit_1.s, 1, change_type),
+    action_item(5, 13, edit_2.s, 2, change_count),
+    action_item(6, 13, edit_3.s, 3, change_structure),
+    quit_choice(10, 33),
+    label_item(11, 1, edit_hint.s),
+};
+
+constexpr menu_table OBJ_ED_EDIT_MENU{win::edit_menu_at, 20, obj_edit_items};
 
 // The name, type and number lines of both summaries, each after `indent`;
 // a name that starts with a NUL shows as NONE FOUND.
@@ -108,12 +123,7 @@ void print_name_type_count(wk::Window* w, const object_record& rec, const char* 
 }  // namespace
 
 void object_editor(editor_context& ctx, wk::Mouse* mouse) {
-    for (;;) {
-        int16_t v = menu_select(ctx, win::object_main_menu, OBJ_ED_MAIN_MENU, 1, mouse);
-        if (v == 1) show_object_summary(ctx, mouse);
-        if (v == 2) edit_object_records(ctx, mouse);
-        if (v == menu_quit) return;
-    }
+    menu_loop(ctx, OBJ_ED_MAIN_MENU, mouse);
 }
 
 void show_object_summary(editor_context& ctx, wk::Mouse* mouse) {
@@ -134,18 +144,11 @@ void edit_object_records(editor_context& ctx, wk::Mouse* mouse) {
     const record_screens screens{
         win::object_record_prompt,
         win::object_record_summary,
-        win::object_edit_menu,
         &OBJ_ED_EDIT_MENU,
         ctx.mission_image.object_count,
         [&](wk::Window* w, int n) {
             wk::wn_printf(w, "\n\n\n\tFile Record Number:       %d\n", n);
             print_name_type_count(w, ctx.mission_image.objects[static_cast<size_t>(n - 1)], "\t");
-        },
-        [&](int16_t choice, int n) {
-            object_record& rec = ctx.mission_image.objects[static_cast<size_t>(n - 1)];
-            if (choice == 1) change_type(ctx, rec);
-            if (choice == 2) change_count(ctx, rec);
-            if (choice == 3) hex_edit_object(ctx, n - 1);
         },
     };
     edit_records(ctx, mouse, screens);

@@ -16,21 +16,21 @@ bool record_loop(editor_context& ctx, wk::Mouse* mouse, const record_screens& s,
     for (;;) {
         scoped_window summary(ctx, s.summary);
         s.print_summary(summary, n);
-        int16_t v = menu_select(ctx, s.edit_menu_at, *s.edit_menu, 1, mouse);
+        const menu_item* chosen = menu_choose(ctx, *s.edit_menu, mouse);
         summary.close();
-        if (v == menu_quit) {
+        if (chosen == nullptr) {
             char reply[10];
             ask_in_record_prompt(ctx, s.prompt, "\n  Do you want to edit another record? (y|n) ",
                                  reply, wk::gets_letters);
             return reply[0] == 'Y' || reply[0] == 'y';
         }
-        s.act(v, n);
+        if (chosen->act) chosen->act(ctx, mouse, n);
     }
 }
 
 }  // namespace
 
-void ask_in_record_prompt(editor_context& ctx, const window_spec& prompt,
+void ask_in_record_prompt(editor_context& ctx, const window_rec& prompt,
                           const std::string& question, char (&reply)[10], int mode) {
     scoped_window w(ctx, prompt);
     wk::wn_printf(w, "%s", question.c_str());

@@ -8,22 +8,21 @@
 
 #include "brenok/shell/editor_context.h"
 #include "brenok/shell/menu.h"
+#include "brenok/shell/window_table.h"
 
 namespace brenok {
 
 // Opens the record prompt window, asks `question` and reads the answer.
-void ask_in_record_prompt(editor_context& ctx, const window_spec& prompt,
+void ask_in_record_prompt(editor_context& ctx, const window_rec& prompt,
                           const std::string& question, char (&reply)[10], int mode);
 
 struct record_screens {
-    window_spec prompt;   // the record prompt
-    window_spec summary;  // the record summary
-    menu_spec edit_menu_at;
-    menu_table* edit_menu;
+    window_rec prompt;   // the record prompt
+    window_rec summary;  // the record summary
+    // The edit menu: its actions take the record's number as their subject.
+    const menu_table* edit_menu;
     int count;  // records 1..count can be edited
     std::function<void(wk::Window* w, int n)> print_summary;
-    // A choice of the edit menu other than quit, for record n.
-    std::function<void(int16_t choice, int n)> act;
 };
 
 // Asks for a record number and edits that record, its summary over the edit
@@ -31,7 +30,7 @@ struct record_screens {
 void edit_records(editor_context& ctx, wk::Mouse* mouse, const record_screens& screens);
 
 struct summary_pages {
-    window_spec window;
+    window_rec window;
     const char* kind;         // "VEHICLE" or "OBJECT"
     const char* count_label;  // the label of the number of records, blanks included
     int count;

@@ -32,22 +32,6 @@ constexpr auto edit_6 = padded<58>(0, "6)     Change the vehicle's ACTIVITY/AGGR
 constexpr auto edit_7 = padded<58>(0, "7)     Edit vehicle record STRUCTURE -- BE CAREFUL!");
 constexpr auto edit_hint = select_help_in<56>(23);
 
-const menu_item edit_items[] = {
-    {0, 1, edit_title.s, 0},
-    {2, 11, edit_1.s, 1},
-    {3, 11, edit_2.s, 2},
-    {4, 11, edit_3.s, 3},
-    {5, 11, edit_4.s, 4},
-    {6, 11, edit_5.s, 5},
-    {7, 11, edit_6.s, 6},
-    {8, 11, edit_7.s, 7},
-    {10, 34, quit_item.s, 99},
-    {11, 1, edit_hint.s, 0},
-    menu_end,
-};
-
-menu_table MISS_ED_EDIT_MENU = {nullptr, 0, -1, 1, 8, edit_items};
-
 // " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
 // 7, then the type's name in its 22 characters.
 using type_item_text = ts::fixed_text<7 + mission::type_name_width>;
@@ -68,17 +52,30 @@ constexpr auto type_items = make_type_items();
 constexpr auto type_title = padded<35>(18, "VEHICLE TYPE MENU");
 constexpr auto type_hint = select_help_in<45>(12);
 
-const menu_item type_menu_items[] = {
-    {0, 1, type_title.s, 0},       {2, 0, type_items[1].s, 1},    {3, 0, type_items[2].s, 2},
-    {4, 0, type_items[3].s, 3},    {5, 0, type_items[4].s, 4},    {6, 0, type_items[5].s, 5},
-    {7, 0, type_items[6].s, 6},    {8, 0, type_items[7].s, 7},    {9, 0, type_items[8].s, 8},
-    {10, 0, type_items[9].s, 9},   {2, 29, type_items[10].s, 10}, {3, 29, type_items[11].s, 11},
-    {4, 29, type_items[12].s, 12}, {5, 29, type_items[13].s, 13}, {6, 29, type_items[14].s, 14},
-    {7, 29, type_items[15].s, 15}, {8, 29, type_items[16].s, 16}, {9, 29, type_items[17].s, 17},
-    {12, 22, quit_item.s, 99},     {13, 1, type_hint.s, 0},       menu_end,
+constexpr menu_item type_menu_items[] = {
+    label_item(0, 1, type_title.s),
+    value_item(2, 0, type_items[1].s, 1),
+    value_item(3, 0, type_items[2].s, 2),
+    value_item(4, 0, type_items[3].s, 3),
+    value_item(5, 0, type_items[4].s, 4),
+    value_item(6, 0, type_items[5].s, 5),
+    value_item(7, 0, type_items[6].s, 6),
+    value_item(8, 0, type_items[7].s, 7),
+    value_item(9, 0, type_items[8].s, 8),
+    value_item(10, 0, type_items[9].s, 9),
+    value_item(2, 29, type_items[10].s, 10),
+    value_item(3, 29, type_items[11].s, 11),
+    value_item(4, 29, type_items[12].s, 12),
+    value_item(5, 29, type_items[13].s, 13),
+    value_item(6, 29, type_items[14].s, 14),
+    value_item(7, 29, type_items[15].s, 15),
+    value_item(8, 29, type_items[16].s, 16),
+    value_item(9, 29, type_items[17].s, 17),
+    quit_choice(12, 22),
+    label_item(13, 1, type_hint.s),
 };
 
-menu_table VEH_TYPE_MENU = {nullptr, 0, -1, 1, 18, type_menu_items};
+constexpr menu_table VEH_TYPE_MENU{{6, 11, 58, 14}, 7, type_menu_items};
 
 constexpr auto imp_title = padded<50>(27, "VEHICLE IMPORTANCE MENU");
 constexpr auto imp_0 = padded<38>(1, "0) Vehicle NOT CRITICAL to mission.");
@@ -103,18 +100,22 @@ constexpr auto imp_18 = padded<39>(1, "18) Vehicle has a CRITICAL mission.");
 constexpr auto imp_19 = padded<39>(1, "19) Vehicle must be RECOVERED.");
 constexpr auto imp_hint = select_help_in<56>(23);
 
-const menu_item imp_menu_items[] = {
-    {0, 1, imp_title.s, 0},    {2, 0, imp_0.s, 0},     {3, 0, imp_1.s, 1},
-    {4, 0, imp_2.s, 2},        {5, 0, imp_3.s, 3},     {6, 0, imp_4.s, 4},
-    {7, 0, imp_5.s, 5},        {8, 0, imp_6.s, 6},     {9, 0, imp_7.s, 7},
-    {10, 0, imp_8.s, 8},       {11, 0, imp_9.s, 9},    {2, 39, imp_10.s, 10},
-    {3, 39, imp_11.s, 11},     {4, 39, imp_12.s, 12},  {5, 39, imp_13.s, 13},
-    {6, 39, imp_14.s, 14},     {7, 39, imp_15.s, 15},  {8, 39, imp_16.s, 16},
-    {9, 39, imp_17.s, 17},     {10, 39, imp_18.s, 18}, {11, 39, imp_19.s, 19},
-    {13, 33, quit_item.s, 99}, {14, 1, imp_hint.s, 0}, menu_end,
+constexpr menu_item imp_menu_items[] = {
+    label_item(0, 1, imp_title.s),    value_item(2, 0, imp_0.s, 0),
+    value_item(3, 0, imp_1.s, 1),     value_item(4, 0, imp_2.s, 2),
+    value_item(5, 0, imp_3.s, 3),     value_item(6, 0, imp_4.s, 4),
+    value_item(7, 0, imp_5.s, 5),     value_item(8, 0, imp_6.s, 6),
+    value_item(9, 0, imp_7.s, 7),     value_item(10, 0, imp_8.s, 8),
+    value_item(11, 0, imp_9.s, 9),    value_item(2, 39, imp_10.s, 10),
+    value_item(3, 39, imp_11.s, 11),  value_item(4, 39, imp_12.s, 12),
+    value_item(5, 39, imp_13.s, 13),  value_item(6, 39, imp_14.s, 14),
+    value_item(7, 39, imp_15.s, 15),  value_item(8, 39, imp_16.s, 16),
+    value_item(9, 39, imp_17.s, 17),  value_item(10, 39, imp_18.s, 18),
+    value_item(11, 39, imp_19.s, 19), quit_choice(13, 33),
+    label_item(14, 1, imp_hint.s),
 };
 
-menu_table VEH_IMP_MENU = {nullptr, 0, -1, 1, 21, imp_menu_items};
+constexpr menu_table VEH_IMP_MENU{{5, 0, 78, 15}, 9, imp_menu_items};
 
 constexpr auto acc_title = padded<33>(12, "VEHICLE ACCURACY MENU");
 constexpr auto acc_0 = padded<23>(0, "0)  Level 0 -- Amateur");
@@ -124,13 +125,18 @@ constexpr auto acc_3 = padded<23>(0, "3)  Level 3 -- Top Ace");
 constexpr auto acc_4 = padded<23>(0, "4)  Level 4 -- Veteran");
 constexpr auto acc_hint = select_help_in<39>(6);
 
-const menu_item acc_menu_items[] = {
-    {0, 0, acc_title.s, 100}, {2, 11, acc_0.s, 0},     {3, 11, acc_1.s, 1},
-    {4, 11, acc_2.s, 2},      {5, 11, acc_3.s, 3},     {6, 11, acc_4.s, 4},
-    {8, 16, quit_item.s, 99}, {9, 0, acc_hint.s, 100}, menu_end,
+constexpr menu_item acc_menu_items[] = {
+    label_item(0, 0, acc_title.s),
+    value_item(2, 11, acc_0.s, 0),
+    value_item(3, 11, acc_1.s, 1),
+    value_item(4, 11, acc_2.s, 2),
+    value_item(5, 11, acc_3.s, 3),
+    value_item(6, 11, acc_4.s, 4),
+    quit_choice(8, 16),
+    label_item(9, 0, acc_hint.s),
 };
 
-menu_table VEH_ACC_MENU = {nullptr, 0, -1, 1, 6, acc_menu_items};
+constexpr menu_table VEH_ACC_MENU{{7, 17, 45, 10}, 10, acc_menu_items};
 
 constexpr auto radid_title = padded<43>(10, "VEHICLE RADAR IDENTIFICATION MENU");
 constexpr auto radid_0 = padded<27>(0, "0)  DEFAULT ID for vehicle");
@@ -139,42 +145,51 @@ constexpr auto radid_2 = padded<27>(0, "2)  ENEMY");
 constexpr auto radid_3 = padded<27>(0, "3)  NEUTRAL");
 constexpr auto radid_hint = select_help_in<44>(11);
 
-const menu_item radid_menu_items[] = {
-    {0, 0, radid_title.s, 100}, {2, 13, radid_0.s, 0},
-    {3, 13, radid_1.s, 1},      {4, 13, radid_2.s, 2},
-    {5, 13, radid_3.s, 3},      {7, 21, quit_item.s, 99},
-    {8, 0, radid_hint.s, 100},  menu_end,
+constexpr menu_item radid_menu_items[] = {
+    label_item(0, 0, radid_title.s), value_item(2, 13, radid_0.s, 0),
+    value_item(3, 13, radid_1.s, 1), value_item(4, 13, radid_2.s, 2),
+    value_item(5, 13, radid_3.s, 3), quit_choice(7, 21),
+    label_item(8, 0, radid_hint.s),
 };
 
-menu_table VEH_RADID_MENU = {nullptr, 0, -1, 1, 5, radid_menu_items};
+constexpr menu_table VEH_RADID_MENU{{8, 12, 54, 9}, 11, radid_menu_items};
 
 // A note window stays open under its menu; the menu's choice is stored
 // when it lies in [lo, hi].
-void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, menu_table& menu, const menu_spec& rec,
-                      uint8_t& field, int lo, int hi) {
-    int16_t v = menu_select(ctx, rec, menu, 1, mouse);
+void choose_from_menu(editor_context& ctx, wk::Mouse* mouse, const menu_table& menu, uint8_t& field,
+                      int lo, int hi) {
+    int16_t v = menu_select(ctx, menu, mouse);
     if (v >= lo && v <= hi) field = static_cast<uint8_t>(v);
 }
 
-void change_type(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec) {
+// Vehicle record n, 1 to the number of records.
+vehicle_record& vehicle_at(editor_context& ctx, int n) {
+    return ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
+}
+
+// The edits of the edit menu, of record n.
+
+void change_type(editor_context& ctx, wk::Mouse* mouse, int n) {
+    vehicle_record& rec = vehicle_at(ctx, n);
     scoped_window w(ctx, win::vehicle_type_note);
     int type = rec[veh::type];
     wk::wn_printf(w, "%s",
                   text_or_unknown("      It originally was a ", "           It originally was an ",
                                   mission::veh_type_text(type), type)
                       .c_str());
-    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, win::vehicle_type_menu, rec[veh::type],
-                     mission::type_first, mission::type_last);
+    choose_from_menu(ctx, mouse, VEH_TYPE_MENU, rec[veh::type], mission::type_first,
+                     mission::type_last);
 }
 
-void change_count(editor_context& ctx, vehicle_record& rec) {
+void change_count(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    vehicle_record& rec = vehicle_at(ctx, n);
     scoped_window w(ctx, win::vehicle_count_prompt);
     wk::wn_printf(w, "\n   How many vehicles? It was %d.  (0=None => 10 Max, <Esc> to quit):  ",
                   rec[veh::count]);
-    int32_t n = 0;
-    const bool given = read_number_in(w, 0, 10, n);
+    int32_t count = 0;
+    const bool given = read_number_in(w, 0, 10, count);
     w.close();
-    if (given) rec[veh::count] = static_cast<uint8_t>(n);
+    if (given) rec[veh::count] = static_cast<uint8_t>(count);
 }
 
 // The fields chosen from a menu of their values, over a note of the value
@@ -184,33 +199,34 @@ struct menu_field {
     const char* (*text)(int value);  // nullptr for a value without a text
     const char* unknown_label;       // the note's label for such a value
     int last;                        // values 0..last can be chosen
-    window_spec note;
-    menu_table* menu;
-    menu_spec menu_at;
+    window_rec note;
+    const menu_table* menu;
 };
 
-const menu_field importance_field = {veh::importance,     mission::veh_imp_text, "Prevous Setting",
-                                     mission::imp_last,   win::importance_note,  &VEH_IMP_MENU,
-                                     win::importance_menu};
-const menu_field accuracy_field = {veh::accuracy,     mission::veh_acc_text, "Vehicle Accuracy",
-                                   mission::acc_last, win::accuracy_note,    &VEH_ACC_MENU,
-                                   win::accuracy_menu};
-const menu_field radar_id_field = {veh::radar_id,       mission::veh_radid_text, "Vehicle ID",
-                                   mission::radid_last, win::radar_id_note,      &VEH_RADID_MENU,
-                                   win::radar_id_menu};
+constexpr menu_field importance_field = {veh::importance,      mission::veh_imp_text,
+                                         "Prevous Setting",    mission::imp_last,
+                                         win::importance_note, &VEH_IMP_MENU};
+constexpr menu_field accuracy_field = {veh::accuracy,     mission::veh_acc_text, "Vehicle Accuracy",
+                                       mission::acc_last, win::accuracy_note,    &VEH_ACC_MENU};
+constexpr menu_field radar_id_field = {veh::radar_id,      mission::veh_radid_text,
+                                       "Vehicle ID",       mission::radid_last,
+                                       win::radar_id_note, &VEH_RADID_MENU};
 
-void change_menu_field(editor_context& ctx, wk::Mouse* mouse, vehicle_record& rec,
-                       const menu_field& f) {
+template <const menu_field& F>
+void change_menu_field(editor_context& ctx, wk::Mouse* mouse, int n) {
+    const menu_field& f = F;
+    vehicle_record& rec = vehicle_at(ctx, n);
     scoped_window note(ctx, f.note);
     int value = rec[f.offset];
     wk::wn_printf(note, "%s",
                   text_or_unknown(ts::format("\n  Previous Setting:   %d)  ", value),
                                   ts::format("\n  %s:  ", f.unknown_label), f.text(value), value)
                       .c_str());
-    choose_from_menu(ctx, mouse, *f.menu, f.menu_at, rec[f.offset], 0, f.last);
+    choose_from_menu(ctx, mouse, *f.menu, rec[f.offset], 0, f.last);
 }
 
-void change_activity(editor_context& ctx, vehicle_record& rec) {
+void change_activity(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    vehicle_record& rec = vehicle_at(ctx, n);
     scoped_window w(ctx, win::vehicle_activity);
     wk::wn_printf(w, "\n\n");
     wk::wn_printf(w, "                   GUIDELINES FOR SETTING VEHICLE ACTIVITY\n\n\n\n");
@@ -232,35 +248,24 @@ void change_activity(editor_context& ctx, vehicle_record& rec) {
     if (read_number(w, v)) rec[veh::activity] = static_cast<uint8_t>(v & 0xFF);
 }
 
-// A choice of the edit menu for record n.
-void act_on_choice(editor_context& ctx, wk::Mouse* mouse, int16_t choice, int n) {
-    vehicle_record& rec = ctx.mission_image.vehicles[static_cast<size_t>(n - 1)];
-    switch (choice) {
-        case 1:
-            change_type(ctx, mouse, rec);
-            break;
-        case 2:
-            change_count(ctx, rec);
-            break;
-        case 3:
-            change_menu_field(ctx, mouse, rec, importance_field);
-            break;
-        case 4:
-            change_menu_field(ctx, mouse, rec, accuracy_field);
-            break;
-        case 5:
-            change_menu_field(ctx, mouse, rec, radar_id_field);
-            break;
-        case 6:
-            change_activity(ctx, rec);
-            break;
-        case 7:
-            hex_edit_vehicle(ctx, n - 1);
-            break;
-        default:
-            break;
-    }
+void change_structure(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
+    hex_edit_vehicle(ctx, n - 1);
 }
+
+constexpr menu_item edit_items[] = {
+    label_item(0, 1, edit_title.s),
+    action_item(2, 11, edit_1.s, 1, change_type),
+    action_item(3, 11, edit_2.s, 2, change_count),
+    action_item(4, 11, edit_3.s, 3, change_menu_field<importance_field>),
+    action_item(5, 11, edit_4.s, 4, change_menu_field<accuracy_field>),
+    action_item(6, 11, edit_5.s, 5, change_menu_field<radar_id_field>),
+    action_item(7, 11, edit_6.s, 6, change_activity),
+    action_item(8, 11, edit_7.s, 7, change_structure),
+    quit_choice(10, 34),
+    label_item(11, 1, edit_hint.s),
+};
+
+constexpr menu_table MISS_ED_EDIT_MENU{win::edit_menu_at, 6, edit_items};
 
 }  // namespace
 
@@ -268,7 +273,6 @@ void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
     const record_screens screens{
         win::vehicle_record_prompt,
         win::vehicle_record_summary,
-        win::vehicle_edit_menu,
         &MISS_ED_EDIT_MENU,
         ctx.mission_image.vehicle_count,
         [&](wk::Window* w, int n) {
@@ -276,7 +280,6 @@ void edit_vehicle_records(editor_context& ctx, wk::Mouse* mouse) {
             for (const std::string& line : vehicle_field_lines(rec, n, false))
                 wk::wn_printf(w, "%s", line.c_str());
         },
-        [&](int16_t choice, int n) { act_on_choice(ctx, mouse, choice, n); },
     };
     edit_records(ctx, mouse, screens);
 }

@@ -20,46 +20,26 @@ constexpr auto fighter_1 = padded<12>(0, "1)  X-WING");
 constexpr auto fighter_2 = padded<12>(0, "2)  Y-WING");
 constexpr auto fighter_3 = padded<12>(0, "3)  A-WING");
 
-const menu_item fighter_items[] = {
-    {0, 0, fighter_title.s, 99},
-    {2, 11, fighter_1.s, 0},
-    {3, 11, fighter_2.s, 1},
-    {4, 11, fighter_3.s, 2},
-    {6, 11, quit_item.s, 99},
-    {7, 0, select_help.s, 99},
-    menu_end,
+constexpr menu_item fighter_items[] = {
+    label_item(0, 0, fighter_title.s),
+    value_item(2, 11, fighter_1.s, 0),
+    value_item(3, 11, fighter_2.s, 1),
+    value_item(4, 11, fighter_3.s, 2),
+    quit_choice(6, 11),
+    label_item(7, 0, select_help.s),
 };
-menu_table STAR_FIGHTER_MENU = {nullptr, 0, -1, 1, 4, fighter_items};
-
-constexpr auto proving_title = padded<32>(3, "PROVING GROUND SELECTION MENU");
-constexpr auto proving_1 = padded<29>(0, "1)  Best Vehicle Score");
-constexpr auto proving_2 = padded<29>(0, "2)  Highest Level Completed");
-
-const menu_item proving_items[] = {
-    {0, 0, proving_title.s, 0}, {2, 3, proving_1.s, 1},   {3, 3, proving_2.s, 2},
-    {5, 11, quit_item.s, 99},   {6, 0, select_help.s, 0}, menu_end,
-};
-menu_table PROVING_GROUND_MENU = {nullptr, 0, -1, 1, 3, proving_items};
-
-constexpr auto hist_title = padded<33>(11, "HISTORICAL COMBAT MENU");
-constexpr auto hist_1 = padded<38>(0, "1)  Change A Historical Mission Score");
-constexpr auto hist_2 = padded<38>(0, "2)  Change a Mission Completion Flag");
-
-const menu_item hist_items[] = {
-    {0, 0, hist_title.s, 0},  {2, 3, hist_1.s, 1},      {3, 3, hist_2.s, 2},
-    {5, 16, quit_item.s, 99}, {6, 5, select_help.s, 0}, menu_end,
-};
-menu_table HIST_COMBAT_MENU = {nullptr, 0, -1, 1, 3, hist_items};
+constexpr menu_table STAR_FIGHTER_MENU{{8, 21, 35, 8}, 27, fighter_items};
 
 const char* const fighter_names[3] = {"X-WING", "Y-WING", "A-WING"};
 
-// The fighter chosen, or -1 for Esc.
+// The fighter chosen, or -1 for Esc. The edits of the menus shown after it
+// take the fighter as their subject.
 int choose_fighter(editor_context& ctx, wk::Mouse* mouse) {
-    int16_t c = menu_select(ctx, win::star_fighter_menu, STAR_FIGHTER_MENU, 1, mouse);
+    int16_t c = menu_select(ctx, STAR_FIGHTER_MENU, mouse);
     return c >= 0 && c <= 2 ? c : -1;
 }
 
-void edit_best_score(editor_context& ctx, int c) {
+void edit_best_score(editor_context& ctx, wk::Mouse* /*mouse*/, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_best_scores + 4 * static_cast<size_t>(c);
     scoped_window w(ctx, win::best_score_prompt);
@@ -70,7 +50,7 @@ void edit_best_score(editor_context& ctx, int c) {
     if (read_number_in(w, 0, INT32_MAX, v)) set_u32(p, at, static_cast<uint32_t>(v));
 }
 
-void edit_level(editor_context& ctx, int c) {
+void edit_level(editor_context& ctx, wk::Mouse* /*mouse*/, int c) {
     PILOT& p = ctx.pilot_image;
     const size_t at = off::proving_levels + static_cast<size_t>(c);
     scoped_window w(ctx, win::level_prompt);
@@ -81,7 +61,7 @@ void edit_level(editor_context& ctx, int c) {
     if (read_number_in(w, 0, 8, v)) set_u8(p, at, static_cast<uint8_t>(v));
 }
 
-void edit_hist_score(editor_context& ctx, int c) {
+void edit_hist_score(editor_context& ctx, wk::Mouse* /*mouse*/, int c) {
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::mission_score_prompt);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for editing(1-6) (<Esc> to quit): ");
@@ -98,7 +78,7 @@ void edit_hist_score(editor_context& ctx, int c) {
 }
 
 // Only 1 marks a mission completed; any other number clears the flag.
-void edit_completion(editor_context& ctx, int c) {
+void edit_completion(editor_context& ctx, wk::Mouse* /*mouse*/, int c) {
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::completion_prompt);
     wk::wn_printf(w, "\n   Enter a MISSION NUMBER for COMPLETION flagging(1-6) (<Esc> to quit): ");
@@ -120,27 +100,43 @@ void edit_completion(editor_context& ctx, int c) {
     }
 }
 
+constexpr auto proving_title = padded<32>(3, "PROVING GROUND SELECTION MENU");
+constexpr auto proving_1 = padded<29>(0, "1)  Best Vehicle Score");
+constexpr auto proving_2 = padded<29>(0, "2)  Highest Level Completed");
+
+constexpr menu_item proving_items[] = {
+    label_item(0, 0, proving_title.s),
+    action_item(2, 3, proving_1.s, 1, edit_best_score),
+    action_item(3, 3, proving_2.s, 2, edit_level),
+    quit_choice(5, 11),
+    label_item(6, 0, select_help.s),
+};
+constexpr menu_table PROVING_GROUND_MENU{{8, 21, 35, 7}, 28, proving_items};
+
+constexpr auto hist_title = padded<33>(11, "HISTORICAL COMBAT MENU");
+constexpr auto hist_1 = padded<38>(0, "1)  Change A Historical Mission Score");
+constexpr auto hist_2 = padded<38>(0, "2)  Change a Mission Completion Flag");
+
+constexpr menu_item hist_items[] = {
+    label_item(0, 0, hist_title.s),
+    action_item(2, 3, hist_1.s, 1, edit_hist_score),
+    action_item(3, 3, hist_2.s, 2, edit_completion),
+    quit_choice(5, 16),
+    label_item(6, 5, select_help.s),
+};
+constexpr menu_table HIST_COMBAT_MENU{{9, 17, 44, 7}, 31, hist_items};
+
 }  // namespace
 
 void edit_proving_ground(editor_context& ctx, wk::Mouse* mouse) {
     for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
-        for (;;) {
-            int16_t v = menu_select(ctx, win::proving_ground_menu, PROVING_GROUND_MENU, 1, mouse);
-            if (v == menu_quit) break;
-            if (v == 1) edit_best_score(ctx, c);
-            if (v == 2) edit_level(ctx, c);
-        }
+        menu_loop(ctx, PROVING_GROUND_MENU, mouse, c);
     }
 }
 
 void edit_historical_combat(editor_context& ctx, wk::Mouse* mouse) {
     for (int c; (c = choose_fighter(ctx, mouse)) >= 0;) {
-        for (;;) {
-            int16_t v = menu_select(ctx, win::historical_combat_menu, HIST_COMBAT_MENU, 1, mouse);
-            if (v == menu_quit) break;
-            if (v == 1) edit_hist_score(ctx, c);
-            if (v == 2) edit_completion(ctx, c);
-        }
+        menu_loop(ctx, HIST_COMBAT_MENU, mouse, c);
     }
 }
 

@@ -24,21 +24,20 @@ constexpr auto main_6 = padded<49>(0, "6)  Edit AWARDS/MEDALS");
 constexpr auto main_7 = padded<49>(0, "7)  SAVE the Edited Pilot Data");
 constexpr auto main_help = select_help_in<42>(9);
 
-const menu_item pilot_main_items[] = {
-    {0, 0, main_title.s, 0},
-    {2, 1, main_1.s, 1},
-    {3, 1, main_2.s, 2},
-    {4, 1, main_3.s, 3},
-    {5, 1, main_4.s, 4},
-    {6, 1, main_5.s, 5},
-    {7, 1, main_6.s, 6},
-    {8, 1, main_7.s, 7},
-    {10, 19, quit_item.s, 99},
-    {11, 0, main_help.s, 0},
-    menu_end,
+constexpr menu_item pilot_main_items[] = {
+    label_item(0, 0, main_title.s),
+    action_item(2, 1, main_1.s, 1, plain_action<revive_pilot>),
+    action_item(3, 1, main_2.s, 2, plain_action<edit_general_data>),
+    action_item(4, 1, main_3.s, 3, plain_action<edit_proving_ground>),
+    action_item(5, 1, main_4.s, 4, plain_action<edit_historical_combat>),
+    action_item(6, 1, main_5.s, 5, plain_action<edit_tour_of_duty>),
+    action_item(7, 1, main_6.s, 6, plain_action<edit_awards>),
+    action_item(8, 1, main_7.s, 7, plain_action<save_pilot>),
+    quit_choice(10, 19),
+    label_item(11, 0, main_help.s),
 };
 
-menu_table PILOT_ED_MAIN_MENU = {nullptr, 0, -1, 1, 8, pilot_main_items};
+constexpr menu_table PILOT_ED_MAIN_MENU{{6, 13, 51, 12}, 25, pilot_main_items};
 
 }  // namespace
 
@@ -56,44 +55,8 @@ const char* load_pilot(editor_context& ctx) {
     return "";
 }
 
-namespace {
-
-int16_t pilot_main_menu(editor_context& ctx, wk::Mouse* mouse) {
-    return menu_select(ctx, win::pilot_main_menu, PILOT_ED_MAIN_MENU, 1, mouse);
-}
-
-void run_pilot_choice(editor_context& ctx, int16_t choice, wk::Mouse* mouse) {
-    switch (choice) {
-        case 1:
-            revive_pilot(ctx, mouse);
-            break;
-        case 2:
-            edit_general_data(ctx, mouse);
-            break;
-        case 3:
-            edit_proving_ground(ctx, mouse);
-            break;
-        case 4:
-            edit_historical_combat(ctx, mouse);
-            break;
-        case 5:
-            edit_tour_of_duty(ctx, mouse);
-            break;
-        case 6:
-            edit_awards(ctx, mouse);
-            break;
-        case 7:
-            save_pilot(ctx, mouse);
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
-
 const char* edit_pilot(editor_context& ctx, wk::Mouse* mouse) {
-    static constexpr editor_steps steps{load_pilot, pilot_main_menu, run_pilot_choice};
+    static constexpr editor_steps steps{load_pilot, &PILOT_ED_MAIN_MENU};
     return run_editor(ctx, mouse, steps);
 }
 

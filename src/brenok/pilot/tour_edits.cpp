@@ -17,63 +17,19 @@ namespace {
 
 using namespace pilot;
 
-constexpr auto tod_title = padded<29>(12, "TOUR OF DUTY MENU");
-constexpr auto tod_1 = padded<37>(0, "1)  Tour Of Duty 1");
-constexpr auto tod_2 = padded<37>(0, "2)  Tour Of Duty 2");
-constexpr auto tod_3 = padded<37>(0, "3)  Tour Of Duty 3");
-constexpr auto tod_4 = padded<37>(0, "4)  Edit Weapon Usage");
-constexpr auto tod_5 = padded<37>(0, "5)  Edit Number Of Craft Lost");
-constexpr auto tod_6 = padded<37>(0, "6)  Edit Total Space Kills");
-constexpr auto tod_7 = padded<37>(0, "7)  Edit Total Surface Victories");
-constexpr auto tod_8 = padded<37>(0, "8)  Edit Individual Vehicle Kills");
-constexpr auto tod_9 = padded<37>(0, "9)  Edit Individual Vehicle Captures");
-constexpr auto tod_help = select_help_in<34>(0);
-
-const menu_item tod_items[] = {
-    {0, 0, tod_title.s, 0},
-    {2, 1, tod_1.s, 1},
-    {3, 1, tod_2.s, 2},
-    {4, 1, tod_3.s, 3},
-    {5, 1, tod_4.s, 4},
-    {6, 1, tod_5.s, 5},
-    {7, 1, tod_6.s, 6},
-    {8, 1, tod_7.s, 7},
-    {9, 1, tod_8.s, 8},
-    {10, 1, tod_9.s, 9},
-    {12, 13, quit_item.s, 99},
-    {13, 3, tod_help.s, 0},
-    menu_end,
-};
-menu_table TOD_MENU = {nullptr, 0, -1, 1, 10, tod_items};
-
-constexpr auto mission_title = padded<38>(12, "TOUR OF DUTY MISSION EDITS");
-constexpr auto mission_1 = padded<50>(0, "1)  Change A Tour Of Duty Mission Score");
-constexpr auto mission_2 = padded<50>(0, "2)  Change The Last Mission Completed");
-constexpr auto mission_3 = padded<50>(0, "3)  Change The Tour Status");
-constexpr auto mission_4 = padded<50>(0, "4)  Play All Tour Missions As Historical Missions");
-constexpr auto mission_help = select_help_in<42>(9);
-
-const menu_item mission_items[] = {
-    {0, 0, mission_title.s, 0}, {2, 1, mission_1.s, 1},
-    {3, 1, mission_2.s, 2},     {4, 1, mission_3.s, 3},
-    {5, 1, mission_4.s, 4},     {7, 19, quit_item.s, 99},
-    {8, 0, mission_help.s, 0},  menu_end,
-};
-menu_table TOD_MISSION_MENU = {nullptr, 0, -1, 1, 5, mission_items};
-
 constexpr auto status_title = padded<29>(5, "TOUR OF DUTY STATUS MENU");
 constexpr auto status_1 = padded<24>(0, "1)  Tour Is INACTIVE");
 constexpr auto status_2 = padded<24>(0, "2)  Tour Is ACTIVE");
 constexpr auto status_3 = padded<24>(0, "3)  Tour Is INCOMPLETE");
 constexpr auto status_4 = padded<24>(0, "4)  Tour Is COMPLETE");
 
-const menu_item status_items[] = {
-    {0, 0, status_title.s, 99}, {2, 5, status_1.s, 0},
-    {3, 5, status_2.s, 1},      {4, 5, status_3.s, 2},
-    {5, 5, status_4.s, 3},      {7, 11, quit_item.s, 99},
-    {8, 0, select_help.s, 99},  menu_end,
+constexpr menu_item status_items[] = {
+    label_item(0, 0, status_title.s), value_item(2, 5, status_1.s, 0),
+    value_item(3, 5, status_2.s, 1),  value_item(4, 5, status_3.s, 2),
+    value_item(5, 5, status_4.s, 3),  quit_choice(7, 11),
+    label_item(8, 0, select_help.s),
 };
-menu_table TOD_STATUS_MENU = {nullptr, 0, -1, 1, 5, status_items};
+constexpr menu_table TOD_STATUS_MENU{{8, 21, 35, 9}, 34, status_items};
 
 constexpr auto weapon_title = padded<32>(2, "TOUR OF DUTY WEAPON USAGE MENU");
 constexpr auto weapon_1 = padded<33>(0, "1)  Total LASERS FIRED");
@@ -83,14 +39,14 @@ constexpr auto weapon_4 = padded<33>(0, "4)  Total PROJECTILES FIRED");
 constexpr auto weapon_5 = padded<33>(0, "5)  Total Projectile CRAFT HITS");
 constexpr auto weapon_6 = padded<33>(0, "6)  Total Projectile GROUND HITS");
 
-const menu_item weapon_items[] = {
-    {0, 0, weapon_title.s, 99}, {2, 1, weapon_1.s, 0},
-    {3, 1, weapon_2.s, 1},      {4, 1, weapon_3.s, 2},
-    {5, 1, weapon_4.s, 3},      {6, 1, weapon_5.s, 4},
-    {7, 1, weapon_6.s, 5},      {9, 11, quit_item.s, 99},
-    {10, 0, select_help.s, 99}, menu_end,
+constexpr menu_item weapon_items[] = {
+    label_item(0, 0, weapon_title.s), value_item(2, 1, weapon_1.s, 0),
+    value_item(3, 1, weapon_2.s, 1),  value_item(4, 1, weapon_3.s, 2),
+    value_item(5, 1, weapon_4.s, 3),  value_item(6, 1, weapon_5.s, 4),
+    value_item(7, 1, weapon_6.s, 5),  quit_choice(9, 11),
+    label_item(10, 0, select_help.s),
 };
-menu_table TOD_WEAPON_MENU = {nullptr, 0, -1, 1, 7, weapon_items};
+constexpr menu_table TOD_WEAPON_MENU{{7, 21, 35, 11}, 35, weapon_items};
 
 constexpr auto vehicle_title = padded<38>(8, "TOUR OF DUTY VEHICLE EDIT MENU");
 constexpr auto vehicle_1 = padded<20>(0, "1)  X-WING");
@@ -119,23 +75,23 @@ constexpr auto vehicle_23 = padded<22>(0, "23) COMMUNICATION SAT");
 constexpr auto vehicle_24 = padded<22>(0, "24) SPACE PROBE");
 constexpr auto vehicle_help = select_help_in<40>(7);
 
-const menu_item vehicle_items[] = {
-    {0, 0, vehicle_title.s, 99}, {2, 1, vehicle_1.s, 0},
-    {3, 1, vehicle_2.s, 1},      {4, 1, vehicle_3.s, 2},
-    {5, 1, vehicle_4.s, 3},      {6, 1, vehicle_5.s, 4},
-    {7, 1, vehicle_6.s, 5},      {8, 1, vehicle_7.s, 6},
-    {9, 1, vehicle_8.s, 7},      {10, 1, vehicle_9.s, 8},
-    {11, 1, vehicle_10.s, 9},    {12, 1, vehicle_11.s, 10},
-    {13, 1, vehicle_12.s, 11},   {2, 25, vehicle_13.s, 12},
-    {3, 25, vehicle_14.s, 13},   {4, 25, vehicle_15.s, 14},
-    {5, 25, vehicle_16.s, 15},   {6, 25, vehicle_17.s, 16},
-    {7, 25, vehicle_18.s, 17},   {8, 25, vehicle_19.s, 18},
-    {9, 25, vehicle_20.s, 19},   {10, 25, vehicle_21.s, 20},
-    {11, 25, vehicle_22.s, 21},  {12, 25, vehicle_23.s, 22},
-    {13, 25, vehicle_24.s, 23},  {15, 17, quit_item.s, 99},
-    {16, 0, vehicle_help.s, 99}, menu_end,
+constexpr menu_item vehicle_items[] = {
+    label_item(0, 0, vehicle_title.s),    value_item(2, 1, vehicle_1.s, 0),
+    value_item(3, 1, vehicle_2.s, 1),     value_item(4, 1, vehicle_3.s, 2),
+    value_item(5, 1, vehicle_4.s, 3),     value_item(6, 1, vehicle_5.s, 4),
+    value_item(7, 1, vehicle_6.s, 5),     value_item(8, 1, vehicle_7.s, 6),
+    value_item(9, 1, vehicle_8.s, 7),     value_item(10, 1, vehicle_9.s, 8),
+    value_item(11, 1, vehicle_10.s, 9),   value_item(12, 1, vehicle_11.s, 10),
+    value_item(13, 1, vehicle_12.s, 11),  value_item(2, 25, vehicle_13.s, 12),
+    value_item(3, 25, vehicle_14.s, 13),  value_item(4, 25, vehicle_15.s, 14),
+    value_item(5, 25, vehicle_16.s, 15),  value_item(6, 25, vehicle_17.s, 16),
+    value_item(7, 25, vehicle_18.s, 17),  value_item(8, 25, vehicle_19.s, 18),
+    value_item(9, 25, vehicle_20.s, 19),  value_item(10, 25, vehicle_21.s, 20),
+    value_item(11, 25, vehicle_22.s, 21), value_item(12, 25, vehicle_23.s, 22),
+    value_item(13, 25, vehicle_24.s, 23), quit_choice(15, 17),
+    label_item(16, 0, vehicle_help.s),
 };
-menu_table TOD_VEHICLE_MENU = {nullptr, 0, -1, 1, 25, vehicle_items};
+constexpr menu_table TOD_VEHICLE_MENU{{3, 15, 48, 17}, 36, vehicle_items};
 
 // The weapon counters, in the order of their menu: dwords first, then words.
 struct weapon_counter {
@@ -159,7 +115,14 @@ struct tour_info {
     int count;  // missions in use
 };
 
-void edit_tour_score(editor_context& ctx, const tour_info& tour) {
+tour_info tour_of(int t) {
+    return {t + 1, t, editor_tour_missions(t)};
+}
+
+// The edits of the tour mission menu: their subject is the tour's index.
+
+void edit_tour_score(editor_context& ctx, wk::Mouse* /*mouse*/, int t) {
+    const tour_info tour = tour_of(t);
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::tour_score_prompt);
     wk::wn_printf(w, "\n  Enter a MISSION NUMBER for scoring(1-%d) (<Esc> to quit):  ", tour.count);
@@ -175,7 +138,8 @@ void edit_tour_score(editor_context& ctx, const tour_info& tour) {
     }
 }
 
-void edit_missions_completed(editor_context& ctx, const tour_info& tour) {
+void edit_missions_completed(editor_context& ctx, wk::Mouse* /*mouse*/, int t) {
+    const tour_info tour = tour_of(t);
     PILOT& p = ctx.pilot_image;
     const size_t at = off::tod_missions_completed + static_cast<size_t>(tour.t);
     scoped_window w(ctx, win::missions_completed_prompt);
@@ -187,7 +151,14 @@ void edit_missions_completed(editor_context& ctx, const tour_info& tour) {
     if (read_number_in(w, 1, tour.count, v)) set_u8(p, at, static_cast<uint8_t>(v));
 }
 
-void play_all(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
+void choose_tour_status(editor_context& ctx, wk::Mouse* mouse, int t) {
+    int16_t status = menu_select(ctx, TOD_STATUS_MENU, mouse);
+    if (status >= 0 && status <= 3)
+        set_tod_status(ctx.pilot_image, t, static_cast<uint8_t>(status));
+}
+
+void play_all(editor_context& ctx, wk::Mouse* mouse, int t) {
+    const tour_info tour = tour_of(t);
     play_all_as_historical(ctx.pilot_image, tour.t);
     scoped_window w(ctx, win::play_all_prompt);
     wk::wn_printf(w, "\n   Your pilot file has been CHANGED to allow you to play\n");
@@ -196,32 +167,29 @@ void play_all(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
     press_any_key(mouse);
 }
 
-void edit_tour(editor_context& ctx, const tour_info& tour, wk::Mouse* mouse) {
-    for (;;) {
-        int16_t v = menu_select(ctx, win::tour_mission_menu, TOD_MISSION_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-                edit_tour_score(ctx, tour);
-                break;
-            case 2:
-                edit_missions_completed(ctx, tour);
-                break;
-            case 3: {
-                int16_t status = menu_select(ctx, win::tour_status_menu, TOD_STATUS_MENU, 1, mouse);
-                if (status >= 0 && status <= 3) {
-                    set_tod_status(ctx.pilot_image, tour.t, static_cast<uint8_t>(status));
-                }
-                break;
-            }
-            case 4:
-                play_all(ctx, tour, mouse);
-                break;
-            case menu_quit:
-                return;
-            default:
-                break;
-        }
-    }
+constexpr auto mission_title = padded<38>(12, "TOUR OF DUTY MISSION EDITS");
+constexpr auto mission_1 = padded<50>(0, "1)  Change A Tour Of Duty Mission Score");
+constexpr auto mission_2 = padded<50>(0, "2)  Change The Last Mission Completed");
+constexpr auto mission_3 = padded<50>(0, "3)  Change The Tour Status");
+constexpr auto mission_4 = padded<50>(0, "4)  Play All Tour Missions As Historical Missions");
+constexpr auto mission_help = select_help_in<42>(9);
+
+constexpr menu_item mission_items[] = {
+    label_item(0, 0, mission_title.s),
+    action_item(2, 1, mission_1.s, 1, edit_tour_score),
+    action_item(3, 1, mission_2.s, 2, edit_missions_completed),
+    action_item(4, 1, mission_3.s, 3, choose_tour_status),
+    action_item(5, 1, mission_4.s, 4, play_all),
+    quit_choice(7, 19),
+    label_item(8, 0, mission_help.s),
+};
+constexpr menu_table TOD_MISSION_MENU{{8, 12, 52, 9}, 33, mission_items};
+
+// The edits of the tour of duty menu.
+
+template <int Tour>
+void edit_tour(editor_context& ctx, wk::Mouse* mouse, int /*subject*/) {
+    menu_loop(ctx, TOD_MISSION_MENU, mouse, Tour - 1);
 }
 
 void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
@@ -241,7 +209,7 @@ void edit_weapon(editor_context& ctx, const weapon_counter& counter) {
     }
 }
 
-void edit_craft_lost(editor_context& ctx) {
+void edit_craft_lost(editor_context& ctx, wk::Mouse* /*mouse*/, int /*subject*/) {
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::craft_lost_prompt);
     wk::wn_printf(w, "\n   Enter the number of CRAFT LOST.  You have\n");
@@ -251,7 +219,7 @@ void edit_craft_lost(editor_context& ctx) {
     if (read_number_in(w, 0, 65535, v)) set_u16(p, off::total_craft_lost, static_cast<uint16_t>(v));
 }
 
-void edit_space_kills(editor_context& ctx) {
+void edit_space_kills(editor_context& ctx, wk::Mouse* /*mouse*/, int /*subject*/) {
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::space_kills_prompt);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SPACE KILLS.  There are\n");
@@ -263,7 +231,7 @@ void edit_space_kills(editor_context& ctx) {
     }
 }
 
-void edit_surface_victories(editor_context& ctx) {
+void edit_surface_victories(editor_context& ctx, wk::Mouse* /*mouse*/, int /*subject*/) {
     PILOT& p = ctx.pilot_image;
     scoped_window w(ctx, win::surface_victories_prompt);
     wk::wn_printf(w, "\n   Enter the number of TOTAL SURFACE VICTORIES. There are\n");
@@ -293,47 +261,51 @@ void edit_vehicle_count(editor_context& ctx, int kind, bool captures) {
     if (read_number_in(w, 0, 32767, v)) set_u16(p, at, static_cast<uint16_t>(v));
 }
 
+void edit_weapons(editor_context& ctx, wk::Mouse* mouse, int /*subject*/) {
+    for (int16_t c; (c = menu_select(ctx, TOD_WEAPON_MENU, mouse)) != menu_quit;) {
+        if (c >= 0 && c <= 5) edit_weapon(ctx, weapon_counters[c]);
+    }
+}
+
+template <bool Captures>
+void edit_vehicle_counts(editor_context& ctx, wk::Mouse* mouse, int /*subject*/) {
+    for (int16_t k; (k = menu_select(ctx, TOD_VEHICLE_MENU, mouse)) != menu_quit;) {
+        if (k >= 0 && k < vehicle_kinds) edit_vehicle_count(ctx, k, Captures);
+    }
+}
+
+constexpr auto tod_title = padded<29>(12, "TOUR OF DUTY MENU");
+constexpr auto tod_1 = padded<37>(0, "1)  Tour Of Duty 1");
+constexpr auto tod_2 = padded<37>(0, "2)  Tour Of Duty 2");
+constexpr auto tod_3 = padded<37>(0, "3)  Tour Of Duty 3");
+constexpr auto tod_4 = padded<37>(0, "4)  Edit Weapon Usage");
+constexpr auto tod_5 = padded<37>(0, "5)  Edit Number Of Craft Lost");
+constexpr auto tod_6 = padded<37>(0, "6)  Edit Total Space Kills");
+constexpr auto tod_7 = padded<37>(0, "7)  Edit Total Surface Victories");
+constexpr auto tod_8 = padded<37>(0, "8)  Edit Individual Vehicle Kills");
+constexpr auto tod_9 = padded<37>(0, "9)  Edit Individual Vehicle Captures");
+constexpr auto tod_help = select_help_in<34>(0);
+
+constexpr menu_item tod_items[] = {
+    label_item(0, 0, tod_title.s),
+    action_item(2, 1, tod_1.s, 1, edit_tour<1>),
+    action_item(3, 1, tod_2.s, 2, edit_tour<2>),
+    action_item(4, 1, tod_3.s, 3, edit_tour<3>),
+    action_item(5, 1, tod_4.s, 4, edit_weapons),
+    action_item(6, 1, tod_5.s, 5, edit_craft_lost),
+    action_item(7, 1, tod_6.s, 6, edit_space_kills),
+    action_item(8, 1, tod_7.s, 7, edit_surface_victories),
+    action_item(9, 1, tod_8.s, 8, edit_vehicle_counts<false>),
+    action_item(10, 1, tod_9.s, 9, edit_vehicle_counts<true>),
+    quit_choice(12, 13),
+    label_item(13, 3, tod_help.s),
+};
+constexpr menu_table TOD_MENU{{5, 19, 39, 14}, 32, tod_items};
+
 }  // namespace
 
 void edit_tour_of_duty(editor_context& ctx, wk::Mouse* mouse) {
-    for (;;) {
-        int16_t v = menu_select(ctx, win::tour_menu, TOD_MENU, 1, mouse);
-        switch (v) {
-            case 1:
-            case 2:
-            case 3: {
-                const tour_info tour{v, v - 1, editor_tour_missions(v - 1)};
-                edit_tour(ctx, tour, mouse);
-                break;
-            }
-            case 4:
-                for (int16_t c; (c = menu_select(ctx, win::tour_weapon_menu, TOD_WEAPON_MENU, 1,
-                                                 mouse)) != menu_quit;) {
-                    if (c >= 0 && c <= 5) edit_weapon(ctx, weapon_counters[c]);
-                }
-                break;
-            case 5:
-                edit_craft_lost(ctx);
-                break;
-            case 6:
-                edit_space_kills(ctx);
-                break;
-            case 7:
-                edit_surface_victories(ctx);
-                break;
-            case 8:
-            case 9:
-                for (int16_t k; (k = menu_select(ctx, win::tour_vehicle_menu, TOD_VEHICLE_MENU, 1,
-                                                 mouse)) != menu_quit;) {
-                    if (k >= 0 && k < vehicle_kinds) edit_vehicle_count(ctx, k, v == 9);
-                }
-                break;
-            case menu_quit:
-                return;
-            default:
-                break;
-        }
-    }
+    menu_loop(ctx, TOD_MENU, mouse);
 }
 
 }  // namespace brenok

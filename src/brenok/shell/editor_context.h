@@ -1,6 +1,7 @@
 #pragma once
 // The one record of a brenok run: the file's names, the backup name, the
-// window handles, the colour entries and the loaded file.
+// colour entries and the loaded file. Each window's handle is held by the
+// code that opened it, for as long as it is open (scoped_window).
 
 #include <cstdint>
 #include <string>
@@ -29,29 +30,6 @@ struct editor_context {
     bool backup_made = false;     // whether the copy at backup_path exists
     host_io::file_start loaded;   // the file's first bytes and stamp as loaded
     const char* save_error = "";  // the last save's failure, until one succeeds
-
-    wk::Window* PTR_LOGOWIN = nullptr;
-    wk::Window* PTR_BACKGNDWIN = nullptr;
-    wk::Window* PTR_MISS_ED_SUM_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_PROMPT_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_REC_SUM_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_TYPE_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_NUM_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_IMP_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_ACC_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_RADID_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_ACT_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_VEH_STRUCT_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_TOP_WIN = nullptr;
-    wk::Window* PTR_MISS_ED_SAVE_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_SUM_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_PROMPT_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_REC_SUM_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_OBJ_TYPE_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_OBJ_NUM_WIN = nullptr;
-    wk::Window* PTR_OBJ_ED_OBJ_STRUCT_WIN = nullptr;
-    wk::Window* PTR_PILOT_ED_PROMPT_WIN = nullptr;
-    wk::Window* PTR_PILOT_ED_SAVE_WIN = nullptr;
 
     uint16_t border_attrs[colour_entries] = {};
     uint16_t window_attrs[colour_entries] = {};

@@ -11,13 +11,10 @@ const char* run_editor(editor_context& ctx, wk::Mouse* mouse, const editor_steps
     // Our own copy, never a shell command built from the names, of the
     // bytes just read, through the file still open from the load.
     ctx.backup_made = host_io::copy_to_new(ctx.loaded, ctx.backup_path).ok();
-    for (;;) {
-        int16_t choice = steps.main_menu(ctx, mouse);
-        // A failed save has shown why and kept the edits; it is reported
-        // again at the end unless a later save succeeded.
-        if (choice == menu_quit) return ctx.save_error;
-        steps.run_choice(ctx, choice, mouse);
-    }
+    menu_loop(ctx, *steps.main_menu, mouse);
+    // A failed save has shown why and kept the edits; it is reported again
+    // at the end unless a later save succeeded.
+    return ctx.save_error;
 }
 
 }  // namespace brenok

@@ -3,9 +3,8 @@
 // run the main menu until the user leaves, and hand back the last save's
 // failure. Each editor passes in its own steps.
 
-#include <cstdint>
-
 #include "brenok/shell/editor_context.h"
+#include "brenok/shell/menu.h"
 #include "windowkit/mouse.h"
 
 namespace brenok {
@@ -13,10 +12,8 @@ namespace brenok {
 struct editor_steps {
     // Reads file_path into the context: "" or one of the file error texts.
     const char* (*load)(editor_context& ctx);
-    // Shows the main menu and returns the choice, menu_quit to leave.
-    int16_t (*main_menu)(editor_context& ctx, wk::Mouse* mouse);
-    // Runs one main menu choice.
-    void (*run_choice)(editor_context& ctx, int16_t choice, wk::Mouse* mouse);
+    // The main menu: each of its items runs one step of the editor.
+    const menu_table* main_menu;
 };
 
 // Returns "" when the user leaves after a good (or no) save, else the text of

@@ -7,85 +7,63 @@
 
 namespace brenok {
 
-namespace {
-
-int item_count_to_end(const menu_item* items) {
-    int n = 0;
-    while (items[n].row != 99) ++n;
-    return n;
-}
-
-}  // namespace
-
 namespace menu_bar {
 
-int item_at(const menu_table& table, const window_place& at, int row, int col) {
-    for (int j = table.first; j <= table.last; ++j) {
-        const menu_item& it = table.items[j];
-        int r = at.row + 1 + it.row;
-        int c0 = at.col + 1 + it.col;
+int item_at(const menu_table& menu, int row, int col) {
+    for (int j = menu.first; j <= menu.last; ++j) {
+        const menu_item& it = menu.items[static_cast<size_t>(j)];
+        int r = menu.rec.at.row + 1 + it.row;
+        int c0 = menu.rec.at.col + 1 + it.col;
         int c1 = c0 + static_cast<int>(std::strlen(it.text)) - 1;
         if (row == r && col >= c0 && col <= c1) return j;
     }
     return -1;
 }
 
-int step(const menu_table& table, int current, bool forward) {
-    if (forward) return current >= table.last ? table.first : current + 1;
-    return current <= table.first ? table.last : current - 1;
+int step(const menu_table& menu, int current, bool forward) {
+    if (forward) return current >= menu.last ? menu.first : current + 1;
+    return current <= menu.first ? menu.last : current - 1;
 }
 
-int item_for_char(const menu_table& table, uint8_t ch) {
+int item_for_char(const menu_table& menu, uint8_t ch) {
     uint8_t up = static_cast<uint8_t>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-    for (int j = table.first; j <= table.last; ++j) {
-        if (static_cast<uint8_t>(table.items[j].text[0]) == up) return j;
+    for (int j = menu.first; j <= menu.last; ++j) {
+        if (static_cast<uint8_t>(menu.items[static_cast<size_t>(j)].text[0]) == up) return j;
     }
     return -1;
 }
 
 }  // namespace menu_bar
 
-int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table& table,
-                    int close_after, wk::Mouse* mouse) {
-    const int row = rec.at.row, col = rec.at.col, width = rec.at.width, height = rec.at.height;
-    const int attr = ctx.window_attrs[rec.entry], battr = ctx.border_attrs[rec.entry];
+namespace {
+
+// The index of the item chosen, or -1 for Esc and for a window that cannot
+// be opened. The window is open only during the call: each call starts on
+// the first selectable item.
+int pick(const editor_context& ctx, const menu_table& menu, wk::Mouse* mouse) {
+    const auto [row, col, width, height] = menu.rec.at;
+    const int attr = ctx.window_attrs[menu.rec.entry], battr = ctx.border_attrs[menu.rec.entry];
     const int hi = highlight_attr(attr);
-    if (table.open == 0) {
-        table.last_choice = -1;
-        table.window = wk::wn_open(0, row, col, width, height, attr, battr);
-        if (table.window == nullptr) return menu_quit;
-        wk::wn_sync(table.window, 0);
-        table.open = 1;
-        int n = item_count_to_end(table.items);
-        for (int i = 0; i < n; ++i) {
-            const menu_item& it = table.items[i];
-            wk::wn_putsa(table.window, it.row, it.col, it.text, attr);
-        }
-    }
-    wk::Window* w = table.window;
-    auto draw = [&](int index, int a) {
-        const menu_item& it = table.items[index];
-        wk::wn_putsa(w, it.row, it.col, it.text, a);
-    };
-    // However the call ends, an exception included, the table is closed
-    // (unless a choice asked to keep it open) and the pointer hidden: a
-    // table must never claim a window that is gone.
+    wk::Window* const w = wk::wn_open(0, row, col, width, height, attr, battr);
+    if (w == nullptr) return -1;
+    // However the call ends, an exception included, the window is closed
+    // and the pointer hidden.
     struct leave {
-        menu_table& table;
+        wk::Window* w;
         wk::Mouse* mouse;
-        bool keep_open = false;
         ~leave() {
-            if (!keep_open && table.open != 0) {
-                wk::wn_close(table.window);
-                table.window = nullptr;
-                table.open = 0;
-            }
+            wk::wn_close(w);
             if (mouse) wk::mo_hide(mouse);
         }
-    } leave{table, mouse};
+    } leave{w, mouse};
+    wk::wn_sync(w, 0);
+    for (const menu_item& it : menu.items) wk::wn_putsa(w, it.row, it.col, it.text, attr);
+    auto draw = [&](int index, int a) {
+        const menu_item& it = menu.items[static_cast<size_t>(index)];
+        wk::wn_putsa(w, it.row, it.col, it.text, a);
+    };
 
-    int current = table.last_choice;
-    if (current < table.first || current > table.last) current = table.first;
+    int current = menu.first;
 
     if (mouse) {
         wk::mo_reigon(mouse, row + 1, col + 1, width, height);
@@ -117,7 +95,7 @@ int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table&
             pointer_moved = prow != last_pointer_row || pcol != last_pointer_col;
             last_pointer_row = prow;
             last_pointer_col = pcol;
-            if (int j = menu_bar::item_at(table, rec.at, prow, pcol); j >= 0) {
+            if (int j = menu_bar::item_at(menu, prow, pcol); j >= 0) {
                 draw(current, attr);
                 current = j;
                 if (click) {
@@ -137,22 +115,37 @@ int16_t menu_select(const editor_context& ctx, const menu_spec& rec, menu_table&
         }
         uint16_t k = have_pending ? pending : wk::read_key();
         uint8_t ch = k & 0xFF;
-        if (k == ts::key::esc) return menu_quit;
-        if (k == ts::key::enter) {
-            leave.keep_open = close_after != 1;
-            table.last_choice = static_cast<int16_t>(current);
-            return table.items[current].value;
-        }
+        if (k == ts::key::esc) return -1;
+        if (k == ts::key::enter) return current;
         if (k == ts::key::down || k == ts::key::right) k = ts::key::space;
         if (k == ts::key::up || k == ts::key::left) k = 8;
         if (k == ts::key::space || k == ts::key::del || k == 8) {
             draw(current, attr);
-            current = menu_bar::step(table, current, k == ts::key::space);
+            current = menu_bar::step(menu, current, k == ts::key::space);
         }
-        if (int j = menu_bar::item_for_char(table, ch); j >= 0) {
+        if (int j = menu_bar::item_for_char(menu, ch); j >= 0) {
             draw(current, attr);
             current = j;
         }
+    }
+}
+
+}  // namespace
+
+int16_t menu_select(const editor_context& ctx, const menu_table& menu, wk::Mouse* mouse) {
+    const int j = pick(ctx, menu, mouse);
+    return j < 0 ? menu_quit : menu.items[static_cast<size_t>(j)].value;
+}
+
+const menu_item* menu_choose(const editor_context& ctx, const menu_table& menu, wk::Mouse* mouse) {
+    const int j = pick(ctx, menu, mouse);
+    if (j < 0 || menu.items[static_cast<size_t>(j)].kind == item_kind::quit) return nullptr;
+    return &menu.items[static_cast<size_t>(j)];
+}
+
+void menu_loop(editor_context& ctx, const menu_table& menu, wk::Mouse* mouse, int subject) {
+    while (const menu_item* it = menu_choose(ctx, menu, mouse)) {
+        if (it->act) it->act(ctx, mouse, subject);
     }
 }
 

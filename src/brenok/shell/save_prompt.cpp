@@ -10,7 +10,7 @@
 
 namespace brenok {
 
-const char* confirm_and_save(editor_context& ctx, const window_spec& rec, const uint8_t* image,
+const char* confirm_and_save(editor_context& ctx, const window_rec& rec, const uint8_t* image,
                              size_t size, wk::Mouse* mouse) {
     // Another program (the game after a mission, a second editor) may have
     // written the file since we read it; saving now would undo that.

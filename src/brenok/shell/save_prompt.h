@@ -15,7 +15,7 @@ namespace brenok {
 // Returns "" when saved or declined, else ERR_OPEN or ERR_WRITE, which the
 // same window has shown until a key was pressed. ctx.save_error keeps the
 // failure until a later save succeeds.
-const char* confirm_and_save(editor_context& ctx, const window_spec& rec, const uint8_t* image,
+const char* confirm_and_save(editor_context& ctx, const window_rec& rec, const uint8_t* image,
                              size_t size, wk::Mouse* mouse);
 
 }  // namespace brenok

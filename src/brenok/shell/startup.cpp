@@ -19,18 +19,21 @@ namespace brenok {
 
 namespace {
 
+// The file types the file-type menu offers.
+constexpr int16_t mission_type = 1;
+constexpr int16_t pilot_type = 2;
+
 constexpr menu_item file_type_items[] = {
-    {1, 1, " Cannot determine the filetype ", 0},
-    {2, 1, "from your filename.  Select the", 0},
-    {3, 1, " file type for your data file. ", 0},
-    {5, 1, " MISSION FILE ", 1},
-    {5, 19, " PILOT FILE ", 2},
-    {7, 9, quit_item.s, 99},
-    {8, 0, "     <Arrows+Enter>-SELECT     ", 0},
-    menu_end,
+    label_item(1, 1, " Cannot determine the filetype "),
+    label_item(2, 1, "from your filename.  Select the"),
+    label_item(3, 1, " file type for your data file. "),
+    value_item(5, 1, " MISSION FILE ", mission_type),
+    value_item(5, 19, " PILOT FILE ", pilot_type),
+    quit_choice(7, 9),
+    label_item(8, 0, "     <Arrows+Enter>-SELECT     "),
 };
 
-menu_table FILE_TYPE_MENU = {nullptr, 0, -1, 3, 5, file_type_items};
+constexpr menu_table FILE_TYPE_MENU{{7, 23, 33, 9}, 2, file_type_items};
 
 void show_help() {
     if (isatty(STDOUT_FILENO)) ts::out_write("\033[H\033[2J");
@@ -184,9 +187,9 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors,
     } else if (std::strcmp(ctx.ext, ".plt") == 0 || std::strcmp(ctx.ext, ".PLT") == 0) {
         editor = editors.edit_pilot;
     } else {
-        int16_t v = menu_select(ctx, win::file_type_menu, FILE_TYPE_MENU, 1, mouse);
-        if (v == 1) editor = editors.edit_mission;
-        if (v == 2) editor = editors.edit_pilot;
+        int16_t v = menu_select(ctx, FILE_TYPE_MENU, mouse);
+        if (v == mission_type) editor = editors.edit_mission;
+        if (v == pilot_type) editor = editors.edit_pilot;
     }
     if (editor) result = editor(ctx, mouse);
 

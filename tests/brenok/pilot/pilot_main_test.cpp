@@ -424,17 +424,15 @@ TEST(PilotMain, AFullDiskWritesOverTheFileOnlyWithAWholeBackup) {
         SCOPED_TRACE(backup);
         EditSession s(p);
         // With no backup the disk was full from the start; else from the save.
-        if (!backup) host_io::testing::fail_writes(ENOSPC, 1000);
+        const host_io::testing::failing_writes writes;
+        if (!backup) writes.start(ENOSPC, 1000);
         revive_and_go_on(s);
         s.choose('7').term().type("y");
         // Every write fails; with a backup only the one beside the file.
-        s.term()
-            .then([&] { host_io::testing::fail_writes(ENOSPC, backup ? 1 : 1000); })
-            .key(key::enter);
+        s.term().then([&] { writes.start(ENOSPC, backup ? 1 : 1000); }).key(key::enter);
         if (!backup) s.term().key(key::space);
         s.esc();
         auto r = s.run();
-        host_io::testing::fail_writes(0, 0);
         EXPECT_EQ(r.status, backup ? 0 : 1);
         if (backup) {
             EXPECT_EQ(s.file(), image_bytes(revived)) << "written over itself";

@@ -1,0 +1,208 @@
+#include "lfd_file/tour.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lfd {
+
+namespace {
+
+void say(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+std::string count_text(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The tour's three lists, when they can be edited as lists.
+std::optional<tour_lists> editable(const text& t, std::string* why) {
+    auto l = read_tour(t, why);
+    if (!l) return std::nullopt;
+    if (l->names.end != ending::complete || l->titles.end != ending::complete) {
+        say(why, std::string("its ") + (l->names.end != ending::complete ? "names" : "titles") +
+                     " do not end with the NUL a list ends with");
+        return std::nullopt;
+    }
+    if (!l->even()) {
+        say(why, "its lists are not of one length (" +
+                     count_text(l->names.parts.size(), "name", "names") + ", " +
+                     count_text(l->titles.parts.size(), "title", "titles") + ", " +
+                     count_text(l->descriptions.size(), "description", "descriptions") + ")");
+        return std::nullopt;
+    }
+    return l;
+}
+
+bool position_exists(size_t at, size_t count, std::string* why) {
+    if (at < count) return true;
+    say(why, count == 0 ? std::string("the tour has no missions")
+                        : "the tour has missions 1 to " + std::to_string(count));
+    return false;
+}
+
+template <typename T>
+void move_element(std::vector<T>& v, size_t from, size_t to) {
+    if (from < to)
+        std::rotate(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from) + 1,
+                    v.begin() + static_cast<long>(to) + 1);
+    else if (to < from)
+        std::rotate(v.begin() + static_cast<long>(to), v.begin() + static_cast<long>(from),
+                    v.begin() + static_cast<long>(from) + 1);
+}
+
+}  // namespace
+
+int tour_number(const resource& r) {
+    if (!r.is("TEXT")) return 0;
+    std::string n = r.name_text();
+    // Only the name as the game forms it: "tour" and one digit, padding after.
+    if (n.size() != 5 || n.compare(0, 4, "tour") != 0) return 0;
+    int d = n[4] - '0';
+    if (d < 1 || d > max_tours) return 0;
+    for (size_t i = n.size(); i < name_size; ++i)
+        if (r.name[i] != 0) return 0;
+    return d;
+}
+
+std::vector<tour_ref> tours_of(const image& im) {
+    std::vector<tour_ref> out;
+    for (size_t i = 0; i < im.resources.size(); ++i) {
+        int n = tour_number(im.resources[i]);
+        if (n == 0) continue;
+        bool seen =
+            std::any_of(out.begin(), out.end(), [n](const tour_ref& t) { return t.number == n; });
+        if (!seen) out.push_back({n, i});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const tour_ref& a, const tour_ref& b) { return a.number < b.number; });
+    return out;
+}
+
+std::optional<size_t> find_tour(const image& im, int number) {
+    for (const tour_ref& t : tours_of(im))
+        if (t.number == number) return t.resource;
+    return std::nullopt;
+}
+
+std::optional<tour_lists> read_tour(const text& t, std::string* why) {
+    if (t.strings.size() < 2) {
+        say(why, "it has " + count_text(t.strings.size(), "string", "strings") +
+                     "; a tour has its names and its titles");
+        return std::nullopt;
+    }
+    tour_lists l;
+    l.names = split(t.strings[0]);
+    l.titles = split(t.strings[1]);
+    for (size_t i = 2; i < t.strings.size(); ++i) l.descriptions.push_back(split(t.strings[i]));
+    return l;
+}
+
+bool valid_mission_name(std::string_view name, std::string* why) {
+    if (name.empty()) {
+        say(why, "a mission's file name is wanted");
+        return false;
+    }
+    if (name.size() > mission_name_size) {
+        say(why, "a mission's file name has at most 8 characters, without .XWI");
+        return false;
+    }
+    if (name.find_first_of("/\\:") != std::string_view::npos) {
+        say(why, "a mission's file name names no directory: the game looks in its MISSION folder");
+        return false;
+    }
+    // What DOS takes in a file name, less the dot: the game adds .XWI.
+    static constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
+    for (char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  punctuation.find(c) != std::string_view::npos;
+        if (!ok) {
+            say(why, c == '.' ? std::string("a mission's file name is given without .XWI")
+                              : std::string("a mission's file name has letters, digits and ") +
+                                    std::string(punctuation) + " only");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool tour_add(text& t, size_t at, const std::string& name, const std::string& title,
+              const std::vector<std::string>& description, std::string* why) {
+    auto l = editable(t, why);
+    if (!l || !valid_mission_name(name, why)) return false;
+    size_t count = l->names.parts.size();
+    if (at > count) {
+        say(why, "a mission goes in at positions 1 to " + std::to_string(count + 1));
+        return false;
+    }
+    for (const std::string& s : description) {
+        if (s.find('\0') != std::string::npos) {
+            say(why, "a description line holds no NUL");
+            return false;
+        }
+    }
+    if (title.find('\0') != std::string::npos) {
+        say(why, "a title holds no NUL");
+        return false;
+    }
+    l->names.parts.insert(l->names.parts.begin() + static_cast<long>(at), name);
+    l->titles.parts.insert(l->titles.parts.begin() + static_cast<long>(at), title);
+    text out = t;
+    out.strings[0] = join(l->names);
+    out.strings[1] = join(l->titles);
+    out.strings.insert(out.strings.begin() + 2 + static_cast<long>(at),
+                       join(substrings{description, ending::complete}));
+    t = std::move(out);
+    return true;
+}
+
+bool tour_remove(text& t, size_t at, std::string* why) {
+    auto l = editable(t, why);
+    if (!l || !position_exists(at, l->names.parts.size(), why)) return false;
+    l->names.parts.erase(l->names.parts.begin() + static_cast<long>(at));
+    l->titles.parts.erase(l->titles.parts.begin() + static_cast<long>(at));
+    t.strings[0] = join(l->names);
+    t.strings[1] = join(l->titles);
+    t.strings.erase(t.strings.begin() + 2 + static_cast<long>(at));
+    return true;
+}
+
+bool tour_move(text& t, size_t from, size_t to, std::string* why) {
+    auto l = editable(t, why);
+    if (!l) return false;
+    size_t count = l->names.parts.size();
+    if (!position_exists(from, count, why) || !position_exists(to, count, why)) return false;
+    move_element(l->names.parts, from, to);
+    move_element(l->titles.parts, from, to);
+    t.strings[0] = join(l->names);
+    t.strings[1] = join(l->titles);
+    // The descriptions are strings 2 on, moved whole.
+    std::vector<std::string> d(t.strings.begin() + 2, t.strings.end());
+    move_element(d, from, to);
+    std::copy(d.begin(), d.end(), t.strings.begin() + 2);
+    return true;
+}
+
+bool replace_text(image& im, size_t index, const text& t, std::string* why) {
+    if (index >= im.resources.size()) {
+        say(why, "no such resource");
+        return false;
+    }
+    auto data = text_data(t, why);
+    if (!data) return false;
+    if (data->size() > static_cast<uint64_t>(max_length)) {
+        say(why, "the resource would be longer than its 32-bit length holds");
+        return false;
+    }
+    image changed = im;
+    set_data(changed.resources[index], std::move(*data));
+    if (has_rmap(changed) && index > 0 && !update_rmap_entry(changed, index)) {
+        say(why, "the RMAP has no entry for " + changed.resources[index].name_text() +
+                     " at its place; xwfile check says where it differs from the resources");
+        return false;
+    }
+    im = std::move(changed);
+    return true;
+}
+
+}  // namespace lfd
