@@ -13,6 +13,7 @@
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "xwfile/briefing_kind.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
@@ -22,6 +23,7 @@ const std::pair<file_kind, const char*> kind_words[] = {
     {file_kind::pilot, "pilot"},
     {file_kind::mission, "mission"},
     {file_kind::briefing, "briefing"},
+    {file_kind::lfd, "lfd"},
 };
 
 }  // namespace
@@ -45,7 +47,7 @@ std::string kind_names(const char* between) {
 }
 
 const std::vector<const variable_kind*>& variable_kinds() {
-    static const std::vector<const variable_kind*> list = {&briefing_kind};
+    static const std::vector<const variable_kind*> list = {&briefing_kind, &lfd_kind};
     return list;
 }
 
@@ -133,6 +135,9 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
         if (ends_with(name, v->extension)) return v->kind;
     if (looks_like_mission(bytes)) return file_kind::mission;
     if (looks_like_pilot(bytes)) return file_kind::pilot;
+    // An LFD file starts with the RMAP that lists its resources.
+    if (bytes.size() >= lfd::header_size && std::memcmp(bytes.data(), "RMAP", 4) == 0)
+        return file_kind::lfd;
     if (bytes.empty())
         why = "the file is empty";
     else if (bytes[0] == mission::format_value)
@@ -145,7 +150,7 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     else
         why = "its first byte is " + std::to_string(bytes[0]) +
               ", neither a pilot's (0) nor a mission's (2)";
-    why += "; name it .plt, .xwi or .brf, or give --type " + kind_names();
+    why += "; name it .plt, .xwi, .brf or .lfd, or give --type " + kind_names();
     return std::nullopt;
 }
 
@@ -257,7 +262,7 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot, mission or briefing file: " + reason;
+            why = path + ": not a pilot, mission, briefing or LFD file: " + reason;
             return std::nullopt;
         }
     }

@@ -28,9 +28,9 @@
 
 namespace xwfile {
 
-enum class file_kind { pilot, mission, briefing };
+enum class file_kind { pilot, mission, briefing, lfd };
 
-const char* kind_name(file_kind k);  // "pilot", "mission", "briefing"
+const char* kind_name(file_kind k);  // "pilot", "mission", "briefing", "lfd"
 std::optional<file_kind> parse_kind(std::string_view text);
 // The kinds as --type takes them: "pilot|mission|briefing".
 std::string kind_names(const char* between = "|");
@@ -73,6 +73,10 @@ struct variable_kind {
     // of a variable kind says its kind first: {"kind": "briefing", ...}.
     std::optional<std::vector<uint8_t>> (*from_json)(const nlohmann::ordered_json& doc,
                                                      std::string& why);
+    // What show prints for a run instead of its hex (an LFD resource's
+    // opaque data: its size and a checksum); empty: the hex. nullptr: none.
+    std::string (*shown)(const loaded_file& f, const record_ref& r,
+                         const fields::field& fd) = nullptr;
 };
 
 // The variable kinds, and the one of a file kind (nullptr: a fixed layout).

@@ -109,7 +109,7 @@ int run(std::vector<std::string> args, streams& io) {
             return exit_trouble;
         }
         // The value of an option that takes one is no option, whatever it looks like.
-        if (opt->get_type_size_max() > 0 && a.find('=') == std::string::npos &&
+        if (opt->get_expected_min() > 0 && a.find('=') == std::string::npos &&
             name.size() == a.size())
             ++i;
     }
