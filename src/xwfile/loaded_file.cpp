@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -217,17 +218,43 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
     return f;
 }
 
+std::string size_text(uint64_t bytes) {
+    auto grouped = [](uint64_t v) {
+        std::string digits = std::to_string(v), out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out;
+    };
+    std::string exact = grouped(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 10000) return exact;
+    double v = static_cast<double>(bytes);
+    int u = -1;
+    while (v >= 1024 && u < 5) v /= 1024, ++u;
+    char b[32];
+    std::snprintf(b, sizeof b, v < 10 ? "%.1f %s" : "%.0f %s", v, units[u]);
+    return std::string(b) + " (" + exact + ")";
+}
+
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
-                                     std::string& why) {
+                                     std::string& why, host_io::hold how) {
     host_io::file_start start;
-    // Any size: the tail of a pilot file and the records of a mission are
-    // all shown. A file larger than memory is refused by the read.
-    host_io::outcome o = host_io::read_start(path, SIZE_MAX, start);
+    // One byte beyond the limit tells a file that is too large; what is
+    // read is never more than that.
+    host_io::outcome o = host_io::read_start(path, max_file_size + 1, start, how);
     if (!o.ok()) {
         struct stat st {};
         bool special = o.st == host_io::status::open_failed && ::stat(path.c_str(), &st) == 0 &&
                        !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
         why = path + ": " + (special ? "not a regular file" : host_io::describe(o));
+        return std::nullopt;
+    }
+    if (start.stamp.size > max_file_size) {
+        why = path + ": the file is " + size_text(start.stamp.size) +
+              ", more than any pilot or mission file; xwfile reads files of up to " +
+              size_text(max_file_size);
         return std::nullopt;
     }
     std::optional<file_kind> kind = forced;
@@ -239,15 +266,28 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
             return std::nullopt;
         }
     }
-    return view_bytes(path, *kind, std::move(start.bytes));
+    loaded_file f = view_bytes(path, *kind, std::move(start.bytes));
+    start.bytes.clear();
+    f.source = std::move(start);
+    return f;
 }
 
 std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
                                        std::optional<file_kind> forced, std::string& why) {
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
+    // Read in pieces up to one byte beyond the limit: /dev/zero ends too.
+    std::vector<uint8_t> bytes;
+    char buf[1 << 16];
+    while (in && bytes.size() <= max_file_size) {
+        in.read(buf, sizeof buf);
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+    }
     if (in.bad()) {
         why = shown_name(name) + ": could not be read";
+        return std::nullopt;
+    }
+    if (bytes.size() > max_file_size) {
+        why = shown_name(name) + ": more than " + size_text(max_file_size) +
+              ", more than any pilot or mission file; xwfile reads files of up to that size";
         return std::nullopt;
     }
     std::optional<file_kind> kind = forced;
