@@ -554,6 +554,20 @@ TEST(XwfileCheck, CommandLinesFormsAndStatuses) {
     EXPECT_EQ(j[1]["severity"], "error");
     EXPECT_EQ(j[1]["rule"], "missing-flight-group");
 
+    // A value that names a flight group of the file names it as show does.
+    mission_fixture waits;
+    waits.group(2).set("arrival_flight_group", -1);
+    waits.group(3).set("arrival_delay", 0).set("arrival_event", 1).set("arrival_flight_group", 2);
+    dir.write("waits.xwi", waits.bytes());
+    r = xw({"check", "--ignore", "never-arrives", dir.file("waits.xwi")});
+    EXPECT_EQ(r.status, 0);
+    r = xw({"check", dir.file("waits.xwi")});
+    EXPECT_NE(r.out.find(": flight group 4 \"Mu\": vehicles[3].arrival_flight_group = 2 (flight "
+                         "group 3, \"Alpha\"): that group never arrives, so this one never does "
+                         "[warning, never-arrives]\n"),
+              std::string::npos)
+        << r.out;
+
     pilot_fixture pilot;
     pilot.p().set("rank", 9);
     dir.write("p.plt", pilot.bytes);
