@@ -663,6 +663,33 @@ TEST(XwfileSet, NoneOfAFlightGroupWordIsMinusOneOrItsName) {
     }
 }
 
+// A dump from before the targets were words holds brenok's four bytes.
+TEST(XwfileWrite, AnOlderDumpWithTheTargetsAsBytesWritesTheSameFile) {
+    support::TempDir dir;
+    mission_fixture m;
+    m.group(2).set("primary_target", 1).set("secondary_target", 0x0302);
+    dir.write("m.xwi", m.bytes());
+    result r = xw({"dump", dir.file("m.xwi")});
+    ASSERT_EQ(r.status, 0);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(r.out);
+    for (auto& v : doc["vehicles"]) {
+        int p = v["primary_target"], q = v["secondary_target"];
+        nlohmann::ordered_json old = nlohmann::ordered_json::object();
+        for (auto& [k, x] : v.items()) {
+            if (k == "primary_target")
+                old["cmd_values"] = {p & 0xFF, p >> 8, q & 0xFF, q >> 8};
+            else if (k != "secondary_target")
+                old[k] = x;
+        }
+        v = old;
+    }
+    std::string text = doc.dump(2);
+    dir.write("old.json", std::vector<uint8_t>(text.begin(), text.end()));
+    r = xw({"write", dir.file("old.json"), dir.file("again.xwi")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("again.xwi"), m.bytes());
+}
+
 TEST(XwfileSet, AnotherGamesPilotFileIsNotWrittenWithoutForce) {
     support::TempDir dir;
     std::vector<uint8_t> other(152076);
