@@ -138,7 +138,10 @@ std::string text_name(const text_value& t) {
 }
 
 std::string quoted(const text_value& t) {
-    return "\"" + shown(t.bytes) + "\"";
+    std::string s(1, '"');
+    s += shown(t.bytes);
+    s += '"';
+    return s;
 }
 
 // A flight group word as the file holds it: -1 reads back as 65535.

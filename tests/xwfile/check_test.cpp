@@ -473,7 +473,8 @@ TEST(XwfileCheck, TheSlotsOfToursFourAndFiveAreScores) {
 }
 
 TEST(XwfileCheck, SamplesLikeTheGamesOwnAreClean) {
-    for (const char* name : {"CONVOY.XWI", "BUSY.XWI", "MAZE.XWI", "WINDOWS.PLT", "DOUBLE.PLT"}) {
+    for (const char* name :
+         {"CONVOY.XWI", "BUSY.XWI", "MAZE.XWI", "ACE.PLT", "WINDOWS.PLT", "DOUBLE.PLT"}) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> b = support::example_file(name);
         ASSERT_FALSE(b.empty());
