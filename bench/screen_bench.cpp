@@ -1,4 +1,4 @@
-// How fast frames reach a terminal and how many bytes they take: the curses
+// How fast frames reach a terminal and how many bytes they take: the terminfo
 // terminal drawing into a pseudo-terminal, and the key decoder.
 
 #include <benchmark/benchmark.h>
@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "brenok/shell/menu.h"
-#include "textscreen/curses_terminal.h"
 #include "textscreen/display.h"
 #include "textscreen/key_decoder.h"
+#include "textscreen/terminfo_terminal.h"
 #include "windowkit/window.h"
 
 namespace {
@@ -68,12 +68,12 @@ struct Pty {
 
 std::unique_ptr<ts::Terminal> open_on(Pty& pty) {
     setenv("TERM", "xterm-256color", 1);
-    ts::CursesOptions o;
+    ts::TerminalOptions o;
     o.in_fd = pty.slave;
     o.out_fd = pty.slave;
     o.mouse = false;
     std::string why;
-    auto t = ts::open_curses_terminal(o, &why);
+    auto t = ts::open_terminfo_terminal(o, &why);
     if (!t) std::abort();
     return t;
 }

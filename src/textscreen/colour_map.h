@@ -1,6 +1,6 @@
 #pragma once
 // PC text attributes as terminal colours. Pure tables and rules, so that the
-// curses back end and the plain text it leaves behind draw a cell alike, and
+// terminfo back end and its tests agree on how a cell is drawn, and
 // so that both can be checked without a terminal.
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace ts {
 
-// What the terminal can show, from what curses reports of it.
+// What the terminal can show, from what its terminfo entry says.
 struct ColourMode {
     // No colours: bright as bold, dark text on a coloured ground reversed.
     bool monochrome = false;
@@ -54,7 +54,7 @@ struct CellLook {
 
 CellLook cell_look(const ColourMode& mode, uint8_t attr);
 
-// The SGR sequence that draws a cell the same way without curses.
+// The ECMA-48 SGR sequence that draws a cell the same way.
 std::string sgr_for(const ColourMode& mode, uint8_t attr);
 
 }  // namespace ts

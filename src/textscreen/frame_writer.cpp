@@ -549,7 +549,7 @@ void FrameWriter::write(const CellScreen& screen, const PointerCell& pointer, in
         look_known_ = true;
         line_set_ = false;
         wrap_pending_ = false;
-        if (!s_.clear.empty()) {
+        if (!s_.clear.empty() && clear_first_) {
             int best = -1, best_count = 0;
             if (s_.bce && rows == term_rows && cols == term_cols) {
                 std::array<int, 257> count{};

@@ -62,8 +62,12 @@ class FrameWriter {
 
     // Nothing of what the terminal shows is known any more (a new page, a
     // resize, a return from the shell): the next frame clears the page and
-    // draws every cell.
-    void forget() { known_ = false; }
+    // draws every cell; without `clear`, it draws every cell of the page
+    // over what is there and leaves the rest of the terminal as it is.
+    void forget(bool clear = true) {
+        known_ = false;
+        clear_first_ = clear;
+    }
 
     // Appends to `out` what turns the page drawn so far into `screen` with
     // the pointer's cell on top. Only the first `rows` x `cols` cells show;
@@ -129,6 +133,7 @@ class FrameWriter {
     // What the terminal shows, and where its cursor and style are.
     CellScreen drawn_;
     bool known_ = false;
+    bool clear_first_ = true;
     int row_ = -1, col_ = -1;  // -1: not known
     bool wrap_pending_ = false;
     bool look_known_ = false;

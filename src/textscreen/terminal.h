@@ -1,7 +1,8 @@
 #pragma once
 // What a program needs of the terminal it runs in: show a frame of cells,
 // hand over the next thing the user did, keep time. One implementation drives
-// a real terminal through curses, the other plays a script for the tests.
+// a real terminal from its terminfo entry, the other plays a script for the
+// tests.
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
-// The signal side of the curses terminal: flags the handlers set for the
+// The signal side of the terminfo terminal: flags the handlers set for the
 // input wait, the self-pipe that wakes it, and the undo list that every way
 // out runs (close in order, a signal the async-signal-safe halves from inside
-// its handler). Only the curses terminal's own files include this.
+// its handler). Only the terminfo terminal's own files include this.
 
 #include <signal.h>
 #include <termios.h>

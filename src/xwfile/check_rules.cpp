@@ -59,6 +59,17 @@ const std::vector<rule_info> rules = {
     {"current-tod", sv::warning, "the current tour or its mission out of range"},
     {"missions-completed", sv::warning, "more missions completed than the tour has"},
     {"tour-slot-score", sv::warning, "a score in a mission slot the tour does not have"},
+    // LFD resource files.
+    {"no-rmap", sv::warning, "the file does not start with an RMAP resource"},
+    {"rmap-mismatch", sv::error, "the RMAP does not list the resources that follow it"},
+    {"lfd-cut-off", sv::error, "a resource's length runs past the end of the file"},
+    {"lfd-trailing", sv::error, "bytes after the last resource, too few for a header"},
+    {"duplicate-resource", sv::warning, "two resources of one type and name"},
+    {"text-counts", sv::error, "a TEXT resource's count and lengths do not cover its data"},
+    {"tour-lists", sv::error, "a tour's names, titles and descriptions differ in number"},
+    {"tour-mission-name", sv::error, "a tour names a mission no DOS file name can hold"},
+    {"tour-mission-missing", sv::error, "a tour's mission has no .XWI in the missions folder"},
+    {"tour-briefing-missing", sv::warning, "a tour's mission has no .BRF in the missions folder"},
 };
 
 // Dropped because game-made files broke them: the total TOD score is not the

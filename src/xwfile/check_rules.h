@@ -9,9 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lfd_file/lfd_file.h"
 
 namespace xwfile {
 
@@ -117,5 +120,17 @@ struct pilot_values {
 };
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out);
+
+// ---- LFD files
+
+// What the missions folder holds of a tour's mission; nullptr as the
+// lookup: no folder to look in.
+struct mission_files {
+    bool xwi = false;
+    bool brf = false;
+};
+using mission_lookup = std::function<mission_files(const std::string& name)>;
+
+void check_lfd(const lfd::image& im, const mission_lookup* lookup, std::vector<finding>& out);
 
 }  // namespace xwfile

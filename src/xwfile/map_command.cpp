@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "host_io/host_io.h"
@@ -84,7 +85,9 @@ map_input map_input_of(const loaded_file& f) {
     static const size_t hyperspace = point_index(px, "hyperspace");
 
     map_input in;
-    in.title = f.path;
+    // The file's own name: where it was read from is no part of the picture.
+    in.title = f.path == "-" ? std::string("standard input")
+                             : std::filesystem::path(f.path).filename().string();
     int groups = 0, objects = 0;
     for (const record_ref& r : f.records) {
         // A record the file holds only in part is left off the map.

@@ -184,20 +184,88 @@ constexpr double legend_x = margin + panel_width + 28;
 constexpr double key_y = side_y + side_height + 44;
 constexpr double key_column_width = (page_width - 2 * margin) / 4;
 constexpr double key_line = 15;
-constexpr double glyph_width = 6.7;  // of the 11-pixel monospace face, rounded up
-constexpr double label_height = 13;
+// A route's arrowhead: 7 of its 1.6-pixel strokes long and wide.
+constexpr double arrow_length = 7 * 1.6;
+// Room for the tick labels along the panel's left edge.
+constexpr double tick_room = 30;
+// The face the page asks for first, DejaVu Sans Mono (its stand-ins are as
+// wide): every glyph advances 0.602 em, and what a line shows reaches
+// 0.76 em above its baseline and 0.24 em below. Every text's box is
+// reckoned from these, so that nothing is drawn over one.
+constexpr double advance_em = 0.602;
+constexpr double ascent_em = 0.76;
+constexpr double descent_em = 0.24;
+constexpr double label_size = 11;  // .label
+constexpr double tick_size = 9;    // .tick
+constexpr double scale_size = 11;  // .scale-text
+constexpr double label_pad = 1.5;  // the labels' halo
+constexpr double label_height = (ascent_em + descent_em) * label_size + 2 * label_pad;
 constexpr size_t label_name_limit = 20;
 constexpr size_t key_name_limit = 28;
+constexpr double title_size = 18;
 
 struct rect {
     double x0, y0, x1, y1;
     bool overlaps(const rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    rect grown(double d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
 };
 
-// The rectangles already taken in one panel, in a grid of buckets so that
-// a test looks only at its neighbours.
+// The glyphs of escaped text: an entity or a UTF-8 sequence is one.
+size_t glyph_count(const std::string& text) {
+    size_t glyphs = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c == '&') i = text.find(';', i);
+        ++glyphs;
+    }
+    return glyphs;
+}
+
+double text_width(const std::string& escaped, double size) {
+    return static_cast<double>(glyph_count(escaped)) * advance_em * size;
+}
+
+// The box of a line of text that starts at x on its baseline.
+rect text_box(double x, double baseline, const std::string& escaped, double size) {
+    return {x, baseline - ascent_em * size, x + text_width(escaped, size),
+            baseline + descent_em * size};
+}
+
+struct point {
+    double x, y;
+};
+
+// Whether the segment from a to b passes through the box (Liang-Barsky).
+bool segment_crosses(point a, point b, const rect& r) {
+    double t0 = 0, t1 = 1;
+    double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] <= 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+// What is already drawn in one panel, in a grid of buckets so that a test
+// looks only at its neighbours: boxes (texts, markers, arrowheads) and the
+// leader lines. A leader line may cross a marker but no text and no
+// arrowhead; a new text may cover nothing.
 class occupancy {
   public:
+    enum class kind { marker, text, arrow };
+
     occupancy(double x, double y, double w, double h)
         : ox_(x),
           oy_(y),
@@ -205,24 +273,57 @@ class occupancy {
           rows_(static_cast<int>(h / cell) + 1),
           buckets_(static_cast<size_t>(cols_ * rows_)) {}
 
+    // Whether the box is clear of every box and leader line.
     bool is_free(const rect& r) const {
         bool free = true;
         each_bucket(r, [&](size_t b) {
             for (size_t i : buckets_[b]) {
-                if (rects_[i].overlaps(r)) free = false;
+                const item& it = items_[i];
+                if (!free || !it.box.overlaps(r)) continue;
+                if (!it.line || segment_crosses(it.a, it.b, r)) free = false;
             }
         });
         return free;
     }
 
-    void take(const rect& r) {
-        size_t id = rects_.size();
-        rects_.push_back(r);
-        each_bucket(r, [&](size_t b) { buckets_[b].push_back(id); });
+    // Whether a leader line from a to b crosses no text and no arrowhead.
+    bool line_is_free(point a, point b) const {
+        rect span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        bool free = true;
+        each_bucket(span, [&](size_t bk) {
+            for (size_t i : buckets_[bk]) {
+                const item& it = items_[i];
+                if (!free || it.line || it.what == kind::marker) continue;
+                if (segment_crosses(a, b, it.box)) free = false;
+            }
+        });
+        return free;
+    }
+
+    void take(const rect& r, kind what) { add({r, what, false, {}, {}}); }
+    void take_line(point a, point b) {
+        add({{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+             kind::text,
+             true,
+             a,
+             b});
     }
 
   private:
     static constexpr double cell = 40;
+
+    struct item {
+        rect box;
+        kind what;
+        bool line;
+        point a, b;
+    };
+
+    void add(const item& it) {
+        size_t id = items_.size();
+        items_.push_back(it);
+        each_bucket(it.box, [&](size_t b) { buckets_[b].push_back(id); });
+    }
 
     // The indexes of the buckets a rectangle touches.
     template <class F>
@@ -243,7 +344,7 @@ class occupancy {
     double ox_, oy_;
     int cols_, rows_;
     std::vector<std::vector<size_t>> buckets_;
-    std::vector<rect> rects_;
+    std::vector<item> items_;
 };
 
 // One thing to mark in a panel, where it is on the page.
@@ -255,54 +356,84 @@ struct mark {
     bool bold;
 };
 
-// Puts each mark's label beside it where it covers no other label and no
-// marker: next to the marker first, then further out with a leader line,
-// then only the mark's number. Returns the tags of the marks left without one.
+// Puts each mark's label beside it where it covers nothing drawn: next to
+// the marker first, then further out with a leader line that crosses no
+// text, then only the mark's number. Returns the tags of the marks left
+// without one.
 std::vector<std::string> place_labels(std::string& out, const std::vector<mark>& marks,
                                       const rect& panel, occupancy& taken) {
-    std::vector<std::string> unplaced;
-    static constexpr double dirs[8][2] = {{1, 0},  {-1, 0},  {0, -1}, {0, 1},
-                                          {1, -1}, {-1, -1}, {1, 1},  {-1, 1}};
-    for (const mark& m : marks) {
-        bool done = false;
-        for (int form = 0; form < 3 && !done; ++form) {
-            const std::string& text = form == 0 ? m.label : form == 1 ? m.brief : m.tag;
-            if (form == 1 && m.brief == m.label) continue;
-            size_t glyphs = 0;
-            for (size_t i = 0; i < text.size(); ++i) {
-                unsigned char c = static_cast<unsigned char>(text[i]);
-                if ((c & 0xC0) == 0x80) continue;
-                if (c == '&') i = text.find(';', i);
-                ++glyphs;
+    // Beside the marker first, then round it; further out, more directions.
+    static constexpr double dirs[16][2] = {
+        {1, 0},    {-1, 0},    {0, -1},  {0, 1},    {1, -1},   {-1, -1},   {1, 1},   {-1, 1},
+        {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1}, {1, -0.5}, {-1, -0.5}, {1, 0.5}, {-1, 0.5}};
+    // One form and one distance for every mark before the next: every label
+    // that fits beside its marker is put there before any goes further out
+    // and draws a leader line that would keep others away.
+    struct pass {
+        int form;  // the label, its brief form, its tag
+        int first_ring, last_ring;
+    };
+    static constexpr pass passes[] = {{0, 0, 0},  {1, 0, 0}, {0, 1, 11},
+                                      {1, 1, 11}, {2, 0, 0}, {2, 1, 11}};
+    std::vector<bool> placed(marks.size(), false);
+    auto try_place = [&](const mark& m, const std::string& text, int ring) {
+        double w = text_width(text, label_size) + 2 * label_pad, h = label_height;
+        double d = m.radius + 2 + ring * 16;
+        // Further out, also a list beside the marker: the labels of marks at
+        // one place stand one under another, each leader at a corner.
+        size_t stacked = ring == 0 ? 0 : 4;
+        for (size_t k = 0; k < (ring == 0 ? 8 : std::size(dirs)) + stacked; ++k) {
+            rect r{};
+            if (k < (ring == 0 ? 8 : std::size(dirs))) {
+                const auto& dir = dirs[k];
+                // The label's edge nearest the marker sits `d` away from it.
+                double ax = m.x + dir[0] * d, ay = m.y + dir[1] * d;
+                double x0 = dir[0] > 0 ? ax : dir[0] < 0 ? ax - w : ax - w / 2;
+                double y0 = dir[1] > 0 ? ay : dir[1] < 0 ? ay - h : ay - h / 2;
+                r = {x0, y0, x0 + w, y0 + h};
+            } else {
+                size_t side = k - std::size(dirs);
+                // Clear of the widest marker that may share the place: the player's ring.
+                double gap = std::max(m.radius, 14.0) + 2;
+                double x0 = side < 2 ? m.x + gap : m.x - gap - w;
+                double y0 = m.y - h / 2 + (side % 2 == 0 ? 1 : -1) * ring * h;
+                r = {x0, y0, x0 + w, y0 + h};
             }
-            double w = static_cast<double>(glyphs) * glyph_width + 2, h = label_height;
-            for (int ring = 0; ring < 7 && !done; ++ring) {
-                double d = m.radius + 2 + ring * 16;
-                for (const auto& dir : dirs) {
-                    // The label's edge nearest the marker sits `d` away from it.
-                    double ax = m.x + dir[0] * d, ay = m.y + dir[1] * d;
-                    double x0 = dir[0] > 0 ? ax : dir[0] < 0 ? ax - w : ax - w / 2;
-                    double y0 = dir[1] > 0 ? ay : dir[1] < 0 ? ay - h : ay - h / 2;
-                    rect r{x0, y0, x0 + w, y0 + h};
-                    if (r.x0 < panel.x0 || r.y0 < panel.y0 || r.x1 > panel.x1 || r.y1 > panel.y1)
-                        continue;
-                    if (!taken.is_free(r)) continue;
-                    taken.take(r);
-                    if (ring > 0) {
-                        double lx = std::clamp(m.x, r.x0, r.x1), ly = std::clamp(m.y, r.y0, r.y1);
-                        put(out,
-                            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
-                            "class=\"leader\"/>\n",
-                            m.x, m.y, lx, ly);
-                    }
-                    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"label%s\">%s</text>\n", r.x0 + 1,
-                        r.y1 - 3, m.bold ? " player" : "", text.c_str());
-                    done = true;
-                    break;
-                }
+            if (r.x0 < panel.x0 || r.y0 < panel.y0 || r.x1 > panel.x1 || r.y1 > panel.y1) continue;
+            if (!taken.is_free(r)) continue;
+            // The leader starts at the marker's rim and ends at the label's edge.
+            point end{std::clamp(m.x, r.x0, r.x1), std::clamp(m.y, r.y0, r.y1)};
+            double len = std::hypot(end.x - m.x, end.y - m.y);
+            double rim = std::min(1.0, m.radius / std::max(len, 1e-9));
+            point start{m.x + (end.x - m.x) * rim, m.y + (end.y - m.y) * rim};
+            bool leader = ring > 0;
+            if (leader && !taken.line_is_free(start, end)) continue;
+            taken.take(r, occupancy::kind::text);
+            if (leader) {
+                taken.take_line(start, end);
+                put(out,
+                    "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"leader\"/>\n",
+                    start.x, start.y, end.x, end.y);
+            }
+            put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"label%s\">%s</text>\n", r.x0 + label_pad,
+                r.y1 - label_pad - descent_em * label_size, m.bold ? " player" : "", text.c_str());
+            return true;
+        }
+        return false;
+    };
+    for (const pass& p : passes) {
+        for (int ring = p.first_ring; ring <= p.last_ring; ++ring) {
+            for (size_t i = 0; i < marks.size(); ++i) {
+                const mark& m = marks[i];
+                if (placed[i] || (p.form == 1 && m.brief == m.label)) continue;
+                const std::string& text = p.form == 0 ? m.label : p.form == 1 ? m.brief : m.tag;
+                placed[i] = try_place(m, text, ring);
             }
         }
-        if (!done) unplaced.push_back(m.tag);
+    }
+    std::vector<std::string> unplaced;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (!placed[i]) unplaced.push_back(marks[i].tag);
     }
     return unplaced;
 }
@@ -393,45 +524,12 @@ std::string join(const std::vector<std::string>& v) {
 std::vector<std::string> draw_panel(std::string& out, const map_input& in, const view& v,
                                     double grid_units, const char* title) {
     const rect panel{v.px, v.py, v.px + panel_width, v.py + v.height};
-    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">%s</text>\n", v.px, v.py - 8,
-        title);
-    put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"panel\"/>\n", v.px,
-        v.py, panel_width, v.height);
-    put(out, "<svg x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" overflow=\"hidden\">\n",
-        v.px, v.py, panel_width, v.height);
-    put(out, "<g transform=\"translate(%.1f %.1f)\">\n", -v.px, -v.py);
-
-    // Grid lines every `grid_units`, with their distance in km at the edges.
-    double half_w = panel_width / 2 / v.scale, half_h = v.height / 2 / v.scale;
-    for (double g = std::ceil((v.cx - half_w) / grid_units) * grid_units; g <= v.cx + half_w;
-         g += grid_units) {
-        double x = v.sx(g);
-        put(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
-            v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
-        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x + 2,
-            v.py + v.height - 4, (km_text(g / units_per_km) + (g == 0 ? " km" : "")).c_str());
-    }
-    for (double g = std::ceil((v.cv - half_h) / grid_units) * grid_units; g <= v.cv + half_h;
-         g += grid_units) {
-        double y = v.sy(g);
-        put(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", v.px,
-            y, v.px + panel_width, y, std::fabs(g) < grid_units / 2 ? " axis" : "");
-        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", v.px + 3, y - 3,
-            km_text(g / units_per_km).c_str());
-    }
-    out += "</g>\n</svg>\n";
-
+    using kind = occupancy::kind;
     occupancy taken(v.px, v.py, panel_width, v.height);
-    // The scale bar, bottom left.
-    double bar = grid_units * v.scale;
-    double bx = v.px + 40, by = v.py + v.height - 26;
-    put(out,
-        "<path d=\"M%.1f %.1fv6h%.1fv-6\" class=\"scale\"/>\n"
-        "<text x=\"%.1f\" y=\"%.1f\" class=\"scale-text\">%s km</text>\n",
-        bx, by - 6, bar, bx + bar / 2, by - 10, km_text(grid_units / units_per_km).c_str());
-    taken.take({bx - 4, by - 24, bx + std::max(bar, 60.0) + 4, by + 4});
+    // Drawn in this order, each part made as its room is known.
+    std::string routes, markers, scale, ticks, labels;
 
-    // Routes under everything else.
+    // Routes under everything else; their arrowheads and points are kept clear.
     for (const map_flight_group& g : in.groups) {
         size_t si = side_index(g.iff);
         const map_point& s = g.starts[start_index(g)];
@@ -439,18 +537,31 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         for (auto [pp, hyper] : route_of(g)) {
             const map_point& p = *pp;
             double nx = v.sx(p.x), ny = v.sy(v.vertical(p));
-            put(out,
+            put(routes,
                 "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
                 "class=\"route%s\" marker-end=\"url(#arrow%zu)\"/>\n",
                 x, y, nx, ny, side_styles[si].fill, hyper ? " hyper" : "", si);
+            // The arrowhead: its tip at the point, its base a head's length back.
+            double len = std::hypot(nx - x, ny - y);
+            if (len > 0) {
+                double ux = (nx - x) / len, uy = (ny - y) / len;
+                double bx = nx - ux * arrow_length, by = ny - uy * arrow_length;
+                double hx = -uy * arrow_length / 2, hy = ux * arrow_length / 2;
+                taken.take(rect{std::min({nx, bx + hx, bx - hx}), std::min({ny, by + hy, by - hy}),
+                                std::max({nx, bx + hx, bx - hx}), std::max({ny, by + hy, by - hy})}
+                               .grown(1),
+                           kind::arrow);
+            }
             if (hyper) {
-                put(out,
+                put(routes,
                     "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
                     "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
                     nx - 3.5, ny - 3.5, side_styles[si].dark);
+                taken.take({nx - 5, ny - 5, nx + 5, ny + 5}, kind::marker);
             } else {
-                put(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", nx, ny,
+                put(routes, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", nx, ny,
                     side_styles[si].dark);
+                taken.take({nx - 3, ny - 3, nx + 3, ny + 3}, kind::marker);
             }
             x = nx;
             y = ny;
@@ -459,22 +570,31 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         for (size_t i = 0; i < g.starts.size(); ++i) {
             const map_point& p = g.starts[i];
             if (!p.enabled || i == start_index(g)) continue;
-            put(out,
+            double px = v.sx(p.x), py = v.sy(v.vertical(p));
+            put(routes,
                 "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"%s\" "
                 "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
-                v.sx(p.x), v.sy(v.vertical(p)), side_styles[si].dark);
+                px, py, side_styles[si].dark);
+            taken.take({px - 5, py - 5, px + 5, py + 5}, kind::marker);
         }
     }
 
     std::vector<mark> marks;
+    // A mark off the map stays inside the panel, clear of the tick labels
+    // along its bottom and left edges.
+    const double strip = (ascent_em + descent_em) * tick_size + 6;
     for (const map_object& o : in.objects) {
         double r = object_radius(o.kind);
         double x = v.sx(o.x), y = v.sy(v.side ? o.z : o.y);
         double cx = std::clamp(x, panel.x0 + r + 2, panel.x1 - r - 2);
         double cy = std::clamp(y, panel.y0 + r + 2, panel.y1 - r - 2);
         bool off = cx != x || cy != y;
-        object_shape(out, o.kind, cx, cy);
-        taken.take({cx - r, cy - r, cx + r, cy + r});
+        if (off) {
+            cx = std::clamp(cx, panel.x0 + r + 2 + tick_room, panel.x1 - r - 2);
+            cy = std::clamp(cy, panel.y0 + r + 2, panel.y1 - r - 2 - strip);
+        }
+        object_shape(markers, o.kind, cx, cy);
+        taken.take({cx - r, cy - r, cx + r, cy + r}, kind::marker);
         std::string tag = joined("M", o.number);
         std::string brief =
             tag + " " +
@@ -494,9 +614,9 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
     for (const map_flight_group* g : order) {
         const map_point& s = g->starts[start_index(*g)];
         double x = v.sx(s.x), y = v.sy(v.vertical(s));
-        group_marker(out, *g, x, y);
+        group_marker(markers, *g, x, y);
         double r = group_radius(*g);
-        taken.take({x - r, y - r, x + r, y + r});
+        taken.take({x - r, y - r, x + r, y + r}, kind::marker);
         std::string tag = std::to_string(g->number);
         mark m{x,   y,        r, group_label(*g), tag + " " + short_name(g->name, label_name_limit),
                tag, g->player};
@@ -508,7 +628,74 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         }
     }
     marks.insert(marks.begin(), group_marks.begin(), group_marks.end());
-    return place_labels(out, marks, panel, taken);
+
+    // The scale bar in the first corner that nothing is drawn in.
+    double bar = grid_units * v.scale;
+    std::string bar_text = km_text(grid_units / units_per_km) + " km";
+    double bar_w = std::max(bar, text_width(bar_text, scale_size)) + 8;
+    const double corners[4][2] = {{panel.x0 + 40, panel.y1 - 26 - strip / 2},
+                                  {panel.x1 - 40 - bar_w, panel.y1 - 26 - strip / 2},
+                                  {panel.x0 + 40, panel.y0 + 40},
+                                  {panel.x1 - 40 - bar_w, panel.y0 + 40}};
+    double bx = corners[0][0], by = corners[0][1];
+    for (const auto& c : corners) {
+        rect r{c[0] - 4, c[1] - 24, c[0] + bar_w, c[1] + 4};
+        if (taken.is_free(r)) {
+            bx = c[0];
+            by = c[1];
+            break;
+        }
+    }
+    put(scale,
+        "<path d=\"M%.1f %.1fv6h%.1fv-6\" class=\"scale\"/>\n"
+        "<text x=\"%.1f\" y=\"%.1f\" class=\"scale-text\">%s</text>\n",
+        bx, by - 6, bar, bx + bar / 2, by - 10, bar_text.c_str());
+    taken.take({bx - 4, by - 24, bx + bar_w, by + 4}, kind::text);
+
+    // Grid lines every `grid_units`, with their distance in km at the edges
+    // where no marker, arrowhead or the scale bar stands.
+    std::string grid;
+    auto tick = [&](double x, double baseline, const std::string& t) {
+        rect r = text_box(x, baseline, t, tick_size).grown(1);
+        if (r.x1 > panel.x1 || r.y0 < panel.y0 || !taken.is_free(r)) return;
+        taken.take(r, kind::text);
+        put(ticks, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x, baseline,
+            t.c_str());
+    };
+    double half_w = panel_width / 2 / v.scale, half_h = v.height / 2 / v.scale;
+    for (double g = std::ceil((v.cx - half_w) / grid_units) * grid_units; g <= v.cx + half_w;
+         g += grid_units) {
+        double x = v.sx(g);
+        put(grid, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
+            v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        tick(x + 2, v.py + v.height - 4, km_text(g / units_per_km) + (g == 0 ? " km" : ""));
+    }
+    for (double g = std::ceil((v.cv - half_h) / grid_units) * grid_units; g <= v.cv + half_h;
+         g += grid_units) {
+        double y = v.sy(g);
+        put(grid, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n",
+            v.px, y, v.px + panel_width, y, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        // Not in the strip of the bottom edge's ticks.
+        if (y - 3 < panel.y1 - strip) tick(v.px + 3, y - 3, km_text(g / units_per_km));
+    }
+
+    std::vector<std::string> unplaced = place_labels(labels, marks, panel, taken);
+
+    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">%s</text>\n", v.px, v.py - 8,
+        title);
+    put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"panel\"/>\n", v.px,
+        v.py, panel_width, v.height);
+    put(out, "<svg x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" overflow=\"hidden\">\n",
+        v.px, v.py, panel_width, v.height);
+    put(out, "<g transform=\"translate(%.1f %.1f)\">\n", -v.px, -v.py);
+    out += grid;
+    out += ticks;
+    out += "</g>\n</svg>\n";
+    out += scale;
+    out += routes;
+    out += markers;
+    out += labels;
+    return unplaced;
 }
 
 void legend_row(std::string& out, double y, const std::string& text) {
@@ -706,8 +893,25 @@ std::string map_svg(const map_input& in) {
     // The page is drawn first and given its frame last, once its height is known.
     std::string out;
     out.reserve(4096 + entries * 1200);
-    put(out, "<text x=\"%.1f\" y=\"30\" class=\"title\">%s</text>\n", margin,
-        xml_text_utf8(in.title).c_str());
+    // A long name is cut to the page's width.
+    std::string title = xml_text_utf8(in.title);
+    const size_t title_room =
+        static_cast<size_t>((page_width - 2 * margin) / (advance_em * title_size));
+    if (glyph_count(title) > title_room) {
+        size_t keep = 0, glyphs = 0;
+        while (keep < title.size() && glyphs < title_room - 1) {
+            unsigned char c = static_cast<unsigned char>(title[keep]);
+            size_t len = c == '&'    ? title.find(';', keep) - keep + 1
+                         : c < 0x80  ? 1
+                         : c >= 0xF0 ? 4
+                         : c >= 0xE0 ? 3
+                                     : 2;
+            keep += len;
+            ++glyphs;
+        }
+        title = title.substr(0, keep) + "\u2026";
+    }
+    put(out, "<text x=\"%.1f\" y=\"30\" class=\"title\">%s</text>\n", margin, title.c_str());
     put(out,
         "<text x=\"%.1f\" y=\"48\" class=\"note\">%zu flight group%s, %zu map object%s</text>\n",
         margin, in.groups.size(), in.groups.size() == 1 ? "" : "s", in.objects.size(),
@@ -735,17 +939,26 @@ std::string map_svg(const map_input& in) {
             player ? " player" : "", text.c_str());
         ++n;
     };
+    // A name takes what its column leaves it, so that no entry runs into the next.
+    const size_t key_room = static_cast<size_t>((key_column_width - 8) / (advance_em * 11));
+    auto key_name = [&](const std::string& name, const std::string& rest) {
+        size_t used = glyph_count(rest);
+        size_t room = used + 4 < key_room ? key_room - used : 4;
+        return short_name(name, std::min(key_name_limit, room));
+    };
     for (const map_flight_group& g : in.groups) {
-        std::string t = std::to_string(g.number) + " " + short_name(g.name, key_name_limit) + ", " +
-                        xml_text_cp437(g.craft) + joined(" x", g.count);
-        if (g.player) t += ", player";
-        key_entry(t, g.player);
+        std::string rest = ", " + xml_text_cp437(g.craft) + joined(" x", g.count);
+        if (g.player) rest += ", player";
+        std::string number = std::to_string(g.number) + " ";
+        key_entry(number + key_name(g.name, number + rest) + rest, g.player);
     }
     for (const map_object& o : in.objects) {
-        std::string t = joined("M", o.number) + " ";
-        if (!o.name.empty()) t += short_name(o.name, key_name_limit) + ", ";
-        t += xml_text_cp437(o.kind_name) + joined(" x", o.count);
-        key_entry(t, false);
+        std::string number = joined("M", o.number) + " ";
+        std::string rest = xml_text_cp437(o.kind_name) + joined(" x", o.count);
+        if (!o.name.empty()) rest = ", " + rest;
+        std::string t = number;
+        if (!o.name.empty()) t += key_name(o.name, number + rest);
+        key_entry(t + rest, false);
     }
     double foot = key_y + 20 + static_cast<double>(rows) * key_line + 10;
     // The marks left without a label, a line of numbers at a time.

@@ -89,6 +89,18 @@ std::vector<uint8_t> example_file(const std::string& name) {
     return read_bytes(std::string(XW_EXAMPLES_DIR) + "/" + name);
 }
 
+std::vector<std::string> example_names(const std::string& suffix) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(XW_EXAMPLES_DIR)) {
+        std::string n = e.path().filename().string();
+        if (n.size() >= suffix.size() &&
+            n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool TempDir::exists(const std::string& name) const {
     struct stat st {};
     return lstat(file(name).c_str(), &st) == 0;

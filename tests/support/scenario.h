@@ -95,6 +95,8 @@ int in_child(const std::function<int()>& fn);
 int with_memory_limit(unsigned long extra, const std::function<int()>& fn);
 // The bytes of a sample file of examples/, as the generator writes them.
 std::vector<uint8_t> example_file(const std::string& name);
+// The names of the sample files of examples/ that end in `suffix`, sorted.
+std::vector<std::string> example_names(const std::string& suffix);
 
 // Pads or cuts a text to a width.
 std::string fit(const std::string& text, size_t width);

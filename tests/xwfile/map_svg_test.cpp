@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/scenario.h"
+#include "xwfile/loaded_file.h"
+#include "xwfile/map.h"
 
 namespace {
 
@@ -69,24 +74,186 @@ struct svg_rect {
     double x0, y0, x1, y1;
 };
 
-// The boxes the labels take, from the text elements of class "label": the
-// renderer's monospace advance per glyph, the baseline 3 pixels above the
-// box's bottom.
-std::vector<svg_rect> label_boxes(const std::string& svg) {
-    std::vector<svg_rect> out;
+// ---- what a page covers, read back from its SVG
+
+// The metrics the map reckons with: DejaVu Sans Mono's advance, ascent and descent in em.
+constexpr double advance_em = 0.602, ascent_em = 0.76, descent_em = 0.24;
+
+struct drawn {
+    svg_rect box;
+    std::string what;  // for messages: the tag and its text or position
+};
+
+// The font size of each class, from the page's own style sheet.
+std::map<std::string, double> font_sizes(const std::string& svg) {
+    std::map<std::string, double> sizes;
+    size_t from = svg.find("<style>"), to = svg.find("</style>");
+    std::string sheet = svg.substr(from, to - from);
+    for (size_t at = sheet.find("\n."); at != std::string::npos; at = sheet.find("\n.", at + 1)) {
+        size_t name_end = sheet.find_first_of(" .{", at + 2);
+        std::string name = sheet.substr(at + 2, name_end - at - 2);
+        size_t rule_end = sheet.find('}', at);
+        size_t fs = sheet.find("font-size: ", at);
+        if (fs < rule_end && !sizes.count(name)) sizes[name] = std::stod(sheet.substr(fs + 11));
+    }
+    return sizes;
+}
+
+size_t glyphs_of(const std::string& text) {
+    size_t glyphs = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c == '&') i = text.find(';', i);
+        ++glyphs;
+    }
+    return glyphs;
+}
+
+// Every text's box, from its position, class and glyphs.
+std::vector<drawn> text_boxes(const std::string& svg) {
+    std::map<std::string, double> sizes = font_sizes(svg);
+    std::vector<drawn> out;
     for (const svg_element& e : elements(svg, "text")) {
-        if (!e.has_class("label")) continue;
+        std::string cls = e.attr.count("class") ? e.attr.at("class") : "";
+        cls = cls.substr(0, cls.find(' '));
+        double size = sizes.count(cls) ? sizes.at(cls) : 11;
+        double w = static_cast<double>(glyphs_of(e.text)) * advance_em * size;
         double x = e.num("x"), y = e.num("y");
-        size_t glyphs = 0;
-        for (size_t i = 0; i < e.text.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(e.text[i]);
-            if ((c & 0xC0) == 0x80) continue;
-            if (c == '&') i = e.text.find(';', i);
-            ++glyphs;
-        }
-        out.push_back({x, y - 10, x + static_cast<double>(glyphs) * 6.7, y + 3});
+        bool middle = cls == "scale-text" ||
+                      (e.attr.count("text-anchor") && e.attr.at("text-anchor") == "middle");
+        if (middle) x -= w / 2;
+        out.push_back({{x, y - ascent_em * size, x + w, y + descent_em * size}, "text " + e.text});
     }
     return out;
+}
+
+// The box of a path made of M, m, l, L, h, v and z steps.
+svg_rect path_box(const std::string& d) {
+    svg_rect b{1e9, 1e9, -1e9, -1e9};
+    double x = 0, y = 0;
+    size_t i = 0;
+    auto number = [&]() {
+        while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
+        size_t used = 0;
+        double v = std::stod(d.substr(i), &used);
+        i += used;
+        return v;
+    };
+    auto add = [&]() {
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+    };
+    while (i < d.size()) {
+        char c = d[i++];
+        if (c == 'M' || c == 'L') {
+            x = number(), y = number();
+        } else if (c == 'm' || c == 'l') {
+            x += number(), y += number();
+        } else if (c == 'h') {
+            x += number();
+        } else if (c == 'v') {
+            y += number();
+        } else {
+            continue;
+        }
+        add();
+    }
+    return b;
+}
+
+// The markers: circles, squares and shapes of the panels and the legend,
+// without the page's and the panels' own rectangles and the arrowheads' pattern.
+std::vector<drawn> marker_boxes(const std::string& svg) {
+    std::vector<drawn> out;
+    for (const svg_element& e : elements(svg)) {
+        std::string at = e.tag + " at " + (e.attr.count("x") ? e.attr.at("x") : "") +
+                         (e.attr.count("cx") ? e.attr.at("cx") : "");
+        if (e.tag == "circle") {
+            double r = e.num("r") + (e.attr.count("stroke-width") ? e.num("stroke-width") / 2 : 0);
+            out.push_back(
+                {{e.num("cx") - r, e.num("cy") - r, e.num("cx") + r, e.num("cy") + r}, at});
+        } else if (e.tag == "rect" && e.attr.count("x") && !e.has_class("panel")) {
+            out.push_back({{e.num("x"), e.num("y"), e.num("x") + e.num("width"),
+                            e.num("y") + e.num("height")},
+                           at});
+        } else if (e.tag == "path" && !e.has_class("scale") &&
+                   e.attr.at("d").rfind("M0 0L10 5", 0) != 0) {
+            out.push_back({path_box(e.attr.at("d")), "path " + e.attr.at("d")});
+        }
+    }
+    return out;
+}
+
+struct segment {
+    double x1, y1, x2, y2;
+};
+
+// The box of the arrowhead at the end of each route: 7 strokes of 1.6 pixels.
+std::vector<drawn> arrowhead_boxes(const std::string& svg) {
+    std::vector<drawn> out;
+    const double len = 7 * 1.6;
+    for (const svg_element& e : elements(svg, "line")) {
+        if (!e.attr.count("marker-end")) continue;
+        double x1 = e.num("x1"), y1 = e.num("y1"), x2 = e.num("x2"), y2 = e.num("y2");
+        double l = std::hypot(x2 - x1, y2 - y1);
+        if (l == 0) continue;
+        double ux = (x2 - x1) / l, uy = (y2 - y1) / l;
+        double bx = x2 - ux * len, by = y2 - uy * len, hx = -uy * len / 2, hy = ux * len / 2;
+        out.push_back({{std::min({x2, bx + hx, bx - hx}), std::min({y2, by + hy, by - hy}),
+                        std::max({x2, bx + hx, bx - hx}), std::max({y2, by + hy, by - hy})},
+                       "arrowhead at " + e.attr.at("x2") + "," + e.attr.at("y2")});
+    }
+    return out;
+}
+
+bool boxes_overlap(const svg_rect& p, const svg_rect& q) {
+    // Half a pixel of give: boxes that only touch do not overprint.
+    return p.x0 < q.x1 - 0.5 && q.x0 < p.x1 - 0.5 && p.y0 < q.y1 - 0.5 && q.y0 < p.y1 - 0.5;
+}
+
+// Whether the segment runs through the inside of the box.
+bool crosses(const segment& s, const svg_rect& b) {
+    svg_rect r{b.x0 + 0.5, b.y0 + 0.5, b.x1 - 0.5, b.y1 - 0.5};
+    double t0 = 0, t1 = 1, dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x1 - r.x0, r.x1 - s.x1, s.y1 - r.y0, r.y1 - s.y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// No text over a text, and no marker, arrowhead or leader line over a text.
+void expect_no_overprint(const std::string& svg) {
+    std::vector<drawn> texts = text_boxes(svg);
+    for (size_t a = 0; a < texts.size(); ++a) {
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+            EXPECT_FALSE(boxes_overlap(texts[a].box, texts[b].box))
+                << texts[a].what << " | " << texts[b].what;
+        }
+    }
+    for (const auto& list : {marker_boxes(svg), arrowhead_boxes(svg)}) {
+        for (const drawn& m : list) {
+            for (const drawn& t : texts)
+                EXPECT_FALSE(boxes_overlap(m.box, t.box)) << m.what << " | " << t.what;
+        }
+    }
+    for (const svg_element& e : elements(svg, "line")) {
+        if (!e.has_class("leader")) continue;
+        segment s{e.num("x1"), e.num("y1"), e.num("x2"), e.num("y2")};
+        for (const drawn& t : texts)
+            EXPECT_FALSE(crosses(s, t.box)) << "leader to " << e.attr.at("x2") << " | " << t.what;
+    }
 }
 
 size_t count_of(const std::string& hay, const std::string& needle) {
@@ -173,22 +340,63 @@ TEST(MapSvg, CrowdedStartPointsGetLabelsThatDoNotOverlap) {
         in.objects.push_back(o);
     }
     std::string svg = map_svg(in);
-    std::vector<svg_rect> boxes = label_boxes(svg);
-    ASSERT_GT(boxes.size(), 255u);
-    for (size_t a = 0; a < boxes.size(); ++a) {
-        for (size_t b = a + 1; b < boxes.size(); ++b) {
-            const svg_rect &p = boxes[a], &q = boxes[b];
-            bool overlap =
-                p.x0 < q.x1 - 0.5 && q.x0 < p.x1 - 0.5 && p.y0 < q.y1 - 0.5 && q.y0 < p.y1 - 0.5;
-            ASSERT_FALSE(overlap) << "labels " << a << " and " << b;
-        }
-    }
+    size_t labels = 0;
+    for (const svg_element& e : elements(svg, "text")) labels += e.has_class("label");
+    // A label crosses nothing: those round the edges of the crowd find room.
+    ASSERT_GT(labels, 100u);
+    expect_no_overprint(svg);
     // The player's label is placed first, whole and bold.
     EXPECT_NE(svg.find("class=\"label player\">8 Group 8 (X-Wing x3)</text>"), std::string::npos);
     // Every group and object is in the key, whether it found room on the map or not.
     EXPECT_NE(svg.find(">255 Group 255, X-Wing x3</text>"), std::string::npos);
     EXPECT_NE(svg.find(">M255 Mine 255, mines x0</text>"), std::string::npos);
     EXPECT_NE(svg.find("No room for these labels"), std::string::npos);
+    expect_coordinates_on_page(svg);
+}
+
+TEST(MapSvg, NothingIsDrawnOverAnyTextOnTheSampleMissions) {
+    for (const std::string& name : support::example_names(".XWI")) {
+        SCOPED_TRACE(name);
+        loaded_file f = view_bytes(name, file_kind::mission, support::example_file(name));
+        std::string svg = map_svg(map_input_of(f));
+        expect_no_overprint(svg);
+        // The page's title is the file's own name.
+        EXPECT_NE(svg.find("<title>" + name + "</title>"), std::string::npos);
+    }
+}
+
+TEST(MapSvg, NothingIsDrawnOverAnyTextInACrowdOf48Groups) {
+    // Six packs of eight on a line, with routes through one another, mines
+    // among them, and planets far off on every side.
+    map_input in;
+    for (int i = 0; i < 48; ++i) {
+        map_flight_group g = group(i + 1, "Crowd group " + std::to_string(i + 1),
+                                   (i / 8) * 500 + (i % 8) * 15, (i % 3) * 20, (i % 4) * 25);
+        g.iff = i % 4;
+        g.player = i == 20;
+        g.craft = i % 2 ? "TIE Interceptor" : "Assault Gunboat";
+        g.waypoints[0] = {2500 - (i / 8) * 500, 400 - (i % 8) * 90, (i % 5) * 40, true};
+        g.hyperspace = {-600, i * 20, 0, i % 3 == 0};
+        in.groups.push_back(g);
+    }
+    for (int i = 0; i < 12; ++i) {
+        map_object o;
+        o.number = i + 1;
+        o.name = i < 8 ? "Field " + std::to_string(i + 1) : "";
+        o.kind = i < 8 ? map_object_kind::mine : map_object_kind::planet;
+        o.kind_name = i < 8 ? "mines" : "planet";
+        o.count = 3;
+        o.x = i < 8 ? i * 300 : (i % 2 ? 90000 : -90000);
+        o.y = i < 8 ? 100 : (i < 10 ? 90000 : -90000);
+        o.z = i < 8 ? -50 : (i % 2 ? -90000 : 90000);
+        in.objects.push_back(o);
+    }
+    std::string svg = map_svg(in);
+    expect_no_overprint(svg);
+    // Most labels still find a place.
+    size_t labels = 0;
+    for (const svg_element& e : elements(svg, "text")) labels += e.has_class("label");
+    EXPECT_GT(labels, 60u);
     expect_coordinates_on_page(svg);
 }
 

@@ -1,7 +1,8 @@
-// The curses terminal on a pseudo-terminal: what it refuses and why, and
-// that closing it (or failing to open it) gives back the terminal modes and
-// the signal handlers that were there before.
-#include "textscreen/curses_terminal.h"
+// The terminfo terminal on a pseudo-terminal: what it refuses and why, what
+// it sends at start and end, and that closing it (or failing to open it)
+// gives back the terminal modes and the signal handlers that were there
+// before.
+#include "textscreen/terminfo_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,9 +16,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <sys/ioctl.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,11 +34,14 @@
 
 namespace {
 
-// A pseudo-terminal whose other end a thread reads, as a terminal emulator would.
+// A pseudo-terminal whose other end a thread reads, as a terminal emulator
+// would, keeping what it read.
 struct Pty {
     int master = -1, slave = -1;
     std::atomic<bool> stop{false};
     std::thread reader;
+    std::mutex lock;
+    std::string got;
     Pty(int cols, int rows) {
         struct winsize ws {};
         ws.ws_col = static_cast<unsigned short>(cols);
@@ -42,9 +51,24 @@ struct Pty {
             char buf[4096];
             while (!stop) {
                 struct pollfd p = {master, POLLIN, 0};
-                if (poll(&p, 1, 10) > 0 && read(master, buf, sizeof buf) <= 0) break;
+                if (poll(&p, 1, 10) <= 0) continue;
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n <= 0) break;
+                std::lock_guard<std::mutex> hold(lock);
+                got.append(buf, static_cast<size_t>(n));
             }
         });
+    }
+    // Everything the terminal was sent so far, once it has all arrived.
+    std::string output() {
+        for (int i = 0; i < 100; ++i) {
+            int waiting = 0;
+            if (ioctl(master, FIONREAD, &waiting) == 0 && waiting == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard<std::mutex> hold(lock);
+        return got;
     }
     ~Pty() {
         stop = true;
@@ -71,6 +95,32 @@ struct TermVariable {
         } else {
             unsetenv("TERM");
         }
+    }
+};
+
+// Terminal types of our own, compiled by tic into a directory that TERMINFO
+// names for as long as it lives.
+struct OwnTerminfo {
+    std::string dir;
+    std::optional<std::string> old;
+    explicit OwnTerminfo(const std::string& source) {
+        char tmpl[] = "/tmp/xwterminfo.XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        dir = tmpl;
+        std::ofstream(dir + "/entries.src") << source;
+        std::string cmd = "tic -x -o '" + dir + "' '" + dir + "/entries.src' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "tic failed";
+        if (const char* t = std::getenv("TERMINFO")) old = t;
+        setenv("TERMINFO", dir.c_str(), 1);
+    }
+    ~OwnTerminfo() {
+        if (old) {
+            setenv("TERMINFO", old->c_str(), 1);
+        } else {
+            unsetenv("TERMINFO");
+        }
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
     }
 };
 
@@ -116,15 +166,15 @@ bool same_modes(int fd, const struct termios& before) {
            std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0;
 }
 
-ts::CursesOptions on(const Pty& pty) {
-    ts::CursesOptions o;
+ts::TerminalOptions on(const Pty& pty) {
+    ts::TerminalOptions o;
     o.in_fd = pty.slave;
     o.out_fd = pty.slave;
     o.mouse = true;
     return o;
 }
 
-TEST(CursesTerminal, CloseGivesBackModesAndTheHandlersThatWereThere) {
+TEST(TerminfoTerminal, CloseGivesBackModesAndTheHandlersThatWereThere) {
     Pty pty(80, 25);
     TermVariable term("xterm-256color");
     OwnHandlers own;
@@ -133,7 +183,7 @@ TEST(CursesTerminal, CloseGivesBackModesAndTheHandlersThatWereThere) {
     Dispositions handlers = Dispositions::now();
 
     std::string why;
-    auto t = ts::open_curses_terminal(on(pty), &why);
+    auto t = ts::open_terminfo_terminal(on(pty), &why);
     ASSERT_TRUE(t) << why;
     struct termios raw {};
     tcgetattr(pty.slave, &raw);
@@ -151,14 +201,14 @@ TEST(CursesTerminal, CloseGivesBackModesAndTheHandlersThatWereThere) {
     EXPECT_TRUE(Dispositions::now() == handlers);
 
     // A second run in the same process does it all again.
-    t = ts::open_curses_terminal(on(pty), &why);
+    t = ts::open_terminfo_terminal(on(pty), &why);
     ASSERT_TRUE(t) << why;
     t.reset();
     EXPECT_TRUE(same_modes(pty.slave, before));
     EXPECT_TRUE(Dispositions::now() == handlers);
 }
 
-TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
+TEST(TerminfoTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
     struct Case {
         const char* name;
         int cols, rows;
@@ -182,6 +232,9 @@ TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
         {"empty TERM", 80, 25, "", true, 8, false, "TERM is not set", false},
         {"input from a file", 80, 25, "xterm-256color", true, 8, true,
          "standard input is not a terminal", false},
+        // Asking for less does not help: every frame would tear.
+        {"no cursor addressing", 80, 25, "dumb", false, 0, false,
+         "the terminal dumb cannot move the cursor", false},
     };
     OwnHandlers own;
     for (const Case& c : cases) {
@@ -191,14 +244,14 @@ TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
         struct termios before {};
         tcgetattr(pty.slave, &before);
         Dispositions handlers = Dispositions::now();
-        ts::CursesOptions o = on(pty);
+        ts::TerminalOptions o = on(pty);
         o.require_full_page = c.full_page;
         o.min_colors = c.min_colors;
         int null_fd = -1;
         if (c.stdin_not_a_tty) o.in_fd = null_fd = open("/dev/null", O_RDONLY);
         std::string why;
         bool by_request = !c.by_request;
-        auto t = ts::open_curses_terminal(o, &why, &by_request);
+        auto t = ts::open_terminfo_terminal(o, &why, &by_request);
         if (c.why) {
             EXPECT_FALSE(t);
             EXPECT_EQ(why, c.why);
@@ -218,13 +271,13 @@ TEST(CursesTerminal, RefusalsNameTheCauseAndLeaveNothingBehind) {
 // throws a suspend away. Our modes must be back the moment the suspend
 // handler returns, before the program looks at anything: a Ctrl-C typed
 // then would be a signal that ends it.
-TEST(CursesTerminal, ASuspendThatDoesNotStopPutsTheModesBackAtOnce) {
+TEST(TerminfoTerminal, ASuspendThatDoesNotStopPutsTheModesBackAtOnce) {
     int r = support::in_child([] {
         if (::setsid() < 0) return 77;  // our group, with no one to continue it
         Pty pty(80, 25);
         TermVariable term("xterm-256color");
         std::string why;
-        auto t = ts::open_curses_terminal(on(pty), &why);
+        auto t = ts::open_terminfo_terminal(on(pty), &why);
         if (!t) return 2;
         struct termios ours {};
         tcgetattr(pty.slave, &ours);
@@ -253,7 +306,7 @@ void interrupt_in_the_gap(bool leaving) {
     syscall(SYS_rt_sigqueueinfo, getpid(), SIGINT, &info);
 }
 
-TEST(CursesTerminal, AnInterruptTypedWhileASuspendHasTheShellsModesIsAKey) {
+TEST(TerminfoTerminal, AnInterruptTypedWhileASuspendHasTheShellsModesIsAKey) {
     struct Case {
         const char* name;
         int code;
@@ -269,7 +322,7 @@ TEST(CursesTerminal, AnInterruptTypedWhileASuspendHasTheShellsModesIsAKey) {
             Pty pty(80, 25);
             TermVariable term("xterm-256color");
             std::string why;
-            auto t = ts::open_curses_terminal(on(pty), &why);
+            auto t = ts::open_terminfo_terminal(on(pty), &why);
             if (!t) return 2;
             g_gap_code = c.code;
             ts::sig::push_undo(nullptr, interrupt_in_the_gap, nullptr);
@@ -286,14 +339,14 @@ TEST(CursesTerminal, AnInterruptTypedWhileASuspendHasTheShellsModesIsAKey) {
 
 // Whoever started us may have asked that a signal be ignored (nohup, a
 // background job of a shell without job control); we must not take it over.
-TEST(CursesTerminal, SignalsIgnoredWhenWeStartStayIgnored) {
+TEST(TerminfoTerminal, SignalsIgnoredWhenWeStartStayIgnored) {
     const int ignored[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP};
     int r = support::in_child([&] {
         for (int s : ignored) signal(s, SIG_IGN);
         Pty pty(80, 25);
         TermVariable term("xterm-256color");
         std::string why;
-        auto t = ts::open_curses_terminal(on(pty), &why);
+        auto t = ts::open_terminfo_terminal(on(pty), &why);
         if (!t) return 1;
         int i = 10;
         for (int s : ignored) {
@@ -321,7 +374,7 @@ void exits_with_modes_check(int) {
 }
 void returns(int) {}
 
-TEST(CursesTerminal, ATerminateSignalRunsTheHandlerThatWasThereBefore) {
+TEST(TerminfoTerminal, ATerminateSignalRunsTheHandlerThatWasThereBefore) {
     struct Case {
         const char* name;
         void (*handler)(int);
@@ -339,7 +392,7 @@ TEST(CursesTerminal, ATerminateSignalRunsTheHandlerThatWasThereBefore) {
             g_modes_fd = pty.slave;
             tcgetattr(pty.slave, &g_modes_before);
             std::string why;
-            auto t = ts::open_curses_terminal(on(pty), &why);
+            auto t = ts::open_terminfo_terminal(on(pty), &why);
             if (!t) return 1;
             raise(SIGTERM);
             ts::InputEvent ev;
@@ -350,9 +403,9 @@ TEST(CursesTerminal, ATerminateSignalRunsTheHandlerThatWasThereBefore) {
     }
 }
 
-// curses loses what a start that fails for an unknown type allocated; the
+// ncurses loses what a start that fails for an unknown type allocated; the
 // leak checker is not to blame us for it.
-TEST(CursesTerminal, UnknownTerminalTypeIsNamed) {
+TEST(TerminfoTerminal, UnknownTerminalTypeIsNamed) {
     Pty pty(80, 25);
     TermVariable term("nosuchterminal");
     struct termios before {};
@@ -361,13 +414,99 @@ TEST(CursesTerminal, UnknownTerminalTypeIsNamed) {
     bool by_request = true;
     {
 #ifdef __SANITIZE_ADDRESS__
-        __lsan::ScopedDisabler curses_own_leak;
+        __lsan::ScopedDisabler ncurses_own_leak;
 #endif
-        EXPECT_FALSE(ts::open_curses_terminal(on(pty), &why, &by_request));
+        EXPECT_FALSE(ts::open_terminfo_terminal(on(pty), &why, &by_request));
     }
     EXPECT_EQ(why, "the terminal type \"nosuchterminal\" is unknown");
     EXPECT_FALSE(by_request);
     EXPECT_TRUE(same_modes(pty.slave, before));
+}
+
+// What goes out at start and at end comes from the entry, through the one
+// place that fills parameters and leaves delays out: never a delay as text,
+// the cursor hidden and shown by the entry's own pair or not at all, the
+// mouse by the entry's own switch where it has one.
+TEST(TerminfoTerminal, StartAndEndStringsComeFromTheEntry) {
+    struct Case {
+        const char* term;
+        std::vector<std::string> sent, not_sent;
+    } cases[] = {
+        // Delays in cup, sgr0, el, clear; no civis or cnorm.
+        {"vt100", {"\033[?1000h", "\033[?1006h"}, {"$<", "\033[?25l", "\033[?25h"}},
+        // cnorm without civis: the cursor stays as it is.
+        {"cons25", {}, {"\033[?25l", "\033[=0C"}},
+        {"xterm-256color",
+         {"\033[?1049h", "\033[?25l", "\033[?12l\033[?25h",
+          "\033[?1006;1000h\033[?1002h\033[?1003h", "\033[?1003l\033[?1002l\033[?1006;1000l",
+          "\033[?1049l"},
+         {"$<"}},
+        {"tmux-256color",
+         {"\033[?1000h\033[?1006h\033[?1002h\033[?1003h",
+          "\033[?1003l\033[?1002l\033[?1006l\033[?1000l"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        Pty pty(80, 25);
+        TermVariable term(c.term);
+        ts::TerminalOptions o = on(pty);
+        o.min_colors = 0;
+        std::string why;
+        auto t = ts::open_terminfo_terminal(o, &why);
+        ASSERT_TRUE(t) << why;
+        ts::CellScreen page;
+        page.fill(' ', 0x1E);
+        t->present(page, ts::PointerCell{});
+        // What a signal's handler would write to give the terminal back.
+        std::string restore(ts::sig::restore_seq());
+        t->close(&page);
+        std::string out = pty.output();
+        for (const std::string& s : c.sent) EXPECT_NE(out.find(s), std::string::npos) << s;
+        for (const std::string& s : c.not_sent) {
+            EXPECT_EQ(out.find(s), std::string::npos) << s;
+            EXPECT_EQ(restore.find(s), std::string::npos) << s;
+        }
+    }
+}
+
+// A user's own entry is outside input: a string that would format anything
+// but numbers (%s takes the number for a pointer) is taken as absent.
+TEST(TerminfoTerminal, AStringThatTakesAnythingButNumbersIsAbsent) {
+    OwnTerminfo own(
+        "xw-strcup|cup with a string,\n"
+        "\tcup=\\E[%p1%s;%p2%dH, use=xterm-256color,\n"
+        "xw-strsetaf|setaf and ech with a string,\n"
+        "\tsetaf=\\E[38;5;%p1%sm, ech=\\E[%p1%sX, rep=%p1%l\\E[%p2%db, use=xterm-256color,\n");
+    {
+        Pty pty(80, 25);
+        TermVariable term("xw-strcup");
+        ts::TerminalOptions o = on(pty);
+        o.min_colors = 0;
+        std::string why;
+        bool by_request = true;
+        EXPECT_FALSE(ts::open_terminfo_terminal(o, &why, &by_request));
+        EXPECT_EQ(why, "the terminal xw-strcup cannot move the cursor");
+        EXPECT_FALSE(by_request);
+    }
+    {
+        Pty pty(80, 25);
+        TermVariable term("xw-strsetaf");
+        ts::TerminalOptions o = on(pty);
+        std::string why;
+        EXPECT_FALSE(ts::open_terminfo_terminal(o, &why));
+        EXPECT_EQ(why, "the terminal has no colours");
+        // Taken without colours, it draws (and erases nothing by ech).
+        o.min_colors = 0;
+        auto t = ts::open_terminfo_terminal(o, &why);
+        ASSERT_TRUE(t) << why;
+        ts::CellScreen page;
+        page.fill(' ', 0x07);
+        page.at(3, 3) = ts::Cell{'x', 0x07};
+        t->present(page, ts::PointerCell{});
+        t->close(nullptr);
+        EXPECT_NE(pty.output().find('x'), std::string::npos);
+    }
 }
 
 }  // namespace

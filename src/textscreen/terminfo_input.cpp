@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "textscreen/curses_terminal_impl.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
+#include "textscreen/terminfo_terminal_impl.h"
 
 namespace ts {
 
@@ -17,7 +17,7 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void CursesTerminal::handle_signals() {
+void TerminfoTerminal::handle_signals() {
     if (closed_) return;
     if (sig::terminate_signal) {
         int signo = sig::terminate_signal;
@@ -43,7 +43,7 @@ void CursesTerminal::handle_signals() {
     }
 }
 
-bool CursesTerminal::wait_event(InputEvent& ev, int timeout_ms) {
+bool TerminfoTerminal::wait_event(InputEvent& ev, int timeout_ms) {
     int64_t start = monotonic_ms();
     for (;;) {
         int64_t now = monotonic_ms();
@@ -81,7 +81,7 @@ bool CursesTerminal::wait_event(InputEvent& ev, int timeout_ms) {
     }
 }
 
-void CursesTerminal::sleep_ms(int ms) {
+void TerminfoTerminal::sleep_ms(int ms) {
     int64_t end = monotonic_ms() + ms;
     for (;;) {
         handle_signals();

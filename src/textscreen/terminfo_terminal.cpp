@@ -1,25 +1,25 @@
-#include "textscreen/curses_terminal.h"
+#include "textscreen/terminfo_terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "textscreen/curses_terminal_impl.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
+#include "textscreen/terminfo_terminal_impl.h"
 
 namespace ts {
 
 namespace {
 
 void shutdown_hook(void* data) {
-    static_cast<CursesTerminal*>(data)->close(nullptr);
+    static_cast<TerminfoTerminal*>(data)->close(nullptr);
 }
 
 }  // namespace
 
-bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* why) {
+bool TerminfoTerminal::check_terminal(const TerminalOptions& options, std::string* why) {
     sig::in_fd = options.in_fd;
     sig::out_fd = options.out_fd;
     const char* refusal = nullptr;
@@ -49,11 +49,11 @@ bool CursesTerminal::check_terminal(const CursesOptions& options, std::string* w
     return true;
 }
 
-bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
+bool TerminfoTerminal::open(const TerminalOptions& options, std::string* why) {
     if (!check_terminal(options, why)) return false;
     sig::take_signals();
     sig::save_shell_modes();
-    if (!start_curses(why) || !choose_colours(options, why)) {
+    if (!start_terminfo(why) || !choose_colours(options, why)) {
         sig::unwind();
         return false;
     }
@@ -68,7 +68,7 @@ bool CursesTerminal::open(const CursesOptions& options, std::string* why) {
     return true;
 }
 
-void CursesTerminal::close(const CellScreen* leave_visible) {
+void TerminfoTerminal::close(const CellScreen* leave_visible) {
     if (closed_) return;
     closed_ = true;
     leave_visible_ = leave_visible;
@@ -76,9 +76,9 @@ void CursesTerminal::close(const CellScreen* leave_visible) {
     leave_visible_ = nullptr;
 }
 
-std::unique_ptr<Terminal> open_curses_terminal(const CursesOptions& options, std::string* why,
-                                               bool* by_request) {
-    auto t = std::make_unique<CursesTerminal>();
+std::unique_ptr<Terminal> open_terminfo_terminal(const TerminalOptions& options, std::string* why,
+                                                 bool* by_request) {
+    auto t = std::make_unique<TerminfoTerminal>();
     if (by_request) *by_request = false;
     if (!t->open(options, why)) {
         if (by_request) *by_request = t->refused_by_request();

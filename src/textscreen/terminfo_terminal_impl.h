@@ -1,29 +1,30 @@
 #pragma once
-// The curses terminal as its three files share it: set-up and close
-// (curses_terminal.cpp), the display (curses_display.cpp: the terminal's
-// description from setupterm, frames through the frame writer) and the input
-// wait (curses_input.cpp). The signal side is terminal_signals.h.
+// The terminfo terminal as its three files share it: set-up and close
+// (terminfo_terminal.cpp), the display (terminfo_display.cpp: the terminal's
+// description from setupterm, every string sent made by terminfo_strings.h,
+// frames through the frame writer) and the input wait (terminfo_input.cpp).
+// The signal side is terminal_signals.h.
 
 #include <cstdint>
 #include <string>
 
 #include "textscreen/colour_map.h"
-#include "textscreen/curses_terminal.h"
 #include "textscreen/frame_writer.h"
 #include "textscreen/key_decoder.h"
+#include "textscreen/terminfo_terminal.h"
 
-// curses' own type, kept out of this header's users.
+// ncurses' own type of a loaded entry, kept out of this header's users.
 struct term;
 
 namespace ts {
 
 int64_t monotonic_ms();
 
-class CursesTerminal : public Terminal {
+class TerminfoTerminal : public Terminal {
   public:
-    ~CursesTerminal() override { close(nullptr); }
+    ~TerminfoTerminal() override { close(nullptr); }
 
-    bool open(const CursesOptions& options, std::string* why);
+    bool open(const TerminalOptions& options, std::string* why);
     // After a failed open: refused only for what the options asked (size, colours).
     bool refused_by_request() const { return refused_by_request_; }
 
@@ -37,13 +38,13 @@ class CursesTerminal : public Terminal {
 
   private:
     // The steps of open, each pushing its own undo.
-    bool check_terminal(const CursesOptions& options, std::string* why);
-    bool start_curses(std::string* why);
-    bool choose_colours(const CursesOptions& options, std::string* why);
+    bool check_terminal(const TerminalOptions& options, std::string* why);
+    bool start_terminfo(std::string* why);
+    bool choose_colours(const TerminalOptions& options, std::string* why);
     void enter_program_modes();
     void start_mouse();
 
-    static void end_curses(void* self);
+    static void end_terminfo(void* self);
     static void leave_program_modes(void* self);
 
     void handle_signals();
@@ -51,7 +52,8 @@ class CursesTerminal : public Terminal {
     void repaint_all();
     void start_frames();
     GlyphTable glyph_table() const;
-    void write_frame_as_text(const CellScreen& screen);
+    // The last page drawn on the terminal's own page, as the program ends.
+    void write_parting_page(const CellScreen& screen, std::string& out);
 
     struct term* term_ = nullptr;
     // The terminal's size as the driver last told it.
@@ -64,11 +66,12 @@ class CursesTerminal : public Terminal {
     CellScreen last_screen_;
     PointerCell last_pointer_;
     bool have_frame_ = false;
-    // Our own output: curses sets the terminal up, the frames are written
-    // from the terminal's strings (frame_writer.h).
+    // Our own output: the frames are written from the entry's strings
+    // (frame_writer.h).
     FrameWriter writer_;
     std::string frame_bytes_;
     std::string enter_seq_;
+    std::string leave_seq_, margins_back_, bel_;
     const CellScreen* leave_visible_ = nullptr;
     bool refused_by_request_ = false;
     bool wrap_off_ = false;

@@ -10,10 +10,11 @@
 #include <cwchar>
 
 #include "textscreen/cp437.h"
-#include "textscreen/curses_terminal_impl.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
 #include "textscreen/terminfo_headers.h"
+#include "textscreen/terminfo_strings.h"
+#include "textscreen/terminfo_terminal_impl.h"
 
 namespace ts {
 
@@ -21,25 +22,18 @@ using sig::write_all;
 
 namespace {
 
-void append_cap(std::string& out, const char* name, const char* fallback) {
-    const char* s = tigetstr(const_cast<char*>(name));
-    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) s = fallback;
-    if (s) out += s;
-}
-
+// A string of the entry, or empty where it has none or where it would take
+// anything but numbers (a user's own entry is outside input).
 std::string cap_string(const char* name) {
     const char* s = tigetstr(const_cast<char*>(name));
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    if (!takes_only_numbers(s)) return {};
     return s;
 }
 
-// A terminal string with its two parameters filled in; empty when the
-// terminal has none.
-std::string tiparm_string(const char* name, int a, int b) {
-    std::string cap = cap_string(name);
-    if (cap.empty()) return cap;
-    const char* s = tiparm(cap.c_str(), a, b);
-    return s ? s : "";
+// A string of the entry as bytes to send: parameters filled, delays out.
+std::string cap_bytes(const char* name, int a = 0, int b = 0) {
+    return fill_cap(cap_string(name), a, b);
 }
 
 bool locale_is_utf8() {
@@ -68,39 +62,55 @@ std::string printable(const char* text) {
     return s;
 }
 
-const char mouse_on_seq[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
-const char mouse_off_seq[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+// The mouse: the entry's own switch (XM) where it has one, else xterm's
+// clicks in SGR form; on top, xterm's motion modes, as resting the pointer on
+// an item moves the bar.
+const char xterm_mouse_on[] = "\033[?1000h\033[?1006h";
+const char xterm_mouse_off[] = "\033[?1006l\033[?1000l";
+const char motion_on[] = "\033[?1002h\033[?1003h";
+const char motion_off[] = "\033[?1003l\033[?1002l";
+// What a handler writes to turn it off again, copied here as it cannot
+// allocate.
+char g_mouse_off[128];
+size_t g_mouse_off_len = 0;
 
 void mouse_off(bool) {
-    write_all(sig::out_fd, mouse_off_seq, sizeof mouse_off_seq - 1);
+    write_all(sig::out_fd, g_mouse_off, g_mouse_off_len);
 }
 
 }  // namespace
 
-bool CursesTerminal::start_curses(std::string* why) {
+bool TerminfoTerminal::start_terminfo(std::string* why) {
     utf8_ = choose_utf8_locale();
-    // The terminal's description is all we take from curses: its windows
+    // The terminal's description is all we take from ncurses: its windows
     // would only hold a second copy of the cells the frame writer keeps.
     int err = 0;
     bool found = setupterm(nullptr, sig::out_fd, &err) == OK;
     term_ = cur_term;
-    sig::push_undo(end_curses, nullptr, this);
+    sig::push_undo(end_terminfo, nullptr, this);
     if (!found) {
         if (why)
             *why = format("the terminal type \"%s\" is unknown",
                           printable(std::getenv("TERM")).c_str());
         return false;
     }
+    // Without cursor addressing every frame would tear.
+    if (cap_bytes("cup", 0, 0).empty()) {
+        if (why)
+            *why = format("the terminal %s cannot move the cursor",
+                          printable(std::getenv("TERM")).c_str());
+        return false;
+    }
     return true;
 }
 
-void CursesTerminal::end_curses(void* self) {
-    auto* t = static_cast<CursesTerminal*>(self);
+void TerminfoTerminal::end_terminfo(void* self) {
+    auto* t = static_cast<TerminfoTerminal*>(self);
     if (t->term_) del_curterm(t->term_);
     t->term_ = nullptr;
 }
 
-bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* why) {
+bool TerminfoTerminal::choose_colours(const TerminalOptions& options, std::string* why) {
     int colors = tigetnum(const_cast<char*>("colors"));
     int pairs = tigetnum(const_cast<char*>("pairs"));
     bool coloured =
@@ -118,7 +128,7 @@ bool CursesTerminal::choose_colours(const CursesOptions& options, std::string* w
     return true;
 }
 
-void CursesTerminal::enter_program_modes() {
+void TerminfoTerminal::enter_program_modes() {
     // Keys are read as raw bytes: Ctrl-C is an editing key of the prompts, so
     // it must not raise SIGINT; Ctrl-Z still suspends.
     struct termios t {};
@@ -135,43 +145,53 @@ void CursesTerminal::enter_program_modes() {
         tcsetattr(sig::in_fd, TCSANOW, &t);
         sig::set_program_modes(t);
     }
-    enter_seq_.clear();
-    append_cap(enter_seq_, "smcup", nullptr);
-    append_cap(enter_seq_, "civis", "\033[?25l");
+    // The cursor is hidden and shown by the entry's own pair, or not at all:
+    // a built-in hide with the entry's show could leave it hidden.
+    std::string hide = cap_bytes("civis"), show = cap_bytes("cnorm");
+    if (hide.empty() || show.empty()) hide = show = "";
+    enter_seq_ = cap_bytes("smcup") + hide;
     write_all(sig::out_fd, enter_seq_.data(), enter_seq_.size());
     start_frames();
+    bel_ = cap_bytes("bel");
 
-    std::string restore;
-    if (wrap_off_) append_cap(restore, "smam", nullptr);
-    append_cap(restore, "sgr0", "\033[0m");
-    append_cap(restore, "cnorm", "\033[?25h");
-    append_cap(restore, "rmcup", nullptr);
-    sig::publish_restore_seq(restore);
+    // What gives the terminal back: a handler writes it all at once; a
+    // normal end leaves the page visible in between (leave_program_modes).
+    leave_seq_ = cap_bytes("sgr0") + show + cap_bytes("rmcup");
+    margins_back_ = wrap_off_ ? cap_bytes("smam") : "";
+    sig::publish_restore_seq(leave_seq_ + margins_back_);
     sig::publish_reenter_seq(enter_seq_);
     sig::push_undo(leave_program_modes, sig::write_restore_seq, this);
 }
 
-void CursesTerminal::leave_program_modes(void* self) {
-    auto* t = static_cast<CursesTerminal*>(self);
+void TerminfoTerminal::leave_program_modes(void* self) {
+    auto* t = static_cast<TerminfoTerminal*>(self);
     sig::forget_program_modes();
     // The cursor to the bottom line first, where a terminal without an
     // alternate screen lets the shell go on.
-    std::string out = tiparm_string("cup", t->rows_ - 1, 0);
-    out.append(sig::restore_seq());
+    std::string out = cap_bytes("cup", t->rows_ - 1, 0);
+    out += t->leave_seq_;
+    if (t->leave_visible_) t->write_parting_page(*t->leave_visible_, out);
+    out += t->margins_back_;
     write_all(sig::out_fd, out.data(), out.size());
-    if (t->leave_visible_) t->write_frame_as_text(*t->leave_visible_);
     sig::clear_restore_seq();
 }
 
-void CursesTerminal::start_mouse() {
+void TerminfoTerminal::start_mouse() {
     mouse_ = true;
-    enter_seq_ += mouse_on_seq;
+    std::string xm = cap_string("XM");
+    std::string on = xm.empty() ? xterm_mouse_on : fill_cap(xm, 1);
+    std::string off = xm.empty() ? xterm_mouse_off : fill_cap(xm, 0);
+    on += motion_on;
+    off = motion_off + off;
+    g_mouse_off_len = std::min(off.size(), sizeof g_mouse_off);
+    std::memcpy(g_mouse_off, off.data(), g_mouse_off_len);
+    enter_seq_ += on;
     sig::publish_reenter_seq(enter_seq_);
-    write_all(sig::out_fd, mouse_on_seq, sizeof mouse_on_seq - 1);
+    write_all(sig::out_fd, on.data(), on.size());
     sig::push_undo(nullptr, mouse_off, nullptr);
 }
 
-GlyphTable CursesTerminal::glyph_table() const {
+GlyphTable TerminfoTerminal::glyph_table() const {
     GlyphTable table = utf8_glyphs();
     if (utf8_) return table;
     // Outside UTF-8: the terminal's line drawing where it has the glyph
@@ -207,7 +227,7 @@ GlyphTable CursesTerminal::glyph_table() const {
     return table;
 }
 
-void CursesTerminal::start_frames() {
+void TerminfoTerminal::start_frames() {
     TerminalStrings t;
     const std::pair<std::string*, const char*> caps[] = {
         {&t.cup, "cup"},     {&t.home, "home"},   {&t.hpa, "hpa"},     {&t.vpa, "vpa"},
@@ -230,7 +250,7 @@ void CursesTerminal::start_frames() {
     wrap_off_ = t.auto_margin && !t.wrap_waits && !cap_string("rmam").empty();
     if (wrap_off_) {
         t.auto_margin = false;
-        std::string off = cap_string("rmam");
+        std::string off = cap_bytes("rmam");
         enter_seq_ += off;
         write_all(sig::out_fd, off.data(), off.size());
     }
@@ -240,7 +260,7 @@ void CursesTerminal::start_frames() {
     GlyphTable glyphs = glyph_table();
     if (!utf8_) {
         // Some terminals want the line-drawing set made ready once.
-        std::string ready = cap_string("enacs");
+        std::string ready = cap_bytes("enacs");
         enter_seq_ += ready;
         write_all(sig::out_fd, ready.data(), ready.size());
     }
@@ -248,7 +268,7 @@ void CursesTerminal::start_frames() {
     frame_bytes_.reserve(8192);
 }
 
-void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointer) {
+void TerminfoTerminal::present(const CellScreen& screen, const PointerCell& pointer) {
     if (closed_) return;
     handle_signals();
     last_screen_ = screen;
@@ -261,12 +281,12 @@ void CursesTerminal::present(const CellScreen& screen, const PointerCell& pointe
     write_all(sig::out_fd, frame_bytes_.data(), frame_bytes_.size());
 }
 
-void CursesTerminal::repaint_all() {
+void TerminfoTerminal::repaint_all() {
     writer_.forget();
     if (have_frame_) present(last_screen_, last_pointer_);
 }
 
-void CursesTerminal::handle_resize() {
+void TerminfoTerminal::handle_resize() {
     struct winsize ws {};
     if (ioctl(sig::out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         rows_ = ws.ws_row;
@@ -275,45 +295,33 @@ void CursesTerminal::handle_resize() {
     repaint_all();
 }
 
-void CursesTerminal::write_frame_as_text(const CellScreen& screen) {
+void TerminfoTerminal::write_parting_page(const CellScreen& screen, std::string& out) {
     // On a smaller terminal only what fits is left, so that nothing wraps
     // or scrolls.
     int rows = screen_rows, cols = screen_cols;
+    int term_rows = rows_, term_cols = cols_;
     struct winsize ws {};
     if (ioctl(sig::out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        rows = std::min<int>(rows, ws.ws_row);
-        cols = std::min<int>(cols, ws.ws_col);
+        term_rows = ws.ws_row;
+        term_cols = ws.ws_col;
     }
-    std::string out = "\033[H";
-    int last_attr = -1;
-    for (int r = 0; r < rows; ++r) {
-        out += format("\033[%d;1H", r + 1);
-        for (int c = 0; c < cols; ++c) {
-            const Cell& cell = screen.at(r, c);
-            if (cell.attr != last_attr) {
-                out += sgr_for(colours_, cell.attr);
-                last_attr = cell.attr;
-            }
-            // The last cell of the page is written without moving on, so
-            // that nothing scrolls.
-            char32_t cp = cp437_to_unicode[cell.ch];
-            if (utf8_ || cp < 0x7F) {
-                append_utf8(out, cp);
-            } else {
-                out += cp437_line_glyph(cell.ch).ascii;
-            }
-        }
-    }
-    out += "\033[0m";
+    rows = std::min(rows, term_rows);
+    cols = std::min(cols, term_cols);
+    // Over whatever the terminal's own page shows, every cell of ours.
+    writer_.forget(false);
+    writer_.write(screen, PointerCell{}, rows, cols, term_rows, term_cols, out);
+    out += cap_bytes("sgr0");
     // The cursor goes where the next line of output starts, below the page:
     // on a terminal of the page's height that scrolls it up one row, as the
     // PC did, and the shell's prompt never lands on its last row.
-    out += format("\033[%d;1H\r\n", rows);
-    write_all(sig::out_fd, out.data(), out.size());
+    std::string cr = cap_bytes("cr"), down = cap_bytes("ind");
+    out += cap_bytes("cup", rows - 1, 0);
+    out += cr.empty() ? "\r" : cr;
+    out += down.empty() ? "\n" : down;
 }
 
-void CursesTerminal::bell() {
-    if (!closed_) write_all(sig::out_fd, "\a", 1);
+void TerminfoTerminal::bell() {
+    if (!closed_) write_all(sig::out_fd, bel_.data(), bel_.size());
 }
 
 }  // namespace ts
