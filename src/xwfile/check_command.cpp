@@ -1,12 +1,15 @@
 // xwfile check FILE...: what the game will choke on in a mission, and what
 // does not add up in a pilot, one line per finding, as compilers print them.
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "host_io/file_lookup.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
@@ -15,6 +18,7 @@
 #include "text/printable.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
@@ -189,14 +193,44 @@ pilot_values pilot_values_of(const loaded_file& f) {
     return p;
 }
 
-std::vector<finding> check_file(const loaded_file& f) {
+std::vector<finding> check_file(const loaded_file& f, const mission_lookup* missions) {
     std::vector<finding> out;
-    if (f.kind == file_kind::mission) {
+    if (f.kind == file_kind::lfd) {
+        check_lfd(lfd_image(f), missions, out);
+    } else if (f.kind == file_kind::mission) {
         check_mission(mission_values_of(f), out);
     } else {
         check_pilot(pilot_values_of(f), out);
     }
     return out;
+}
+
+namespace {
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string missions_folder(const std::string& lfd_path, const std::string& given) {
+    if (!given.empty()) return given;
+    std::string folder = host_io::host_directory(lfd_path);
+    std::string beside = host_io::find_host_path(folder + "../MISSION");
+    return is_directory(beside) ? beside : std::string();
+}
+
+mission_files mission_files_in(const std::string& folder, const std::string& name) {
+    // Only names that valid_mission_name passed come here: no directory in them.
+    std::string base = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+    return {is_file(host_io::find_host_path(base + ".XWI")),
+            is_file(host_io::find_host_path(base + ".BRF"))};
 }
 
 namespace {
@@ -216,9 +250,17 @@ class check_command : public command {
         sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
         sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
             ->type_name("RULE");
+        sub.add_option("--missions", missions_,
+                       "the folder of the missions the tours name (default: MISSION beside the "
+                       "LFD file's folder)")
+            ->type_name("DIR");
         add_type_option(sub, type_);
     }
     int run(streams& io) override {
+        if (!missions_.empty() && !is_directory(missions_)) {
+            complain(io, "--missions: " + missions_ + " is no folder");
+            return exit_trouble;
+        }
         std::set<const rule_info*> skip;
         for (const std::string& r : ignored_) {
             const rule_info* rule = find_rule(r);
@@ -241,7 +283,12 @@ class check_command : public command {
                 continue;
             }
             const std::string shown = text::printable(path);
-            for (const finding& x : check_file(*f)) {
+            std::string folder =
+                f->kind == file_kind::lfd ? missions_folder(path, missions_) : std::string();
+            mission_lookup lookup = [&folder](const std::string& name) {
+                return mission_files_in(folder, name);
+            };
+            for (const finding& x : check_file(*f, folder.empty() ? nullptr : &lookup)) {
                 if (skip.count(x.rule)) continue;
                 ++(x.rule->level == severity::error ? errors : warnings);
                 if (json_) {
@@ -260,7 +307,11 @@ class check_command : public command {
                 out += ": ";
                 if (!x.record.empty() && (x.named_record || x.field.empty()))
                     out += x.record + ": ";
-                if (!x.field.empty()) out += x.field + " = " + x.value + ": ";
+                if (!x.field.empty()) {
+                    out += x.field + " = " + x.value;
+                    if (!x.value_note.empty()) out += " (" + x.value_note + ")";
+                    out += ": ";
+                }
                 out += x.message;
                 out += " [";
                 out += severity_name(x.rule->level);
@@ -299,6 +350,7 @@ class check_command : public command {
 
     std::vector<std::string> files_;
     std::vector<std::string> ignored_;
+    std::string missions_;
     bool json_ = false;
     type_option type_;
 };

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "text/printable.h"
 
@@ -144,7 +146,17 @@ int run(std::vector<std::string> args, streams& io) {
         return exit_trouble;
     }
     for (auto& [sub, c] : subs) {
-        if (sub->parsed()) return c->run(io);
+        if (!sub->parsed()) continue;
+        try {
+            return c->run(io);
+        } catch (const std::bad_alloc&) {
+            // Whatever was being built is gone with the stack; nothing was
+            // written, as every write comes after the whole is made.
+            io.err << "xwfile: " << c->name() << ": out of memory\n";
+        } catch (const std::length_error&) {
+            io.err << "xwfile: " << c->name() << ": out of memory (a size beyond any limit)\n";
+        }
+        return exit_trouble;
     }
     return exit_trouble;
 }
