@@ -19,6 +19,7 @@ all_packages=(
   clang libclang-rt-dev
   clang-format
   libbenchmark-dev
+  dialog
   chromium
 )
 
