@@ -23,6 +23,28 @@ n = 206 + 255 * 148 + 255 * 70
 for i in range(1000):
     b = bytearray((j * 31 + i) & 255 for j in range(n)); b[0] = 2; b[202] = 255; b[204] = 255
     open("%s/m/%04d.xwi" % (w, i), "wb").write(b)
+
+# LFD files: one of 10 MB (an RMAP, TEXT resources of many strings, and
+# sound and picture resources of opaque bytes) and 1,000 small ones.
+import struct
+def res(t, name, data):
+    return struct.pack("<4s8si", t, name, len(data)) + data
+def text(strings):
+    return struct.pack("<H", len(strings)) + b"".join(struct.pack("<H", len(s)) + s for s in strings)
+def lfd(parts):
+    body = [res(t, n, d) for t, n, d in parts]
+    rmap = b"".join(b[:16] for b in body)
+    return res(b"RMAP", b"resource", rmap) + b"".join(body)
+def strings(k, n):
+    return [b"\0".join(b"line %d of string %d" % (j, i) for j in range(k)) + b"\0\0" for i in range(n)]
+os.makedirs(w + "/l"); os.makedirs(w + "/big")
+parts = [(b"TEXT", b"text%d" % i, text(strings(8, 400))) for i in range(8)]
+parts += [(b"VOIC", b"voice%d" % i, bytes((j * 7 + i) & 255 for j in range(1 << 20))) for i in range(9)]
+open(w + "/big/BIG.LFD", "wb").write(lfd(parts))
+for i in range(1000):
+    small = [(b"TEXT", b"tour1", text(strings(3, 12))), (b"TEXT", b"tour2", text(strings(2, 8))),
+             (b"DELT", b"pic%d" % (i % 100), bytes((j * 13 + i) & 255 for j in range(600)))]
+    open("%s/l/%04d.lfd" % (w, i), "wb").write(lfd(small))
 PY
 
 # measure DIR COMMAND...: the median wall time of 3 runs in DIR (seconds) and
@@ -67,6 +89,17 @@ for set in "p:10,000 pilot files" "m:1,000 missions of 255+255"; do
   done
 done
 echo "goals: at most 3x cat, at least 10x faster than the python reader"
+echo
+echo "== xwfile over LFD files (one call each; seconds, median of 3)"
+row "figure" "xwfile" "cat" "" "x cat" ""
+for set in "big:one LFD of 10 MB" "l:1,000 small LFD files"; do
+  dir=$work/${set%%:*} label=${set#*:}
+  read -r t_cat _ < <(measure "$dir" cat '*')
+  for cmd in show dump; do
+    read -r t_x _ < <(measure "$dir" "$xwfile" "$cmd" '*')
+    row "xwfile $cmd, $label" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
+  done
+done
 echo
 echo "== xwfile resident memory (KiB): 10 files against 10,000 (missions: 10 against 1,000)"
 row "figure" "10 files" "all" "" "" ""

@@ -4,9 +4,10 @@
 #   tools/install-deps.sh          what the README's Quick start needs: the
 #                                  build, the tests and the terminal tests
 #   tools/install-deps.sh --all    and what the fuzzers, the format check, the
-#                                  micro-benchmarks and the look at xwfile's maps
-#                                  need (.ci/run uses it; without chromium that
-#                                  one test is skipped)
+#                                  micro-benchmarks, the look at xwfile's maps
+#                                  and the check of its zsh completion need
+#                                  (.ci/run uses it; without chromium or zsh
+#                                  those checks are skipped)
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   libgtest-dev
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
+  libgettextpo-dev gettext
 )
 all_packages=(
   clang libclang-rt-dev
@@ -21,6 +23,7 @@ all_packages=(
   libbenchmark-dev
   dialog
   chromium
+  zsh
 )
 
 case "${1:-}" in

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "field_table/field_table.h"
+#include "lfd_file/lfd_file.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/layout.h"
@@ -625,6 +626,44 @@ std::vector<uint8_t> bytes_of(const pilot::PILOT& p) {
 
 }  // namespace
 
+// The game's MISSIONS.LFD, cut down to two tours of the sample missions:
+// an RMAP, then tour1 and tour2, each its missions' file names, their
+// titles and one description each (0x02 and 0x01 around a highlighted word).
+std::vector<uint8_t> missions_lfd() {
+    auto list = [](std::initializer_list<const char*> parts) {
+        std::string s;
+        for (const char* p : parts) s += std::string(p) + '\0';
+        return s + '\0';
+    };
+    struct tour {
+        const char* name;
+        std::vector<std::string> strings;
+    } tours[] = {
+        {"tour1",
+         {list({"CONVOY", "PATROL"}), list({"Raid the Convoy", "Patrol the Sector"}),
+          list({"Intercept the \x02"
+                "freighter convoy\x01 before it",
+                "reaches the Imperial frigate.", "Expect TIE fighters once it is hit."}),
+          list({"Identify the craft in the sector", "and report anything \x02Imperial\x01."})}},
+        {"tour2",
+         {list({"BUSY"}), list({"Crowded Skies"}),
+          list({"Sixteen flight groups meet at the", "\x02rendezvous point\x01. Stay alive."})}},
+    };
+    lfd::image im;
+    im.resources.emplace_back();
+    im.resources[0].type = *lfd::make_type("RMAP");
+    im.resources[0].name = *lfd::make_name("resource");
+    for (const tour& t : tours) {
+        lfd::resource r;
+        r.type = *lfd::make_type("TEXT");
+        r.name = *lfd::make_name(t.name);
+        lfd::set_data(r, *lfd::text_data(lfd::text{t.strings}));
+        im.resources.push_back(std::move(r));
+    }
+    lfd::set_data(im.resources[0], lfd::rmap_data(im));
+    return lfd::serialize(im);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_samples <directory>\n");
@@ -642,6 +681,7 @@ int main(int argc, char** argv) {
     ok = write_file(dir + "CONVOY.XWI", convoy_mission()) && ok;
     ok = write_file(dir + "BUSY.XWI", busy_mission()) && ok;
     ok = write_file(dir + "MAZE.XWI", maze_mission()) && ok;
+    ok = write_file(dir + "MISSIONS.LFD", missions_lfd()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", dir.c_str());
         return 1;

@@ -260,11 +260,10 @@ std::vector<uint8_t> spliced(const std::vector<uint8_t>& file, size_t from, size
 
 std::optional<std::vector<uint8_t>> replace_text(const std::vector<uint8_t>& file, const layout& l,
                                                  size_t piece_index,
-                                                 const std::vector<uint8_t>& text,
-                                                 std::string& why) {
+                                                 const std::vector<uint8_t>& text, std::string& why,
+                                                 const std::vector<uint8_t>* highlights) {
     const piece& p = l.pieces.at(piece_index);
-    bool highlights = p.pattern == &string_fields;
-    if (p.pattern != &tag_fields && !highlights) {
+    if (p.pattern != &tag_fields && p.pattern != &string_fields) {
         why = "not a tag or string";
         return std::nullopt;
     }
@@ -278,9 +277,14 @@ std::optional<std::vector<uint8_t>> replace_text(const std::vector<uint8_t>& fil
     std::vector<uint8_t> rec(2);
     put_word(rec, 0, text.size());
     rec.insert(rec.end(), text.begin(), text.end());
-    if (highlights) {
+    if (p.pattern == &string_fields) {
         const uint8_t* old = file.data() + p.offset + 2 + old_len;
-        for (size_t i = 0; i < text.size(); ++i) rec.push_back(i < old_len ? old[i] : 0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (highlights != nullptr)
+                rec.push_back(i < highlights->size() ? (*highlights)[i] : 0);
+            else
+                rec.push_back(i < old_len ? old[i] : 0);
+        }
     }
     return spliced(file, p.offset, p.offset + p.size, rec);
 }

@@ -108,10 +108,11 @@ size_t event_length(const uint8_t* words, size_t word_count, size_t at);
 // as far as the new text reaches (new characters get none); for an event it
 // must be one whole event, for a page's rest any words. Nothing, with the
 // reason in `why`, when the file could not hold it.
+// With `highlights` (as many as the text's bytes), a string takes those.
 std::optional<std::vector<uint8_t>> replace_text(const std::vector<uint8_t>& file, const layout& l,
                                                  size_t piece_index,
-                                                 const std::vector<uint8_t>& text,
-                                                 std::string& why);
+                                                 const std::vector<uint8_t>& text, std::string& why,
+                                                 const std::vector<uint8_t>* highlights = nullptr);
 std::optional<std::vector<uint8_t>> replace_words(const std::vector<uint8_t>& file, const layout& l,
                                                   size_t piece_index,
                                                   const std::vector<uint8_t>& words,

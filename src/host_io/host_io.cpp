@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,8 @@ int g_fail_after = 0;
 void (*g_watch)(int) = nullptr;
 bool g_allow_unnamed = true;
 bool g_last_unnamed = false;
+bool g_allow_fallocate = true;
+long long g_disk_room = -1;
 
 // The temporary name being written just now, for the signal path to remove:
 // its directory and its name in it.
@@ -70,8 +74,15 @@ bool injected_failure() {
     return true;
 }
 
-bool pwrite_all(int fd, const uint8_t* p, size_t n, off_t at) {
+// Writes all n bytes at `at`; `done` counts those that went in, also when
+// the write then fails.
+bool pwrite_all(int fd, const uint8_t* p, size_t n, off_t at, uint64_t* done = nullptr) {
     if (injected_failure()) return false;
+    size_t room_short = 0;  // what a full test disk keeps out
+    if (g_disk_room >= 0 && static_cast<unsigned long long>(g_disk_room) < n) {
+        room_short = n - static_cast<size_t>(g_disk_room);
+        n = static_cast<size_t>(g_disk_room);
+    }
     while (n > 0) {
         ssize_t w = ::pwrite(fd, p, n, at);
         if (w < 0 && errno == EINTR) continue;
@@ -83,6 +94,12 @@ bool pwrite_all(int fd, const uint8_t* p, size_t n, off_t at) {
         p += w;
         at += w;
         n -= static_cast<size_t>(w);
+        if (done != nullptr) *done += static_cast<uint64_t>(w);
+        if (g_disk_room >= 0) g_disk_room -= w;
+    }
+    if (room_short > 0) {
+        errno = ENOSPC;
+        return false;
     }
     return true;
 }
@@ -403,14 +420,15 @@ struct contents {
     uint64_t size = 0;
 };
 
-// Writes the new contents' bytes [from, to) at their own offsets.
-bool put_range(int out, const contents& c, uint64_t from, uint64_t to) {
+// Writes the new contents' bytes [from, to) at their own offsets; `done`
+// counts the bytes written.
+bool put_range(int out, const contents& c, uint64_t from, uint64_t to, uint64_t* done = nullptr) {
     static uint8_t buf[chunk_size];
     uint64_t at = from;
     if (at < c.head_size && at < to) {
         size_t n = static_cast<size_t>(std::min<uint64_t>(c.head_size, to) - at);
         if (g_watch) g_watch(out);
-        if (!pwrite_all(out, c.head + at, n, static_cast<off_t>(at))) return false;
+        if (!pwrite_all(out, c.head + at, n, static_cast<off_t>(at), done)) return false;
         at += n;
     }
     while (at < to) {
@@ -428,16 +446,44 @@ bool put_range(int out, const contents& c, uint64_t from, uint64_t to) {
             return false;
         }
         if (g_watch) g_watch(out);
-        if (!pwrite_all(out, p, got, static_cast<off_t>(at))) return false;
+        if (!pwrite_all(out, p, got, static_cast<off_t>(at), done)) return false;
         at += got;
     }
     return true;
 }
 
-// Writes the new contents over the file itself. Room for growth is reserved
-// before anything is written, where the file system can; then the bytes go
-// in order from the head on, so that a kill part-way leaves the new head
-// over the old bytes and never old bytes under a new end.
+// Whether a file of `size` bytes may be written under the file-size limit.
+bool within_size_limit(uint64_t size) {
+    struct rlimit lim {};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return true;
+    return size <= static_cast<uint64_t>(lim.rlim_cur);
+}
+
+// Reserves room for a file to grow from old_size to new_size without
+// changing its size. False with errno when the file system cannot.
+bool reserve_room(int fd, uint64_t old_size, uint64_t new_size) {
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    if (!g_allow_fallocate) {
+        errno = EOPNOTSUPP;
+        return false;
+    }
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_size),
+                       static_cast<off_t>(new_size - old_size)) == 0;
+#else
+    (void)fd, (void)old_size, (void)new_size;
+    errno = EOPNOTSUPP;
+    return false;
+#endif
+}
+
+// Writes the new contents over the file itself, so that a failure leaves it
+// old or new: what would pass the file-size limit is refused first; room
+// for growth is reserved before an old byte is written over, by the file
+// system or else by writing the growth first (cut off again when it does
+// not fit). With reserved room the bytes go in order from the head on, so
+// that a kill part-way leaves the new head over the old bytes and never old
+// bytes under a new end. A failure once old bytes were written over can
+// only be reported: damaged.
 outcome write_in_place(const place& p, const contents& c, bool tail_is_own) {
     int fd = ::openat(p.dir, p.name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return failed(status::open_failed, errno);
@@ -446,30 +492,39 @@ outcome write_in_place(const place& p, const contents& c, bool tail_is_own) {
         ::close(fd);
         return failed(status::open_failed, EINVAL);
     }
-    uint64_t old_size = static_cast<uint64_t>(st.st_size);
-    auto fail = [&](int error) {
+    const uint64_t old_size = static_cast<uint64_t>(st.st_size);
+    // A tail that is the file's own is there already.
+    const uint64_t end = tail_is_own ? std::min<uint64_t>(c.size, c.head_size) : c.size;
+    const uint64_t below = std::min(end, old_size);  // what goes over old bytes
+    uint64_t written_over = 0;
+    // The file as it was, after a failure that wrote over none of it.
+    auto as_it_was = [&](int error) {
+        int r = ::ftruncate(fd, static_cast<off_t>(old_size));
+        (void)r;
         ::close(fd);
         return failed(write_status(error), error);
     };
-#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
-    if (c.size > old_size &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_size),
-                    static_cast<off_t>(c.size - old_size)) != 0 &&
-        is_no_space(errno)) {
-        return fail(errno);
+    if (!within_size_limit(c.size)) return as_it_was(EFBIG);
+    bool reserved = c.size <= old_size || reserve_room(fd, old_size, c.size);
+    if (!reserved && is_no_space(errno)) return as_it_was(errno);
+    bool ok = true;
+    if (!reserved) {
+        // Nothing to reserve room with: the growth itself takes it.
+        ok = put_range(fd, c, old_size, c.size);
+        if (!ok) return as_it_was(errno);
+        ok = put_range(fd, c, 0, below, &written_over);
+    } else {
+        ok = put_range(fd, c, 0, below, &written_over) && put_range(fd, c, below, end);
     }
-#endif
-    // A tail that is the file's own is there already.
-    uint64_t end = tail_is_own ? std::min<uint64_t>(c.size, c.head_size) : c.size;
-    bool ok = put_range(fd, c, 0, end);
     if (ok && c.size < old_size) ok = ::ftruncate(fd, static_cast<off_t>(c.size)) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     int error = errno;
+    if (!ok && written_over == 0) return as_it_was(error);
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    return ok ? outcome{} : failed(write_status(error), error);
+    return ok ? outcome{} : failed(status::damaged, error);
 }
 
 // Writes `c` as a new file in `dir` and gives it `name` (replacing a file of
@@ -553,15 +608,37 @@ outcome copy_from(const struct stat& st, const contents& c, const std::string& t
 std::string describe(const outcome& o) {
     if (o.ok()) return "";
     if (o.st == status::gone) return "File changed in place";
+    if (o.st == status::damaged)
+        return std::string(std::strerror(o.error != 0 ? o.error : EIO)) + ", file written in part";
     if (o.error != 0) return std::strerror(o.error);
     return "Input/output error";
 }
 
-outcome read_start(const std::string& path, size_t limit, file_start& out) {
+outcome read_start(const std::string& path, size_t limit, file_start& out, hold how) {
     out = file_start{};
     struct stat st {};
-    int fd = open_regular(path, st);
-    if (fd < 0) return failed(status::open_failed, errno);
+    int fd = -1;
+    // A file renamed over the name while we waited for the lock is the one
+    // to lock: the one we hold is no longer the file of that name.
+    for (int tries = 0;; ++tries) {
+        fd = open_regular(path, st);
+        if (fd < 0) return failed(status::open_failed, errno);
+        if (how == hold::open) break;
+        int r;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) break;  // no locks on this file system: held open alone
+        struct stat now {};
+        if (::fstat(fd, &st) != 0) {
+            int error = errno;
+            ::close(fd);
+            return failed(status::open_failed, error);
+        }
+        if (tries >= 100 ||
+            (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino))
+            break;
+        ::close(fd);
+    }
     auto held = std::make_shared<held_file>(fd);
     out.stamp = stamp_of(st);
     size_t want = static_cast<size_t>(std::min<uint64_t>(limit, out.stamp.size));
@@ -614,6 +691,26 @@ outcome copy_to_new(const file_start& from, const std::string& to) {
     return copy_from(st, c, to);
 }
 
+outcome write_backup(const std::string& to, const uint8_t* head, size_t head_size,
+                     const file_start& from) {
+    contents c;
+    struct stat st {};
+    if (!as_read_source(from, c, &st)) return failed(status::gone, 0);
+    c.head = head;
+    c.head_size = head_size;
+    c.size = std::max<uint64_t>(head_size, from.stamp.size);
+    place p;
+    if (!open_place(AT_FDCWD, to, p)) return failed(status::open_failed, errno);
+    mode_t mode = st.st_mode & 0777 & ~umask_now();
+    bool not_made = false;
+    outcome r = write_new(
+        p.dir, p.name, c, true,
+        [&](int fd) { return settle_owner_and_mode(fd, mode, ::geteuid(), st.st_gid, false); },
+        not_made);
+    if (!r.ok() && not_made && !is_no_space(r.error)) r.st = status::open_failed;
+    return r;
+}
+
 outcome replace(const std::string& target_path, const uint8_t* head, size_t head_size,
                 const std::string& tail_source, bool have_backup, const file_start* as_read) {
     place target;
@@ -645,6 +742,10 @@ outcome replace(const std::string& target_path, const uint8_t* head, size_t head
         sst.st_gid = exists ? tst.st_gid : ::getegid();
     } else {
         opened = open_regular(tail_source, sst);
+        // The copy that was to hold the file as read is gone: that, not the
+        // file, is what is missing.
+        if (opened < 0 && as_read != nullptr && errno == ENOENT && tail_source != target_path)
+            return failed(status::gone, ENOENT);
         if (opened < 0) return failed(status::open_failed, errno);
         if (as_read != nullptr && !holds_as_read(opened, sst, *as_read)) {
             ::close(opened);
@@ -697,6 +798,32 @@ void remove_pending_temp() noexcept {
     if (g_pending) ::unlinkat(g_pending_dir, g_pending_name, 0);
 }
 
+namespace {
+
+void end_by_signal(int sig) {
+    remove_pending_temp();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+}  // namespace
+
+void remove_temp_on_signals() {
+    static const int ending[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGSEGV,
+                                 SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGTRAP};
+    for (int sig : ending) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = end_by_signal;
+        sigfillset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &sa, nullptr);
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 namespace testing {
 void fail_writes(int error, int count, int after) {
     g_fail_error = error;
@@ -711,6 +838,12 @@ void allow_unnamed(bool allow) {
 }
 bool last_was_unnamed() {
     return g_last_unnamed;
+}
+void allow_fallocate(bool allow) {
+    g_allow_fallocate = allow;
+}
+void disk_room(long long bytes) {
+    g_disk_room = bytes;
 }
 }  // namespace testing
 

@@ -19,6 +19,8 @@ enum class status {
     no_space,  // the disk or the user's quota is full
     gone,      // the file was written over where it lies since it was read,
                // and no copy holds it as it was read
+    damaged,   // a write over the file itself failed part-way: it holds
+               // neither its old nor its new contents (error says why)
 };
 
 // What a failed step says: its status and the system's error number.
@@ -56,10 +58,19 @@ inline bool whole(const file_start& f) {
     return f.bytes.size() == f.stamp.size;
 }
 
+// How a load holds its file.
+enum class hold {
+    open,    // open, so that its bytes stay readable whatever takes its name
+    locked,  // open with an advisory lock (flock) on it as long as it is held:
+             // another program that locks it waits its turn. The file locked
+             // is the one under the name once the lock is ours. Where the
+             // file system has no locks, it is held open alone.
+};
+
 // Reads a regular file from its start, at most `limit` bytes, and keeps it
 // open in out.held. Anything else (a directory, a pipe, a device) is refused
 // before it is opened for reading: open_failed.
-outcome read_start(const std::string& path, size_t limit, file_start& out);
+outcome read_start(const std::string& path, size_t limit, file_start& out, hold how = hold::open);
 
 // Whether the file now differs from what read_start saw: another size,
 // another modification time, another file under the name, or other first
@@ -97,6 +108,17 @@ outcome copy_to_new(const std::string& from, const std::string& to);
 // and its bytes are not all in memory.
 outcome copy_to_new(const file_start& from, const std::string& to);
 
+// Writes a backup copy at `to`: `head`, then the file as `from` read it
+// from head_size on. The copy is always a new file, with the permission bits
+// (never wider than the umask allows) and the group of the file read, as
+// copy_to_new makes it; it is renamed over whatever file has the name, so
+// that an older backup's owner, group and permissions never carry over to
+// it. Where the directory takes no new file, nothing is written
+// (open_failed with the reason); gone when the file as read is no longer to
+// be had.
+outcome write_backup(const std::string& to, const uint8_t* head, size_t head_size,
+                     const file_start& from);
+
 // Replaces `target` with `head` followed by the bytes of `tail_source` from
 // offset head_size on (none when it is no longer), streamed in fixed-size
 // chunks; an empty `tail_source` gives the head alone, whatever the target
@@ -119,9 +141,16 @@ outcome copy_to_new(const file_start& from, const std::string& to);
 // copy_to_new writes one), flushed and renamed over it. Only where that
 // cannot be done are they written over the file itself:
 //  - the directory takes no new file: the file itself is written, as an
-//    update in place would have done. Room for any growth is reserved
-//    first, then the bytes are written from the head on; this is not atomic,
-//    and a kill part-way leaves the new head over the old bytes;
+//    update in place would have done. A file that would grow past the
+//    file-size limit (ulimit -f) is refused before a byte is written
+//    (EFBIG). Room for any growth is reserved first: by the file system
+//    where it can (the bytes then go in from the head on, so that a kill
+//    part-way leaves the new head over the old bytes), else by writing the
+//    growth beyond the old end first, cut off again should it not fit.
+//    A failure before any old byte was written over leaves the file as it
+//    was; one after (the disk failing, a file system that needs room even
+//    to write over a file) leaves it damaged. A kill part-way is not
+//    guarded against: this is not atomic;
 //  - the disk is full (no_space): only when the new contents are no longer
 //    than the file and `have_backup` says a complete copy of it exists, as
 //    even an overwrite may run out of space half-way on some file systems.
@@ -132,6 +161,14 @@ outcome replace(const std::string& target, const uint8_t* head, size_t head_size
 // For the signal path: removes the temporary file a copy or a replace is
 // writing just now, if any. Uses async-signal-safe calls only.
 void remove_pending_temp() noexcept;
+
+// For a program without a terminal of its own to restore: every signal that
+// ends a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a crash ...) first
+// removes the temporary file being written, then ends it by that signal, so
+// that only SIGKILL can leave one. A signal ignored at the start stays
+// ignored. SIGXFSZ is ignored: a write past the file-size limit fails
+// (EFBIG) and is reported as any other failed write.
+void remove_temp_on_signals();
 
 namespace testing {
 // Makes `count` writes fail with `error` (ENOSPC, say), after the next
@@ -158,6 +195,13 @@ void watch_new_files(void (*watch)(int fd));
 void allow_unnamed(bool allow);
 // Whether the last new file was made unnamed.
 bool last_was_unnamed();
+// Whether the file system seems to offer fallocate (the default); without,
+// it fails with EOPNOTSUPP, as on many network and FUSE file systems.
+void allow_fallocate(bool allow);
+// Makes the disk hold only `bytes` more bytes of writes, wherever they go:
+// a write that goes beyond writes what fits and then fails with ENOSPC, as
+// a disk filling up does. A negative count ends it.
+void disk_room(long long bytes);
 }  // namespace testing
 
 }  // namespace host_io

@@ -240,6 +240,15 @@ bool set_data(resource& r, std::vector<uint8_t> data) {
     return true;
 }
 
+bool rmap_entry_matches(const image& im, size_t index) {
+    if (!has_rmap(im) || index == 0 || index >= im.resources.size()) return false;
+    const resource& map = im.resources.front();
+    size_t at = (index - 1) * header_size;
+    if (map.data.size() < at + header_size) return false;
+    auto h = header_of(im.resources[index]);
+    return std::memcmp(map.data.data() + at, h.data(), header_size) == 0;
+}
+
 bool update_rmap_entry(image& im, size_t index) {
     if (!has_rmap(im) || index == 0 || index >= im.resources.size()) return false;
     resource& map = im.resources.front();

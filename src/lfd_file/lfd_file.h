@@ -104,9 +104,11 @@ std::optional<std::vector<uint8_t>> text_data(const text& t, std::string* why = 
 // Sets a resource's data and its length field. False, with nothing
 // changed, when the data is longer than the 32-bit field holds.
 bool set_data(resource& r, std::vector<uint8_t> data);
+// Whether the RMAP's entry for resource `index` is the resource's header.
+bool rmap_entry_matches(const image& im, size_t index);
 // After resource `index` changed its data (set_data), updates its entry's
 // length in the RMAP; false, with nothing changed, when the RMAP has no
-// entry for it at that place (an RMAP that does not match its resources).
+// entry of its type and name at that place.
 bool update_rmap_entry(image& im, size_t index);
 
 }  // namespace lfd

@@ -194,13 +194,16 @@ bool replace_text(image& im, size_t index, const text& t, std::string* why) {
         say(why, "the resource would be longer than its 32-bit length holds");
         return false;
     }
-    image changed = im;
-    set_data(changed.resources[index], std::move(*data));
-    if (has_rmap(changed) && index > 0 && !update_rmap_entry(changed, index)) {
-        say(why, "the RMAP has no entry for " + changed.resources[index].name_text() +
-                     " at its place; xwfile check says where it differs from the resources");
+    // An RMAP that lists the resource otherwise is not made to match in
+    // part: xwfile check tells what is wrong with it.
+    if (has_rmap(im) && index > 0 && !rmap_entry_matches(im, index)) {
+        say(why, "the RMAP's entry for " + im.resources[index].name_text() +
+                     " is not its header; xwfile check says where it differs from the resources");
         return false;
     }
+    image changed = im;
+    set_data(changed.resources[index], std::move(*data));
+    if (has_rmap(changed) && index > 0) update_rmap_entry(changed, index);
     im = std::move(changed);
     return true;
 }

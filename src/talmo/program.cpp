@@ -121,11 +121,12 @@ std::string file_name_of(const std::string& host_path) {
 }
 
 // The backup, written while the pilot file is still as read: its record
-// from the backup image, the bytes after it as the load read them.
+// from the backup image, the bytes after it as the load read them. It is
+// always a new file, never an older backup written over: it has the pilot
+// file's permissions and group, whoever owned the file it replaces.
 host_io::outcome write_backup(const talmo_state& st) {
     pilot::stored_record backup = pilot::store_record(st.backup, st.layout);
-    return host_io::replace(backup_host_path(st), backup.data(), backup.size, st.host_pilot, false,
-                            &st.loaded);
+    return host_io::write_backup(backup_host_path(st), backup.data(), backup.size, st.loaded);
 }
 
 // The pilot file: the working image, then the bytes after the record as

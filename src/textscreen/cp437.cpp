@@ -1,5 +1,7 @@
 #include "textscreen/cp437.h"
 
+#include <cstdio>
+
 namespace ts {
 
 const char32_t cp437_to_unicode[256] = {
@@ -90,6 +92,33 @@ char32_t decode_utf8(std::string_view text, size_t i, size_t& length) {
     if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     length = n;
     return cp;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view text, std::string* why) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        char32_t cp = decode_utf8(text, i, length);
+        if (length == 0 || cp == 0) {
+            if (why)
+                *why = length == 0 ? "byte " + std::to_string(i + 1) + " is not UTF-8"
+                                   : std::string("a NUL is no character of a text");
+            return std::nullopt;
+        }
+        int byte = cp < 0x20 || cp == 0x7F ? static_cast<int>(cp) : unicode_to_cp437(cp);
+        if (byte <= 0) {
+            // Named by its number: the character itself may be one that
+            // must not reach a terminal (a bidi control).
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+            if (why) *why = std::string(buf) + " is not in code page 437";
+            return std::nullopt;
+        }
+        out += static_cast<char>(byte);
+        i += length;
+    }
+    return out;
 }
 
 std::string name_as_drawn(std::string_view name) {

@@ -3,6 +3,7 @@
 // bytes; glyphs are only looked up when a frame is rendered.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ char32_t decode_utf8(std::string_view text, size_t i, size_t& length);
 
 // UTF-8 text of a run of code page bytes.
 std::string cp437_to_utf8(const std::string& bytes);
+
+// Code page bytes of UTF-8 text, each character as the byte whose glyph it
+// is; a control character (U+0001 to U+001F, U+007F) as its own byte.
+// Nothing, with the reason in `why`, for text that is not UTF-8, a NUL, or
+// a character the code page lacks.
+std::optional<std::string> utf8_to_cp437(std::string_view text, std::string* why = nullptr);
 
 // A name (a file's, as this machine spells it) as the PC showed it: one code
 // page byte per character. A UTF-8 character the code page has becomes its

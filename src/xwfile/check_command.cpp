@@ -1,12 +1,17 @@
 // xwfile check FILE...: what the game will choke on in a mission, and what
 // does not add up in a pilot, one line per finding, as compilers print them.
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "host_io/file_lookup.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
@@ -15,6 +20,7 @@
 #include "text/printable.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
@@ -189,9 +195,12 @@ pilot_values pilot_values_of(const loaded_file& f) {
     return p;
 }
 
-std::vector<finding> check_file(const loaded_file& f) {
+std::vector<finding> check_file(const loaded_file& f, const mission_lookup* missions) {
     std::vector<finding> out;
-    if (f.kind == file_kind::mission) {
+    if (f.kind == file_kind::briefing) return check_briefing(f);
+    if (f.kind == file_kind::lfd) {
+        check_lfd(lfd_image(f), missions, out);
+    } else if (f.kind == file_kind::mission) {
         check_mission(mission_values_of(f), out);
     } else {
         check_pilot(pilot_values_of(f), out);
@@ -201,8 +210,69 @@ std::vector<finding> check_file(const loaded_file& f) {
 
 namespace {
 
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string missions_folder(const std::string& lfd_path, const std::string& given) {
+    if (!given.empty()) return given;
+    std::string folder = host_io::host_directory(lfd_path);
+    std::string beside = host_io::find_host_path(folder + "../MISSION");
+    return is_directory(beside) ? beside : std::string();
+}
+
+mission_files mission_files_in(const std::string& folder, const std::string& name) {
+    // Only names that valid_mission_name passed come here: no directory in them.
+    std::string base = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+    return {is_file(host_io::find_host_path(base + ".XWI")),
+            is_file(host_io::find_host_path(base + ".BRF"))};
+}
+
+namespace {
+
 const char* severity_name(severity s) {
     return s == severity::error ? "error" : "warning";
+}
+
+// The briefing of a mission M.XWI: M.BRF beside it, in any case; empty
+// when there is none.
+std::string briefing_beside(const std::string& mission_path) {
+    namespace fs = std::filesystem;
+    std::string lower;
+    for (char c : mission_path)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".xwi") != 0) return {};
+    std::string stem = mission_path.substr(0, mission_path.size() - 4);
+    for (const char* ext : {".BRF", ".brf"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(stem + ext, ec)) return stem + ext;
+    }
+    size_t slash = stem.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
+    std::string want = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    want += ".brf";
+    std::string found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() != want.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(n[i])) ==
+                   std::tolower(static_cast<unsigned char>(want[i]));
+        std::error_code ec2;
+        if (same && e.is_regular_file(ec2) && (found.empty() || n < found)) found = n;
+    }
+    if (found.empty()) return {};
+    return slash == std::string::npos ? found : dir + found;
 }
 
 class check_command : public command {
@@ -214,11 +284,21 @@ class check_command : public command {
     void setup(CLI::App& sub) override {
         sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
+        sub.add_flag("--no-briefing", no_briefing_,
+                     "check a mission M.XWI alone, not with the briefing M.BRF beside it");
         sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
             ->type_name("RULE");
+        sub.add_option("--missions", missions_,
+                       "the folder of the missions the tours name (default: MISSION beside the "
+                       "LFD file's folder)")
+            ->type_name("DIR");
         add_type_option(sub, type_);
     }
     int run(streams& io) override {
+        if (!missions_.empty() && !is_directory(missions_)) {
+            complain(io, "--missions: " + missions_ + " is no folder");
+            return exit_trouble;
+        }
         std::set<const rule_info*> skip;
         for (const std::string& r : ignored_) {
             const rule_info* rule = find_rule(r);
@@ -240,12 +320,30 @@ class check_command : public command {
                 ++unreadable;
                 continue;
             }
-            const std::string shown = text::printable(path);
-            for (const finding& x : check_file(*f)) {
+            std::string folder =
+                f->kind == file_kind::lfd ? missions_folder(path, missions_) : std::string();
+            mission_lookup lookup = [&folder](const std::string& name) {
+                return mission_files_in(folder, name);
+            };
+            std::vector<finding> found = check_file(*f, folder.empty() ? nullptr : &lookup);
+            // A mission with its briefing: where they disagree.
+            std::string brf_path =
+                f->kind == file_kind::mission && !no_briefing_ ? briefing_beside(path) : "";
+            if (!brf_path.empty()) {
+                std::string why;
+                auto b = load_file(brf_path, file_kind::briefing, why);
+                if (b)
+                    check_pair(*f, *b, brf_path, found);
+                else
+                    complain(io, why + " (the briefing of " + text::printable(path) +
+                                     " is not checked with it)");
+            }
+            for (const finding& x : found) {
                 if (skip.count(x.rule)) continue;
+                const std::string shown = text::printable(x.file.empty() ? path : x.file);
                 ++(x.rule->level == severity::error ? errors : warnings);
                 if (json_) {
-                    list.push_back({{"file", path},
+                    list.push_back({{"file", x.file.empty() ? path : x.file},
                                     {"record", x.record},
                                     {"field", x.field},
                                     {"value", x.value},
@@ -260,7 +358,11 @@ class check_command : public command {
                 out += ": ";
                 if (!x.record.empty() && (x.named_record || x.field.empty()))
                     out += x.record + ": ";
-                if (!x.field.empty()) out += x.field + " = " + x.value + ": ";
+                if (!x.field.empty()) {
+                    out += x.field + " = " + x.value;
+                    if (!x.value_note.empty()) out += " (" + x.value_note + ")";
+                    out += ": ";
+                }
                 out += x.message;
                 out += " [";
                 out += severity_name(x.rule->level);
@@ -299,7 +401,9 @@ class check_command : public command {
 
     std::vector<std::string> files_;
     std::vector<std::string> ignored_;
+    std::string missions_;
     bool json_ = false;
+    bool no_briefing_ = false;
     type_option type_;
 };
 

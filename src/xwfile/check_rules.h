@@ -9,9 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lfd_file/lfd_file.h"
 
 namespace xwfile {
 
@@ -35,10 +38,12 @@ struct finding {
     std::string record;  // "mission header", "flight group 3 \"Red\"", "pilot"; empty: the file
     std::string field;   // the field as xwfile set names it ("vehicles[2].status"); may be empty
     std::string value;   // its value as show prints it ("14"); empty when field is
+    std::string value_note;  // the flight group a value names: "flight group 2, \"Tempest\""
     const rule_info* rule = nullptr;
     std::string message;
     // Whether `record` says more than `field` does: a numbered record's name.
     bool named_record = false;
+    std::string file = {};  // the file it is in, when not the one checked (a mission's briefing)
 };
 
 // ---- missions
@@ -116,5 +121,17 @@ struct pilot_values {
 };
 
 void check_pilot(const pilot_values& p, std::vector<finding>& out);
+
+// ---- LFD files
+
+// What the missions folder holds of a tour's mission; nullptr as the
+// lookup: no folder to look in.
+struct mission_files {
+    bool xwi = false;
+    bool brf = false;
+};
+using mission_lookup = std::function<mission_files(const std::string& name)>;
+
+void check_lfd(const lfd::image& im, const mission_lookup* lookup, std::vector<finding>& out);
 
 }  // namespace xwfile

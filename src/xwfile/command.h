@@ -74,14 +74,20 @@ void report_changes(const loaded_file& before, const std::vector<uint8_t>& after
                     const quiet_option& quiet, streams& io);
 
 // Loads a file for a command, or says why not on io.err ("xwfile: NAME: why").
-// "-" is standard input, once in a command line.
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io);
+// "-" is standard input, once in a command line. A file loaded to be
+// changed is locked until it is replaced (or dropped): another xwfile that
+// changes it waits its turn.
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
+                                    bool to_change = false);
 
 // Writes a file's new contents through host_io: the file as it was first
 // copied to NAME~ (unless no_backup), then the new contents written beside
-// it and renamed into place. False, with the reason on io.err, when either fails.
+// it and renamed into place. `as_read` is the file as a load_for to change
+// it read it; without, a file under the name is locked from here on. A file
+// another program changed since it was read is not written. False, with the
+// reason on io.err, when anything fails.
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
-               streams& io);
+               streams& io, const host_io::file_start* as_read = nullptr);
 
 // For the commands that write into their file: false, with a word on
 // io.err, for "-", which names no file that could be changed.

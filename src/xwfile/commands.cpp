@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "host_io/host_io.h"
@@ -25,6 +27,8 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_diff_command());
     list.push_back(make_check_command());
     list.push_back(make_map_command());
+    list.push_back(make_po_command());
+    list.push_back(make_tour_command());
     return list;
 }
 
@@ -84,7 +88,8 @@ void complain(streams& io, const std::string& text) {
     io.err << "xwfile: " << text::printable(text) << "\n";
 }
 
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io) {
+std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
+                                    bool to_change) {
     std::string why;
     if (path == "-" && io.input_taken) {
         complain(io, "standard input is read once; name the other files");
@@ -93,7 +98,8 @@ std::optional<loaded_file> load_for(const std::string& path, const type_option& 
     if (path == "-") io.input_taken = true;
     // "-" is standard input; a file of that name is "./-".
     auto f = path == "-" ? load_stream(io.in, path, type.forced, why)
-                         : load_file(path, type.forced, why);
+                         : load_file(path, type.forced, why,
+                                     to_change ? host_io::hold::locked : host_io::hold::open);
     if (!f) complain(io, why);
     return f;
 }
@@ -110,11 +116,14 @@ bool is_regular_not_link(const std::string& path, bool& exists) {
     return exists && S_ISREG(st.st_mode);
 }
 
+std::string cause(int error) {
+    return std::strerror(error);
+}
+
 }  // namespace
 
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
-               streams& io) {
-    bool have_backup = false;
+               streams& io, const host_io::file_start* as_read) {
     struct stat st {};
     bool target_exists = ::stat(path.c_str(), &st) == 0;
     // What the write would refuse is refused before a backup is made.
@@ -122,36 +131,66 @@ bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bo
         complain(io, path + " is not a regular file and was not written");
         return false;
     }
-    if (target_exists && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-        complain(io, path + " is not writable and was not written");
+    if (target_exists && (st.st_mode & 0222) == 0) {
+        complain(io, path + " is not writable (it has no write permission) and was not written");
         return false;
     }
+    if (target_exists && ::access(path.c_str(), W_OK) != 0) {
+        complain(io, path + " is not writable (" + cause(errno) + ") and was not written");
+        return false;
+    }
+    // Held from here to the replace, so that another xwfile waits its turn;
+    // a file loaded to be changed is held since it was read.
+    host_io::file_start held;
+    if (target_exists && as_read == nullptr) {
+        host_io::outcome o = host_io::read_start(path, 0, held, host_io::hold::locked);
+        if (!o.ok()) {
+            complain(io, path + " could not be opened: " + host_io::describe(o) +
+                             "; it was not written");
+            return false;
+        }
+        as_read = &held;
+    }
+    if (as_read != nullptr && host_io::changed_since(path, *as_read)) {
+        complain(io, path +
+                         " was changed by another program since it was read; it was not "
+                         "written (run the command again to change it as it is now)");
+        return false;
+    }
+    bool have_backup = false;
+    const std::string bak = path + "~";
     if (backup && target_exists) {
-        std::string bak = path + "~";
         bool bak_exists = false;
         bool bak_regular = is_regular_not_link(bak, bak_exists);
-        host_io::outcome o;
-        if (!bak_exists) {
-            o = host_io::copy_to_new(path, bak);
-        } else if (bak_regular) {
-            // The last backup gives way to the file as it is now.
-            o = host_io::replace(bak, nullptr, 0, path, false);
-        } else {
+        if (bak_exists && !bak_regular) {
             complain(io, bak + " is not a regular file and is left as it is; " + path +
                              " was not written (--no-backup writes it without a backup)");
             return false;
         }
+        // Always a new file, renamed over the last backup: it takes nothing
+        // of that file's owner, group or permissions.
+        host_io::outcome o = host_io::write_backup(bak, nullptr, 0, *as_read);
         if (!o.ok()) {
             complain(io, "the backup " + bak + " could not be written: " + host_io::describe(o) +
-                             "; " + path + " was not written");
+                             "; " + path + " was not written" +
+                             (o.st == host_io::status::open_failed
+                                  ? " (--no-backup writes it without a backup)"
+                                  : ""));
             return false;
         }
         have_backup = true;
     }
     host_io::outcome o = host_io::replace(path, contents.data(), contents.size(), "", have_backup);
+    if (o.st == host_io::status::damaged) {
+        complain(io, path + " could not be written whole (" + cause(o.error) +
+                         "): it was written over in part and is damaged; " +
+                         (have_backup ? bak + " holds it as it was"
+                                      : std::string("no backup of it was made")));
+        return false;
+    }
     if (!o.ok()) {
         complain(io, path + " could not be written: " + host_io::describe(o) +
-                         (have_backup ? "; it is as it was" : ""));
+                         (target_exists ? "; it is as it was" : ""));
         return false;
     }
     return true;

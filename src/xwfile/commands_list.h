@@ -16,5 +16,7 @@ std::unique_ptr<command> make_revive_command();
 std::unique_ptr<command> make_diff_command();
 std::unique_ptr<command> make_check_command();
 std::unique_ptr<command> make_map_command();
+std::unique_ptr<command> make_po_command();
+std::unique_ptr<command> make_tour_command();
 
 }  // namespace xwfile

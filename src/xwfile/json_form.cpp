@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <istream>
 #include <ostream>
 #include <set>
 
@@ -284,6 +285,29 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
 
 namespace {
 
+// Dumps made before the targets were read as two words hold their four
+// bytes as "cmd_values", as brenok shows them: they still write the same file.
+json with_targets_as_words(const json& v) {
+    auto old = v.is_object() ? v.find("cmd_values") : v.end();
+    if (old == v.end() || v.contains("primary_target") || v.contains("secondary_target") ||
+        !old->is_array() || old->size() != 4)
+        return v;
+    for (const json& b : *old) {
+        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255) return v;
+    }
+    const json& b = *old;
+    json out = json::object();
+    for (auto& [k, x] : v.items()) {
+        if (k != "cmd_values") {
+            out[k] = x;
+            continue;
+        }
+        out["primary_target"] = b[0].get<int64_t>() | b[1].get<int64_t>() << 8;
+        out["secondary_target"] = b[2].get<int64_t>() | b[3].get<int64_t>() << 8;
+    }
+    return out;
+}
+
 // Reads one record's fields from a JSON object into `rec` (record_size
 // bytes). The fields given must be the record's first ones in order:
 // `whole` tells whether all were there, `end` where the last one ends.
@@ -385,6 +409,7 @@ struct record_reader {
             return true;
         }
         int64_t value = 0;
+        std::string given;  // the number as the document has it
         if (v.is_string()) {
             // A value by its name, as set takes it.
             std::string reason;
@@ -394,6 +419,7 @@ struct record_reader {
                 return false;
             }
             value = *named;
+            given = std::to_string(value);
         } else if (!v.is_number_integer()) {
             why = name + ": a whole number is wanted" +
                   std::string(fd.values.empty() ? "" : ", or a name of one of its values");
@@ -401,13 +427,14 @@ struct record_reader {
         } else if (v.is_number_unsigned()) {
             uint64_t u = v.get<uint64_t>();
             value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+            given = std::to_string(u);
         } else {
             value = v.get<int64_t>();
+            given = std::to_string(value);
         }
         if (!fields::fits(fd, value)) {
-            why = name + ": " + std::to_string(value) + " does not fit (" +
-                  std::to_string(fields::min_value(fd)) + " to " +
-                  std::to_string(fields::max_value(fd)) + ")";
+            why = name + ": " + given + " does not fit (" + std::to_string(fields::min_value(fd)) +
+                  " to " + std::to_string(fields::max_value(fd)) + ")";
             return false;
         }
         fields::put(fd, rec, e, value);
@@ -626,7 +653,9 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
             }
             std::vector<uint8_t> r(t.record_size);
             record_reader reader{t, prefix};
-            if (!reader.read(list[i], r.data(), whole, end, why, {})) return false;
+            const json record =
+                &t == &mission::vehicle_fields ? with_targets_as_words(list[i]) : list[i];
+            if (!reader.read(record, r.data(), whole, end, why, {})) return false;
             m.bytes.insert(m.bytes.end(), r.begin(), r.begin() + static_cast<long>(end));
             if (!whole) ended = true;
         }
@@ -713,10 +742,19 @@ std::string place_of(const std::string& text, size_t byte) {
 
 std::optional<json> parse_document(const std::string& text, std::string& why) {
     key_tracker keys;
+    // The depth is checked as the parser goes, before a deep tree is built:
+    // one that deep would be taken apart by recursion.
+    struct too_deep {};
     try {
-        return json::parse(text, [&keys](int, json::parse_event_t e, json& parsed) {
+        return json::parse(text, [&keys](int depth, json::parse_event_t e, json& parsed) {
+            if (depth >= max_document_depth &&
+                (e == json::parse_event_t::object_start || e == json::parse_event_t::array_start))
+                throw too_deep{};
             return keys.event(e, parsed);
         });
+    } catch (const too_deep&) {
+        why = "not JSON that a dump makes: arrays and objects nest more than " +
+              std::to_string(max_document_depth) + " deep";
     } catch (const key_tracker::twice& t) {
         why = "\"" + t.where + "\" is given twice; a key stands once in an object";
     } catch (const json::parse_error& e) {
@@ -763,6 +801,25 @@ std::optional<made_file> file_from_json(const json& doc, std::string& why) {
         "neither a pilot (it has a \"layout\"), a mission (it has a \"header\") nor a file "
         "whose \"kind\" is told";
     return std::nullopt;
+}
+
+bool read_document_text(std::istream& in, std::string& text, std::string& why) {
+    text.clear();
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > max_document_size) {
+            why = "more than " + size_text(max_document_size) +
+                  ", which is more than a dump of any file xwfile reads";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        why = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace xwfile

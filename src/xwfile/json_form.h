@@ -28,9 +28,10 @@ using json = nlohmann::ordered_json;
 void dump_json(const loaded_file& f, std::ostream& to, bool compact = false,
                const std::string* file_name = nullptr, int indent = 0);
 
-// A document as write takes it: JSON in which no object gives a key twice.
-// Nothing, with the reason in plain words in `why` ("line 3, column 5: ..."),
-// when it is not.
+// A document as write takes it: JSON in which no object gives a key twice
+// and arrays and objects nest no deeper than max_document_depth. Nothing,
+// with the reason in plain words in `why` ("line 3, column 5: ..."), when it
+// is not.
 std::optional<json> parse_document(const std::string& text, std::string& why);
 
 // The file bytes a document stands for, and the kind of file it is; nothing,
@@ -41,6 +42,17 @@ struct made_file {
     std::vector<uint8_t> bytes;
 };
 std::optional<made_file> file_from_json(const json& doc, std::string& why);
+
+// The limits of a document that write takes, far beyond any dump: its size
+// (a dump of the largest file read, its tail two hex digits a byte, and
+// room to spare) and how deep its arrays and objects nest (a dump nests
+// four deep).
+inline constexpr size_t max_document_size = 2 * max_file_size + (size_t{16} << 20);
+inline constexpr int max_document_depth = 32;
+
+// Reads a document's text from `in`, at most max_document_size bytes.
+// False, with the reason in `why`, when there is more or it cannot be read.
+bool read_document_text(std::istream& in, std::string& text, std::string& why);
 
 // One record's bytes from its JSON object, as dump wrote it, for a variable
 // kind's from_json: the variable fields take their sizes from their values,

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "xwfile/briefing_kind.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
@@ -21,6 +23,7 @@ const std::pair<file_kind, const char*> kind_words[] = {
     {file_kind::pilot, "pilot"},
     {file_kind::mission, "mission"},
     {file_kind::briefing, "briefing"},
+    {file_kind::lfd, "lfd"},
 };
 
 }  // namespace
@@ -44,7 +47,7 @@ std::string kind_names(const char* between) {
 }
 
 const std::vector<const variable_kind*>& variable_kinds() {
-    static const std::vector<const variable_kind*> list = {&briefing_kind};
+    static const std::vector<const variable_kind*> list = {&briefing_kind, &lfd_kind};
     return list;
 }
 
@@ -132,6 +135,9 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
         if (ends_with(name, v->extension)) return v->kind;
     if (looks_like_mission(bytes)) return file_kind::mission;
     if (looks_like_pilot(bytes)) return file_kind::pilot;
+    // An LFD file starts with the RMAP that lists its resources.
+    if (bytes.size() >= lfd::header_size && std::memcmp(bytes.data(), "RMAP", 4) == 0)
+        return file_kind::lfd;
     if (bytes.empty())
         why = "the file is empty";
     else if (bytes[0] == mission::format_value)
@@ -144,7 +150,7 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     else
         why = "its first byte is " + std::to_string(bytes[0]) +
               ", neither a pilot's (0) nor a mission's (2)";
-    why += "; name it .plt, .xwi or .brf, or give --type " + kind_names();
+    why += "; name it .plt, .xwi, .brf or .lfd, or give --type " + kind_names();
     return std::nullopt;
 }
 
@@ -212,12 +218,32 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
     return f;
 }
 
+std::string size_text(uint64_t bytes) {
+    auto grouped = [](uint64_t v) {
+        std::string digits = std::to_string(v), out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out;
+    };
+    std::string exact = grouped(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 10000) return exact;
+    double v = static_cast<double>(bytes);
+    int u = -1;
+    while (v >= 1024 && u < 5) v /= 1024, ++u;
+    char b[32];
+    std::snprintf(b, sizeof b, v < 10 ? "%.1f %s" : "%.0f %s", v, units[u]);
+    return std::string(b) + " (" + exact + ")";
+}
+
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
-                                     std::string& why) {
+                                     std::string& why, host_io::hold how) {
     host_io::file_start start;
-    // Any size: the tail of a pilot file and the records of a mission are
-    // all shown. A file larger than memory is refused by the read.
-    host_io::outcome o = host_io::read_start(path, SIZE_MAX, start);
+    // One byte beyond the limit tells a file that is too large; what is
+    // read is never more than that.
+    host_io::outcome o = host_io::read_start(path, max_file_size + 1, start, how);
     if (!o.ok()) {
         struct stat st {};
         bool special = o.st == host_io::status::open_failed && ::stat(path.c_str(), &st) == 0 &&
@@ -225,24 +251,43 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         why = path + ": " + (special ? "not a regular file" : host_io::describe(o));
         return std::nullopt;
     }
+    if (start.stamp.size > max_file_size) {
+        why = path + ": the file is " + size_text(start.stamp.size) +
+              ", more than any pilot or mission file; xwfile reads files of up to " +
+              size_text(max_file_size);
+        return std::nullopt;
+    }
     std::optional<file_kind> kind = forced;
     if (!kind) {
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot, mission or briefing file: " + reason;
+            why = path + ": not a pilot, mission, briefing or LFD file: " + reason;
             return std::nullopt;
         }
     }
-    return view_bytes(path, *kind, std::move(start.bytes));
+    loaded_file f = view_bytes(path, *kind, std::move(start.bytes));
+    start.bytes.clear();
+    f.source = std::move(start);
+    return f;
 }
 
 std::optional<loaded_file> load_stream(std::istream& in, const std::string& name,
                                        std::optional<file_kind> forced, std::string& why) {
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
+    // Read in pieces up to one byte beyond the limit: /dev/zero ends too.
+    std::vector<uint8_t> bytes;
+    char buf[1 << 16];
+    while (in && bytes.size() <= max_file_size) {
+        in.read(buf, sizeof buf);
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+    }
     if (in.bad()) {
         why = shown_name(name) + ": could not be read";
+        return std::nullopt;
+    }
+    if (bytes.size() > max_file_size) {
+        why = shown_name(name) + ": more than " + size_text(max_file_size) +
+              ", more than any pilot or mission file; xwfile reads files of up to that size";
         return std::nullopt;
     }
     std::optional<file_kind> kind = forced;

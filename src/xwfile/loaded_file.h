@@ -23,13 +23,14 @@
 #include <vector>
 
 #include "field_table/field_table.h"
+#include "host_io/host_io.h"
 #include "pilot_file/layout.h"
 
 namespace xwfile {
 
-enum class file_kind { pilot, mission, briefing };
+enum class file_kind { pilot, mission, briefing, lfd };
 
-const char* kind_name(file_kind k);  // "pilot", "mission", "briefing"
+const char* kind_name(file_kind k);  // "pilot", "mission", "briefing", "lfd"
 std::optional<file_kind> parse_kind(std::string_view text);
 // The kinds as --type takes them: "pilot|mission|briefing".
 std::string kind_names(const char* between = "|");
@@ -72,6 +73,10 @@ struct variable_kind {
     // of a variable kind says its kind first: {"kind": "briefing", ...}.
     std::optional<std::vector<uint8_t>> (*from_json)(const nlohmann::ordered_json& doc,
                                                      std::string& why);
+    // What show prints for a run instead of its hex (an LFD resource's
+    // opaque data: its size and a checksum); empty: the hex. nullptr: none.
+    std::string (*shown)(const loaded_file& f, const record_ref& r,
+                         const fields::field& fd) = nullptr;
 };
 
 // The variable kinds, and the one of a file kind (nullptr: a fixed layout).
@@ -96,6 +101,9 @@ struct loaded_file {
     // file, where its last whole field ends.
     size_t tail_offset = 0;
     std::string missing;  // what a cut-off file lacks; empty when it is whole
+    // The file as it was opened (its bytes are in `bytes`): its stamp, and,
+    // for a file loaded to be changed, the lock held until it is replaced.
+    host_io::file_start source;
 
     bool cut_off() const { return !missing.empty(); }
     const uint8_t* record_data(const record_ref& r) const { return storage.data() + r.start; }
@@ -131,10 +139,19 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
 // Lays the records over bytes of a file of known kind.
 loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> bytes);
 
-// Reads and views a file; `forced` overrides the detection. On failure
-// nothing, with a message that names the file and the reason in `why`.
+// The largest file read: far beyond any real pilot or mission file (a
+// mission of 255 + 255 records is 55,796 bytes), small enough to be held in
+// memory several times over.
+inline constexpr uint64_t max_file_size = uint64_t{64} << 20;
+
+// Reads and views a file; `forced` overrides the detection; `how` says
+// whether it is locked until it is replaced. On failure nothing, with a
+// message that names the file and the reason in `why`.
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
-                                     std::string& why);
+                                     std::string& why, host_io::hold how = host_io::hold::open);
+
+// A size in words: "1,320 bytes", "100 GB (107,374,182,400 bytes)".
+std::string size_text(uint64_t bytes);
 
 // The same for a file read from a stream (standard input, named "-" on the
 // command line): its kind by its bytes, or `forced`; `name` names it in

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "text/printable.h"
 
@@ -71,7 +73,16 @@ int run(std::vector<std::string> args, streams& io) {
             continue;
         }
         if (a.size() < 2 || a[0] != '-') {
-            if (current != &app) continue;
+            if (current != &app) {
+                // A command of commands ("po export") takes the options of the inner one.
+                for (CLI::App* inner : current->get_subcommands([](CLI::App*) { return true; })) {
+                    if (inner->get_name() != a) continue;
+                    current = inner;
+                    command_word += " " + a;
+                    break;
+                }
+                continue;
+            }
             CLI::App* sub = nullptr;
             for (auto& [s, c] : subs) {
                 if (a == c->name()) sub = s;
@@ -98,7 +109,7 @@ int run(std::vector<std::string> args, streams& io) {
             return exit_trouble;
         }
         // The value of an option that takes one is no option, whatever it looks like.
-        if (opt->get_type_size_max() > 0 && a.find('=') == std::string::npos &&
+        if (opt->get_expected_min() > 0 && a.find('=') == std::string::npos &&
             name.size() == a.size())
             ++i;
     }
@@ -135,7 +146,17 @@ int run(std::vector<std::string> args, streams& io) {
         return exit_trouble;
     }
     for (auto& [sub, c] : subs) {
-        if (sub->parsed()) return c->run(io);
+        if (!sub->parsed()) continue;
+        try {
+            return c->run(io);
+        } catch (const std::bad_alloc&) {
+            // Whatever was being built is gone with the stack; nothing was
+            // written, as every write comes after the whole is made.
+            io.err << "xwfile: " << c->name() << ": out of memory\n";
+        } catch (const std::length_error&) {
+            io.err << "xwfile: " << c->name() << ": out of memory (a size beyond any limit)\n";
+        }
+        return exit_trouble;
     }
     return exit_trouble;
 }

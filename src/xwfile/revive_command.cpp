@@ -26,7 +26,7 @@ class revive_command : public command {
     }
     int run(streams& io) override {
         if (!names_a_file(file_, "revive", io)) return exit_trouble;
-        auto f = load_for(file_, type_, io);
+        auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         if (f->kind != file_kind::pilot) {
             complain(io, file_ + " is a mission file; revive takes a pilot file");
@@ -42,7 +42,7 @@ class revive_command : public command {
         pilot::revive_changes ch = pilot::revive(p);
         std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
         std::vector<uint8_t> contents = rebuild(*f);
-        if (contents != f->bytes && !save_file(file_, contents, !backup_.no_backup, io))
+        if (contents != f->bytes && !save_file(file_, contents, !backup_.no_backup, io, &f->source))
             return exit_trouble;
         if (quiet_.quiet) return exit_ok;
         // The lines of the editor's summary window, in its order, then the fields.

@@ -32,7 +32,7 @@ class set_command : public command {
     }
     int run(streams& io) override {
         if (!names_a_file(file_, "set", io)) return exit_trouble;
-        auto f = load_for(file_, type_, io);
+        auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         if (f->cut_off()) {
             complain(io, file_ + " is cut off (it lacks " + f->missing +
@@ -57,7 +57,7 @@ class set_command : public command {
         for (const std::string& w : warnings) complain(io, "warning: " + w);
         std::vector<uint8_t> contents = rebuild(*f);
         if (contents == f->bytes) return exit_ok;
-        if (!save_file(file_, contents, !backup_.no_backup, io)) return exit_trouble;
+        if (!save_file(file_, contents, !backup_.no_backup, io, &f->source)) return exit_trouble;
         report_changes(*f, contents, quiet_, io);
         return exit_ok;
     }

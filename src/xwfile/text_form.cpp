@@ -185,12 +185,17 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
             // shown only with all, as a run of zeros is.
             if (fd.type == fields::kind::words && fd.width == 0 && !all) continue;
             if (fd.type == fields::kind::reserved) {
-                if (!all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
+                std::string told =
+                    f.variable && f.variable->shown ? f.variable->shown(f, r, fd) : std::string();
+                if (told.empty() && !all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
                 b.begin();
                 b.text() += r.prefix;
                 b.text() += fd.name;
                 b.end_name();
-                append_value(b.text(), f, rec, fd, {});
+                if (told.empty())
+                    append_value(b.text(), f, rec, fd, {});
+                else
+                    b.text() += told;
                 b.end_value();
                 b.begin_meaning();
                 b.text() += fd.note != nullptr ? fd.note : "reserved";

@@ -1,9 +1,10 @@
 // xwfile write JSON FILE: makes FILE from a dump.
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <iostream>
-#include <sstream>
 
+#include "host_io/file_lookup.h"
 #include "host_io/host_io.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/json_form.h"
@@ -37,20 +38,35 @@ class write_command : public command {
         std::string text;
         const std::string source = json_path_ == "-" ? std::string("standard input") : json_path_;
         const std::string nothing = "; nothing was written to " + file_;
+        std::string why;
         if (json_path_ == "-") {
-            std::ostringstream s;
-            s << io.in.rdbuf();
-            text = s.str();
+            if (!read_document_text(io.in, text, why)) {
+                complain(io, source + ": " + why + nothing);
+                return exit_trouble;
+            }
         } else {
+            // One byte beyond the limit tells a document that is too large.
             host_io::file_start start;
-            host_io::outcome o = host_io::read_start(json_path_, SIZE_MAX, start);
+            host_io::outcome o = host_io::read_start(json_path_, max_document_size + 1, start);
             if (!o.ok()) {
-                complain(io, json_path_ + " cannot be read: " + host_io::describe(o) + nothing);
+                // A directory says so through its cause; a device or a pipe
+                // is named for what it is.
+                std::string kind =
+                    o.error == EISDIR ? std::string() : host_io::kind_of_non_file(json_path_);
+                complain(io, json_path_ +
+                                 (kind.empty() ? " cannot be read: " + host_io::describe(o)
+                                               : " is " + kind + ", not a document") +
+                                 nothing);
+                return exit_trouble;
+            }
+            if (start.stamp.size > max_document_size) {
+                complain(io, json_path_ + " is " + size_text(start.stamp.size) +
+                                 ", more than a dump of any file xwfile reads (" +
+                                 size_text(max_document_size) + ")" + nothing);
                 return exit_trouble;
             }
             text.assign(start.bytes.begin(), start.bytes.end());
         }
-        std::string why;
         std::optional<json> doc = parse_document(text, why);
         if (!doc) {
             complain(io, source + ": " + why + nothing);

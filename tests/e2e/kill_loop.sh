@@ -85,9 +85,9 @@ talmo_save() {
   find_pid talmo
   send Escape
 }
-# talmo as another user in a directory that takes no new file: both files
-# are written over where they are (an older ACE.PBK is there to take the
-# backup).
+# talmo as another user in a directory that takes no new file: the pilot
+# file is written over where it is, without a backup (a backup is always a
+# new file, and an older ACE.PBK is never written over).
 talmo_in_place() {
   cp "$RUN/ACE.PLT" "$RUN/ACE.PBK"
   chmod 666 "$RUN/ACE.PLT" "$RUN/ACE.PBK"
@@ -95,8 +95,10 @@ talmo_in_place() {
   chmod 555 "$RUN"
   start_talmo --in "$RUN" --with "setpriv --reuid=65534 --regid=65534 --clear-groups" --wait 20 ace
   talmo_promote
-  find_pid talmo
   send Escape
+  wait_for "backup? (y/n)"
+  find_pid talmo
+  send y
 }
 brenok_copy() {
   start_program brenok --in "$RUN" ACE.PLT
@@ -124,6 +126,8 @@ outcome_unkilled() {
       $kind
       expect_status 0
       new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/ACE.PBK")
+      # The older backup stays as it was.
+      [ "$kind" = talmo_save ] || new_backup=$(sum "$FILES/$file")
       ;;
     brenok_copy)
       brenok_copy

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -503,31 +504,89 @@ TEST(NewFiles, AKillWhileWritingLeavesNothingWhereFilesAreMadeUnnamed) {
     }
 }
 
-TEST(Replace, InPlaceTheHeadGoesInBeforeTheFileGrows) {
-    // A write that fails after the first leaves the new head or the old
-    // file, never old bytes under the new record's end.
-    for (int after : {0, 1}) {
-        SCOPED_TRACE(after);
+// In place, every failure leaves the file old or new: a disk that fills up
+// at any byte, with or without fallocate, a write that fails after the
+// first. Only a failure once old bytes were written over may leave it
+// damaged, and then it holds the new head over the old bytes, never old
+// bytes under a new end.
+TEST(Replace, InPlaceAFailureLeavesTheFileOldOrNew) {
+    struct Case {
+        const char* what;
+        size_t file, head;
+        bool fallocate;
+        long long room;  // bytes the disk takes, or -1
+        int eio_after;   // writes before one fails with EIO, or -1
+        bool may_damage;
+    };
+    // A mission of 1 + 1 records grown to 255 + 255, as set or write makes it.
+    const size_t small = 206 + 148 + 70, big = 206 + 255 * 148 + 255 * 70;
+    const Case cases[] = {
+        {"no fallocate, the disk fills at once", small, big, false, 0, -1, false},
+        {"no fallocate, the disk fills half-way", small, big, false, 16384, -1, false},
+        {"no fallocate, room for the growth alone", small, big, false, big - small, -1, false},
+        {"no fallocate, room for all", small, big, false, big, -1, false},
+        {"no fallocate, the first write fails", small, big, false, -1, 0, false},
+        {"no fallocate, the head's write fails", small, big, false, -1, 1, false},
+        {"fallocate, the first write fails", small, big, true, -1, 0, false},
+        {"fallocate, the growth's write fails", small, big, true, -1, 1, true},
+        {"shrinks, the disk full", big, small, false, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
-        auto original = bytes(100, 1);
+        auto original = bytes(c.file, 1);
         dir.write("F", original);
         ::chmod(dir.file("F").c_str(), 0666);
         ::chmod(dir.path().c_str(), 0555);
-        auto head = bytes(1706, 7);
+        auto head = bytes(c.head, 7);
         int r = support::as_ordinary_user([&] {
-            const host_io::testing::failing_writes writes(EIO, 1, after);
-            return static_cast<int>(replace_own(dir.file("F"), head));
+            host_io::testing::allow_fallocate(c.fallocate);
+            host_io::testing::disk_room(c.room);
+            host_io::testing::failing_writes writes;
+            if (c.eio_after >= 0) writes.start(EIO, 1, c.eio_after);
+            int st = static_cast<int>(
+                host_io::replace(dir.file("F"), head.data(), head.size(), "", false).st);
+            host_io::testing::disk_room(-1);
+            host_io::testing::allow_fallocate(true);
+            return st;
         });
         ::chmod(dir.path().c_str(), 0755);
         auto now = dir.read("F");
         if (r == static_cast<int>(status::ok)) {
             EXPECT_EQ(now, head);
+        } else if (r == static_cast<int>(status::damaged)) {
+            EXPECT_TRUE(c.may_damage) << "damaged";
+            EXPECT_TRUE(std::equal(now.begin(), now.end(), head.begin())) << "not the new head";
         } else {
-            EXPECT_EQ(now, original);
+            EXPECT_EQ(now, original) << "status " << r;
         }
-        std::vector<uint8_t> spliced = original;
-        spliced.insert(spliced.end(), head.begin() + 100, head.end());
-        EXPECT_NE(now, spliced);
+        if (c.room >= 0 && c.room < static_cast<long long>(c.head)) {
+            EXPECT_NE(r, static_cast<int>(status::ok));
+        }
+    }
+}
+
+// A file-size limit (ulimit -f) that the new contents would pass is found
+// before a byte is written, in place too, and is no signal that ends us.
+TEST(Replace, AFileSizeLimitRefusesTheWriteAndLeavesTheFile) {
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "beside");
+        TempDir dir;
+        auto original = bytes(1320, 1);
+        dir.write("F", original);
+        ::chmod(dir.file("F").c_str(), 0666);
+        ::chmod(dir.path().c_str(), in_place ? 0555 : 0777);
+        auto head = bytes(55796, 7);
+        int r = support::as_ordinary_user([&] {
+            support::FileSizeLimit limit(16384);
+            host_io::outcome o =
+                host_io::replace(dir.file("F"), head.data(), head.size(), "", false);
+            return o.error == EFBIG ? 1 : 100 + o.error;
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(r, 1) << "not refused as too large";
+        EXPECT_EQ(dir.read("F"), original);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"F"});
     }
 }
 
@@ -657,3 +716,150 @@ TEST(SameFile, NamesOfOneFile) {
 }
 
 }  // namespace
+
+// ---- Backups ----
+
+// A backup is a new file with the permissions and group of the file it
+// copies, whatever file had its name before: an older backup of another
+// owner, group or mode, or a link.
+TEST(WriteBackup, IsAlwaysANewFileWithTheSourcesModeAndGroup) {
+    struct Case {
+        const char* what;
+        bool old_backup, as_link, other_owner;
+    };
+    const Case cases[] = {
+        {"no backup yet", false, false, false},
+        {"an old backup of ours", true, false, false},
+        {"an old backup of another user and group, 0666", true, false, true},
+        {"a link under the name", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_owner && ::geteuid() != 0) continue;
+        TempDir dir;
+        auto original = bytes(1706, 3);
+        dir.write("A.PLT", original);
+        ::chmod(dir.file("A.PLT").c_str(), 0600);
+        dir.write("elsewhere", bytes(10, 9));
+        struct stat before {};
+        if (c.old_backup && c.as_link) {
+            ::symlink("elsewhere", dir.file("A.PLT~").c_str());
+        } else if (c.old_backup) {
+            dir.write("A.PLT~", bytes(100, 9));
+            ::chmod(dir.file("A.PLT~").c_str(), 0666);
+            if (c.other_owner) {
+                ASSERT_EQ(::chown(dir.file("A.PLT~").c_str(), 65534, 65534), 0);
+            }
+            ::stat(dir.file("A.PLT~").c_str(), &before);
+        }
+        host_io::file_start loaded;
+        ASSERT_TRUE(host_io::read_start(dir.file("A.PLT"), 16, loaded).ok());
+        auto head = bytes(16, 50);
+        ASSERT_TRUE(
+            host_io::write_backup(dir.file("A.PLT~"), head.data(), head.size(), loaded).ok());
+        struct stat after {
+        }, source{};
+        ASSERT_EQ(::lstat(dir.file("A.PLT~").c_str(), &after), 0);
+        ::stat(dir.file("A.PLT").c_str(), &source);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+        EXPECT_EQ(after.st_uid, ::geteuid());
+        EXPECT_EQ(after.st_gid, source.st_gid);
+        if (c.old_backup && !c.as_link) {
+            EXPECT_NE(after.st_ino, before.st_ino) << "written over";
+        }
+        EXPECT_EQ(dir.read("A.PLT~"), joined(head, original, head.size()));
+        EXPECT_EQ(dir.read("elsewhere"), bytes(10, 9)) << "through the link";
+    }
+}
+
+TEST(WriteBackup, ADirectoryThatTakesNoNewFileGetsNoBackup) {
+    TempDir dir;
+    dir.write("A.PLT", bytes(1706, 3));
+    dir.write("A.PBK", bytes(1706, 4));
+    ::chmod(dir.file("A.PLT").c_str(), 0666);
+    ::chmod(dir.file("A.PBK").c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    int r = support::as_ordinary_user([&] {
+        host_io::file_start loaded;
+        if (!host_io::read_start(dir.file("A.PLT"), 2000, loaded).ok()) return 100;
+        return static_cast<int>(host_io::write_backup(dir.file("A.PBK"), nullptr, 0, loaded).st);
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(r, static_cast<int>(status::open_failed));
+    EXPECT_EQ(dir.read("A.PBK"), bytes(1706, 4)) << "an old backup written over";
+}
+
+// ---- Locks ----
+
+// Two loads that lock take turns; the one that waited has the file that
+// the first put under the name, not the one it first opened.
+TEST(ReadStartLocked, TheSecondWaitsAndThenReadsTheFileUnderTheName) {
+    TempDir dir;
+    dir.write("F", bytes(100, 1));
+    int go[2], done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    std::fflush(nullptr);
+    // The second load is forked before the first takes its lock, which a
+    // child would share otherwise.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(go[1]);
+        char c = 0;
+        if (::read(go[0], &c, 1) != 1) ::_exit(1);
+        host_io::file_start second;
+        bool ok = host_io::read_start(dir.file("F"), 100, second, host_io::hold::locked).ok();
+        c = ok && second.bytes == bytes(100, 2) ? 'y' : 'n';
+        ::_exit(::write(done[1], &c, 1) == 1 ? 0 : 1);
+    }
+    ::close(done[1]);
+    {
+        host_io::file_start first;
+        ASSERT_TRUE(host_io::read_start(dir.file("F"), 100, first, host_io::hold::locked).ok());
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        ::usleep(150 * 1000);
+        char c = 0;
+        ::fcntl(done[0], F_SETFL, O_NONBLOCK);
+        EXPECT_EQ(::read(done[0], &c, 1), -1) << "the second did not wait";
+        auto next = bytes(100, 2);
+        ASSERT_TRUE(host_io::replace(dir.file("F"), next.data(), next.size(), "", false).ok());
+    }  // the lock goes with the file
+    ::fcntl(done[0], F_SETFL, 0);
+    char c = 0;
+    EXPECT_EQ(::read(done[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y') << "the second read the file it first opened";
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    for (int fd : {go[0], go[1], done[0]}) ::close(fd);
+}
+
+// ---- Signals ----
+
+// A signal that ends the program while a new file is written under a
+// temporary name (no unnamed files here) takes that file with it.
+TEST(RemoveTempOnSignals, ASignalMidWriteLeavesNoTemporaryFile) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        dir.write("F", bytes(1706, 1));
+        static int to_raise;
+        to_raise = sig;
+        std::fflush(nullptr);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(sig, SIG_DFL);
+            host_io::remove_temp_on_signals();
+            host_io::testing::allow_unnamed(false);
+            host_io::testing::watch_new_files([](int) { ::raise(to_raise); });
+            auto head = bytes(1706, 2);
+            host_io::replace(dir.file("F"), head.data(), head.size(), "", false);
+            ::_exit(0);
+        }
+        int st = 0;
+        ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "ended by its signal";
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"F"});
+        EXPECT_EQ(dir.read("F"), bytes(1706, 1));
+    }
+}

@@ -156,7 +156,13 @@ TEST(Tour, ReplaceTextKeepsEveryOtherByte) {
     auto before = lfd::serialize(im);
     std::string why;
     EXPECT_FALSE(lfd::replace_text(im, 2, lfd::text{{nul_list({}), nul_list({})}}, &why));
-    EXPECT_NE(why.find("RMAP has no entry"), std::string::npos) << why;
+    EXPECT_NE(why.find("is not its header"), std::string::npos) << why;
+    EXPECT_EQ(lfd::serialize(im), before);
+    // Nor one whose entry has another length.
+    im.resources[0].data[16 + 4] = 't';
+    im.resources[0].data[16 + 12] ^= 1;
+    before = lfd::serialize(im);
+    EXPECT_FALSE(lfd::replace_text(im, 2, lfd::text{{nul_list({}), nul_list({})}}, &why));
     EXPECT_EQ(lfd::serialize(im), before);
 }
 

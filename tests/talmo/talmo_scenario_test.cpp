@@ -719,8 +719,12 @@ bool was_asked(const Scenario& sc, const std::string& question) {
 
 using support::as_ordinary_user;
 
-TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
+TEST(TalmoSave, ADirectoryThatTakesNoNewFileHasThePilotWrittenInPlaceAndNoBackup) {
     // Both files exist and may be written; only the directory is read-only.
+    // A backup is always a new file: the older one is never written over, so
+    // the save asks to go on without one.
+    const std::string question =
+        "ACE.PBK cannot be written (Permission denied). Save ACE.PLT without a backup? (y/n)";
     Scenario sc;
     std::vector<uint8_t> long_file = sample_bytes();
     long_file.resize(2000, 0x5A);
@@ -730,18 +734,19 @@ TEST(TalmoSave, ADirectoryThatTakesNoNewFileStillSavesItsFiles) {
     ::chmod(sc.dir.file("ACE.PLT").c_str(), 0666);
     ::chmod(sc.dir.file("ACE.PBK").c_str(), 0666);
     ::chmod(sc.dir.path().c_str(), 0555);
-    sc.term.keys({ch('+'), key::esc});
-    // The status, or 100 more when anything was printed.
+    sc.term.keys({ch('+'), key::esc, ch('y')});
+    // The status, or 100 more when anything was printed, 200 more when the
+    // question was not asked.
     int status = as_ordinary_user([&] {
         support::RunResult r = sc.run({"ace"});
-        return r.status + (r.out.empty() ? 0 : 100);
+        return r.status + (r.out.empty() ? 0 : 100) + (was_asked(sc, question) ? 0 : 200);
     });
     ::chmod(sc.dir.path().c_str(), 0755);
     EXPECT_EQ(status, 0);
-    // Both keep every byte after the record, written in place.
+    // The pilot file keeps every byte after the record, written in place.
     std::vector<uint8_t> edited = long_file;
     edited[off::rank] = 4;
-    EXPECT_EQ(sc.dir.read("ACE.PBK"), long_file);
+    EXPECT_EQ(sc.dir.read("ACE.PBK"), std::vector<uint8_t>(100, 9));
     EXPECT_EQ(sc.dir.read("ACE.PLT"), edited);
     EXPECT_EQ(sc.dir.names(), (std::vector<std::string>{"ACE.PBK", "ACE.PLT"}));
 }

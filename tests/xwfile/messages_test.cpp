@@ -2,11 +2,14 @@
 // causes of what it refuses.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "support/scenario.h"
+#include "xwfile/json_form.h"
 #include "xwfile/program.h"
 
 namespace {
@@ -82,6 +85,115 @@ TEST(XwfileMessages, NamesAndKeysFromOutsideNeverReachTheTerminalRaw) {
     result shown = xw({"show", named, dir.file("B.PLT")});
     EXPECT_NE(shown.out.find("\\x1b]2;owned\\x07\\u{202e}\\x9b31m.plt: pilot"), std::string::npos)
         << shown.out;
+}
+
+// What is refused names its own cause.
+TEST(XwfileMessages, ARefusalNamesItsCause) {
+    TempDir dir;
+    auto pilot = support::example_file("ACE.PLT");
+    ASSERT_TRUE(dir.write("A.PLT", pilot));
+    std::string dump = xw({"dump", dir.file("A.PLT")}).out;
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string d = dump;
+        d.replace(d.find(from), from.size(), to);
+        return d;
+    };
+    ASSERT_NE(dump.find("\"rank\": 3"), std::string::npos);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input, said;
+    };
+    const Case cases[] = {
+        {"a directory as the JSON",
+         {"write", dir.path(), dir.file("B.PLT")},
+         "",
+         " cannot be read: Is a directory; nothing was written"},
+        {"a device as the JSON",
+         {"write", "/dev/zero", dir.file("B.PLT")},
+         "",
+         "/dev/zero is a device, not a document; nothing was written"},
+        {"a number beyond 64 bits' signed range",
+         {"write", "-", dir.file("B.PLT")},
+         with("\"rank\": 3", "\"rank\": 18446744073709551615"),
+         "rank: 18446744073709551615 does not fit (0 to 255)"},
+        {"a number below",
+         {"write", "-", dir.file("B.PLT")},
+         with("\"rank\": 3", "\"rank\": -9223372036854775808"),
+         "rank: -9223372036854775808 does not fit (0 to 255)"},
+    };
+    for (const Case& c : cases) {
+        result r = xw(c.args, c.input);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(dir.exists("B.PLT")) << c.what;
+    }
+}
+
+// Input that no real file comes near is refused with its size or depth,
+// never read without end, never a crash.
+TEST(XwfileLimits, DeepOrEndlessInputIsRefused) {
+    TempDir dir;
+    {
+        // A sparse file far beyond the limit, which takes no room on disk.
+        FILE* f = std::fopen(dir.file("HUGE.PLT").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputc(0, f);
+        ASSERT_EQ(::ftruncate(::fileno(f), off_t{100} << 30), 0);
+        std::fclose(f);
+    }
+    std::string deep = "{\"layout\": \"dos\", \"rank\": " + std::string(100000, '[') +
+                       std::string(100000, ']') + "}";
+    std::string long_text = "{\"layout\": \"dos\", \"tail\": \"";
+    long_text.append(xwfile::max_document_size, '0');
+    long_text += "\"}";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const std::string* input;
+        std::string said;
+    };
+    const std::string none;
+    const Case cases[] = {
+        {"a sparse 100 GB pilot file",
+         {"show", dir.file("HUGE.PLT")},
+         &none,
+         "HUGE.PLT: the file is 100 GB (107,374,182,400 bytes), more than any pilot or mission "
+         "file; xwfile reads files of up to 64 MB (67,108,864 bytes)"},
+        {"set on it", {"set", dir.file("HUGE.PLT"), "rank=1"}, &none, "the file is 100 GB"},
+        {"100,000 nested arrays",
+         {"write", "-", dir.file("B.PLT")},
+         &deep,
+         "standard input: not JSON that a dump makes: arrays and objects nest more than 32 deep"},
+        {"a document beyond the size limit",
+         {"write", "-", dir.file("B.PLT")},
+         &long_text,
+         "standard input: more than 144 MB (150,994,944 bytes), which is more than a dump of any "
+         "file xwfile "
+         "reads; "},
+    };
+    for (const Case& c : cases) {
+        result r = xw(c.args, *c.input);
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(dir.exists("B.PLT")) << c.what;
+    }
+}
+
+// Memory that runs out is a message and status 2, not an abort.
+TEST(XwfileLimits, MemoryThatRunsOutIsAClearError) {
+    TempDir dir;
+    auto pilot = support::example_file("ACE.PLT");
+    pilot.resize(pilot.size() + (size_t{48} << 20), 0x5A);
+    ASSERT_TRUE(dir.write("BIG.PLT", pilot));
+    int r = support::with_memory_limit(size_t{16} << 20, [&] {
+        result x = xw({"set", dir.file("BIG.PLT"), "rank=4"});
+        bool said = x.err.find("xwfile: set: out of memory") != std::string::npos;
+        return x.status + (said ? 0 : 100);
+    });
+    if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(dir.read("BIG.PLT"), pilot);
 }
 
 }  // namespace

@@ -446,8 +446,9 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
         result r = xw({"show", dir.file(c.name)});
         if (c.heading == nullptr) {
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find(std::string(c.name) + ": not a pilot, mission or briefing file"),
-                      std::string::npos)
+            EXPECT_NE(
+                r.err.find(std::string(c.name) + ": not a pilot, mission, briefing or LFD file"),
+                std::string::npos)
                 << r.err;
             EXPECT_NE(r.err.find("--type"), std::string::npos);
         } else {

@@ -19,6 +19,7 @@ const char* file_error_text(const host_io::outcome& r, bool saving) {
         case host_io::status::write_failed:
         case host_io::status::no_space:
         case host_io::status::gone:
+        case host_io::status::damaged:
             break;
     }
     return saving ? ERR_WRITE : ERR_READ;

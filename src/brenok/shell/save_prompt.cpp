@@ -60,7 +60,14 @@ const char* confirm_and_save(editor_context& ctx, const window_rec& rec, const u
             // room or mend the file and save again.
             wk::wn_clr(w);
             wk::wn_printf(w, "\n  %s\n", result);
-            wk::wn_printf(w, "  (%.56s)\n", host_io::describe(r).c_str());
+            if (r.st == host_io::status::gone && ctx.backup_made) {
+                // The file is there; what is missing is the copy that held
+                // its bytes as loaded, the file having been written over.
+                wk::wn_printf(w, "  (%.12s is gone, and the file was changed in place)\n",
+                              ctx.temp_name);
+            } else {
+                wk::wn_printf(w, "  (%.56s)\n", host_io::describe(r).c_str());
+            }
             wk::wn_printf(w, "  Your edits are kept: you may SAVE them again.\n");
             wk::wn_printf(w, "\n                    Press any key to go on");
             press_any_key(mouse);

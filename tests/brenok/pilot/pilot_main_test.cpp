@@ -1,11 +1,13 @@
 // The pilot editor's main menu: the menu, revive, and the save with all the
 // ways a save can go.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -345,6 +347,39 @@ TEST(PilotMain, FileGoneOrUnwritableBeforeTheSave) {
         EXPECT_TRUE(shown(s.term(), 10, "  ERR -- Your File Could Not Be Found/Opened!"));
         EXPECT_EQ(s.backup(), image_bytes(p));
     }
+}
+
+// A file longer than the load reads, written over in place since, with
+// its copy TMP1.$$$ gone: nothing holds its bytes as loaded. The message is
+// about the save, and says the copy is what is missing.
+TEST(PilotMain, TheCopyGoneAndTheFileWrittenOverSinceIsNotSaved) {
+    const PILOT p = dead_pilot();
+    std::vector<uint8_t> file(p.bytes.begin(), p.bytes.end());
+    file.resize(5000, 0x5A);
+    EditSession s(file);
+    const std::string path = s.path();
+    revive_and_go_on(s);
+    std::vector<uint8_t> theirs = file;
+    s.choose('7')
+        .term()
+        .type("y")
+        .then([&] {
+            ::unlink(s.dir().file("TMP1.$$$").c_str());
+            theirs[4000] = 0x11;
+            FILE* f = std::fopen(path.c_str(), "r+b");
+            std::fseek(f, 4000, SEEK_SET);
+            std::fputc(0x11, f);
+            std::fclose(f);
+            struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+            ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+        })
+        .key(key::enter);
+    s.term().key(key::space);
+    auto r = s.esc().run();
+    EXPECT_EQ(r.out, "\n\nERR -- Unable To Write Your Data File!\n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(shown(s.term(), 11, "  (TMP1.$$$ is gone, and the file was changed in place)"));
+    EXPECT_EQ(s.dir().read("ACE.PLT"), theirs);
 }
 
 TEST(PilotMain, AFailedSaveKeepsTheEditsForTheNextOne) {

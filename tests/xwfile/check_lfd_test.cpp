@@ -1,0 +1,137 @@
+// xwfile check on LFD files: each rule against a small file that breaks
+// it, and the tours' missions looked up in the MISSION folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "support/lfd_builder.h"
+#include "support/scenario.h"
+#include "xwfile/program.h"
+
+namespace {
+
+using support::lfd_bytes;
+using support::nul_list;
+using support::TempDir;
+using support::text_bytes;
+
+struct result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+result xw(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    xwfile::streams io{in, out, err};
+    result r;
+    r.status = xwfile::run(std::move(args), io);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<uint8_t> tour(const std::vector<std::string>& names) {
+    std::vector<std::string> titles(names.size(), "t");
+    std::vector<std::string> strings = {nul_list(names), nul_list(titles)};
+    for (size_t i = 0; i < names.size(); ++i) strings.push_back(nul_list({"d"}));
+    return text_bytes(strings);
+}
+
+// The rules a check of the file finds, with the messages for a failing test.
+std::multiset<std::string> rules_of(const TempDir& dir, const std::string& name,
+                                    std::vector<std::string> extra, std::string& messages) {
+    std::vector<std::string> args = {"check", "--json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(dir.file(name));
+    result r = xw(args);
+    messages = r.out + r.err;
+    std::multiset<std::string> rules;
+    if (r.status == 2) return {"(unreadable)"};
+    for (const auto& f : nlohmann::json::parse(r.out)) rules.insert(f["rule"].get<std::string>());
+    return rules;
+}
+
+TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
+    auto good = lfd_bytes({{"TEXT", "tour1", tour({"M1", "M2"})}, {"VOIC", "v", {1, 2, 3}}});
+    auto wrong_entry = good;
+    wrong_entry[16 + 12] ^= 1;
+    auto extra_entry =
+        lfd_bytes({{"RMAP", "resource", std::vector<uint8_t>(48, 0)}, {"VOIC", "v", {}}}, false);
+    auto cut = good;
+    cut.pop_back();
+    auto trailing = good;
+    trailing.push_back(0);
+    struct row {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::multiset<std::string> rules;
+    } rows[] = {
+        {"a good file", good, {}},
+        {"no RMAP", lfd_bytes({{"VOIC", "v", {}}}, false), {"no-rmap"}},
+        {"an entry's length", wrong_entry, {"rmap-mismatch"}},
+        {"more entries than resources", extra_entry, {"rmap-mismatch", "rmap-mismatch"}},
+        {"cut off", cut, {"lfd-cut-off"}},
+        {"bytes after the last", trailing, {"lfd-trailing"}},
+        {"two of a name",
+         lfd_bytes({{"VOIC", "v", {}}, {"VOIC", "v", {1}}}),
+         {"duplicate-resource"}},
+        {"counts", lfd_bytes({{"TEXT", "x", {2, 0, 0, 0}}}), {"text-counts"}},
+        {"uneven tour",
+         lfd_bytes({{"TEXT", "tour1", text_bytes({nul_list({"A", "B"}), nul_list({"a"})})}}),
+         {"tour-lists"}},
+        {"one string", lfd_bytes({{"TEXT", "tour2", text_bytes({nul_list({})})}}), {"tour-lists"}},
+        {"names without the final NUL",
+         lfd_bytes({{"TEXT", "tour1",
+                     text_bytes({std::string("A\0", 2), nul_list({"a"}), nul_list({})})}}),
+         {"tour-lists"}},
+        {"a name no file has",
+         lfd_bytes({{"TEXT", "tour1", tour({"TOOLONGNAME", "../X"})}}),
+         {"tour-mission-name", "tour-mission-name"}},
+    };
+    TempDir dir;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        dir.write("X.LFD", r.file);
+        std::string messages;
+        EXPECT_EQ(rules_of(dir, "X.LFD", {}, messages), r.rules) << messages;
+    }
+}
+
+// The game's folders: RESOURCE/MISSIONS.LFD beside MISSION/*.XWI, names in
+// any case.
+TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("resource").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("mission").c_str(), 0755), 0);
+    dir.write("resource/MISSIONS.LFD", lfd_bytes({{"TEXT", "tour1", tour({"M1", "M2", "M3"})}}));
+    dir.write("mission/m1.xwi", {2});
+    dir.write("mission/M1.BRF", {2});
+    dir.write("mission/M2.XWI", {2});
+    std::string messages;
+    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {}, messages),
+              (std::multiset<std::string>{"tour-briefing-missing", "tour-mission-missing"}))
+        << messages;
+    EXPECT_NE(messages.find("mission 3 \\\"M3\\\" has no M3.XWI in the missions folder"),
+              std::string::npos)
+        << messages;
+    // Another folder, named.
+    ASSERT_EQ(::mkdir(dir.file("other").c_str(), 0755), 0);
+    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {"--missions", dir.file("other")}, messages)
+                  .count("tour-mission-missing"),
+              3u)
+        << messages;
+    // Without a folder to look in, the names are not looked up.
+    dir.write("MISSIONS.LFD", lfd_bytes({{"TEXT", "tour1", tour({"M1"})}}));
+    EXPECT_TRUE(rules_of(dir, "MISSIONS.LFD", {}, messages).empty()) << messages;
+    result r = xw({"check", "--missions", dir.file("none"), dir.file("MISSIONS.LFD")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--missions"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// xwfile tour: the tours of MISSIONS.LFD listed, and missions added,
+// removed and moved with every other byte kept.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "lfd_file/tour.h"
+#include "support/lfd_builder.h"
+#include "support/scenario.h"
+#include "xwfile/program.h"
+
+namespace {
+
+using support::lfd_bytes;
+using support::nul_list;
+using support::TempDir;
+using support::text_bytes;
+
+struct result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+result xw(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    xwfile::streams io{in, out, err};
+    result r;
+    r.status = xwfile::run(std::move(args), io);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::vector<uint8_t> missions_lfd() {
+    return lfd_bytes({{"TEXT", "tour1",
+                       text_bytes({nul_list({"M1", "M2"}), nul_list({"First", "Second \xe9"}),
+                                   nul_list({"\x02one\x01", "more"}), nul_list({})})},
+                      {"VOIC", "alarm", {1, 2, 3, 0, 4}},
+                      {"TEXT", "tour2",
+                       text_bytes({nul_list({"M3"}), nul_list({"Third"}), nul_list({"three"})})}});
+}
+
+std::vector<std::string> tour_strings(const std::vector<uint8_t>& file, int tour) {
+    lfd::image im = lfd::parse(file);
+    return lfd::parse_text(im.resources[*lfd::find_tour(im, tour)].data)->strings;
+}
+
+TEST(XwfileTour, ListShowsEachTourInOrder) {
+    TempDir dir;
+    dir.write("MISSIONS.LFD", missions_lfd());
+    result r = xw({"tour", "list", dir.file("MISSIONS.LFD")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "tour 1: 2 missions\n"
+              "  1  M1        \"First\"  \"\\x02one\\x01\"\n"
+              "  2  M2        \"Second \\xe9\"\n"
+              "tour 2: 1 mission\n"
+              "  1  M3        \"Third\"  \"three\"\n");
+    r = xw({"tour", "list", dir.file("MISSIONS.LFD"), "2"});
+    EXPECT_EQ(r.out, "tour 2: 1 mission\n  1  M3        \"Third\"  \"three\"\n");
+    r = xw({"tour", "list", dir.file("MISSIONS.LFD"), "3"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("has no tour 3 (it has tours 1, 2)"), std::string::npos) << r.err;
+}
+
+TEST(XwfileTour, AddThenRemoveGivesBackTheFile) {
+    TempDir dir;
+    const auto original = missions_lfd();
+    dir.write("MISSIONS.LFD", original);
+    std::string f = dir.file("MISSIONS.LFD");
+    result r =
+        xw({"tour", "add", f, "1", "NEW", "--at", "2", "--title", "Strike at Dawn", "--description",
+            "Hit the \xe2\x98\xbb"
+            "depot\xe2\x98\xba first,",
+            "then\nrun"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("MISSIONS.LFD~"), original);
+    auto strings = tour_strings(dir.read("MISSIONS.LFD"), 1);
+    EXPECT_EQ(strings[0], nul_list({"M1", "NEW", "M2"}));
+    EXPECT_EQ(strings[1], nul_list({"First", "Strike at Dawn", "Second \xe9"}));
+    EXPECT_EQ(strings[3], nul_list({"Hit the \x02"
+                                    "depot\x01 first,",
+                                    "then", "run"}));
+    EXPECT_EQ(tour_strings(dir.read("MISSIONS.LFD"), 2), tour_strings(original, 2));
+    lfd::image im = lfd::parse(dir.read("MISSIONS.LFD"));
+    EXPECT_EQ(lfd::rmap_data(im), im.resources[0].data);
+
+    r = xw({"tour", "remove", "--no-backup", f, "1", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
+
+    // Accented letters of the code page, at the end by default.
+    r = xw({"tour", "add", "--no-backup", f, "2", "LAST", "--title", "Caf\xc3\xa9", "--description",
+            "x"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(tour_strings(dir.read("MISSIONS.LFD"), 2)[1], nul_list({"Third", "Caf\x82"}));
+}
+
+TEST(XwfileTour, MoveThereAndBackGivesBackTheFile) {
+    TempDir dir;
+    const auto original = missions_lfd();
+    dir.write("MISSIONS.LFD", original);
+    std::string f = dir.file("MISSIONS.LFD");
+    ASSERT_EQ(xw({"tour", "move", "--no-backup", f, "1", "1", "2"}).status, 0);
+    auto strings = tour_strings(dir.read("MISSIONS.LFD"), 1);
+    EXPECT_EQ(strings[0], nul_list({"M2", "M1"}));
+    EXPECT_EQ(strings[2], nul_list({}));
+    EXPECT_EQ(strings[3], nul_list({"\x02one\x01", "more"}));
+    EXPECT_FALSE(dir.exists("MISSIONS.LFD~"));
+    ASSERT_EQ(xw({"tour", "move", "--no-backup", f, "1", "2", "1"}).status, 0);
+    EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
+}
+
+TEST(XwfileTour, RefusalsWriteNothing) {
+    TempDir dir;
+    const auto original = missions_lfd();
+    auto uneven = lfd_bytes({{"TEXT", "tour1", text_bytes({nul_list({"A"}), nul_list({})})}});
+    auto cut = original;
+    cut.pop_back();
+    struct row {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<std::string> args;
+        const char* why;
+    } rows[] = {
+        {"no such tour", original, {"remove", "3", "1"}, "has no tour 3 (it has tours 1, 2)"},
+        {"tour 9", original, {"remove", "9", "1"}, "a tour is numbered 1 to 8, not 9"},
+        {"no such mission", original, {"remove", "2", "2"}, "the tour has missions 1 to 1"},
+        {"position 0", original, {"move", "1", "0", "1"}, "positions count from 1"},
+        {"at past the end",
+         original,
+         {"add", "1", "X", "--at", "4", "--title", "t", "--description", "d"},
+         "a mission goes in at positions 1 to 3"},
+        {"name too long",
+         original,
+         {"add", "1", "NINECHARS", "--title", "t", "--description", "d"},
+         "at most 8 characters"},
+        {"name with .XWI",
+         original,
+         {"add", "1", "NEW.XWI", "--title", "t", "--description", "d"},
+         "without .XWI"},
+        {"title outside the code page",
+         original,
+         {"add", "1", "NEW", "--title", "\xe2\x82\xac 5", "--description", "d"},
+         "--title: U+20AC is not in code page 437"},
+        {"description not UTF-8",
+         original,
+         {"add", "1", "NEW", "--title", "t", "--description", "\xff"},
+         "--description: byte 1 is not UTF-8"},
+        {"uneven lists", uneven, {"remove", "1", "1"}, "1 name, 0 titles, 0 descriptions"},
+        {"cut off", cut, {"remove", "1", "1"}, "is cut off"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        dir.write("MISSIONS.LFD", r.file);
+        std::vector<std::string> args = {"tour", r.args[0], dir.file("MISSIONS.LFD")};
+        args.insert(args.end(), r.args.begin() + 1, r.args.end());
+        result x = xw(args);
+        EXPECT_EQ(x.status, 2);
+        EXPECT_NE(x.err.find(r.why), std::string::npos) << x.err;
+        EXPECT_EQ(dir.read("MISSIONS.LFD"), r.file);
+        EXPECT_FALSE(dir.exists("MISSIONS.LFD~"));
+    }
+}
+
+}  // namespace
