@@ -307,7 +307,11 @@ class check_command : public command {
                 out += ": ";
                 if (!x.record.empty() && (x.named_record || x.field.empty()))
                     out += x.record + ": ";
-                if (!x.field.empty()) out += x.field + " = " + x.value + ": ";
+                if (!x.field.empty()) {
+                    out += x.field + " = " + x.value;
+                    if (!x.value_note.empty()) out += " (" + x.value_note + ")";
+                    out += ": ";
+                }
                 out += x.message;
                 out += " [";
                 out += severity_name(x.rule->level);

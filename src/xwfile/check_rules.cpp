@@ -119,7 +119,7 @@ std::string shown(std::string_view name) {
 // A finding on a field: its value as show prints it, then what is wrong.
 void add(std::vector<finding>& out, const place& at, const std::string& field, std::string value,
          std::string_view rule_name, std::string message) {
-    finding f{"", "", std::move(value), &rule(rule_name), std::move(message)};
+    finding f{"", "", std::move(value), "", &rule(rule_name), std::move(message)};
     if (at.numbered) {
         f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
                    shown(at.name) + "\"";
@@ -149,12 +149,21 @@ std::string text_name(const text_value& t) {
 }
 
 std::string quoted(const text_value& t) {
-    return "\"" + shown(t.bytes) + "\"";
+    std::string s(1, '"');
+    s += shown(t.bytes);
+    s += '"';
+    return s;
 }
 
 // A flight group word as the file holds it: -1 reads back as 65535.
 int64_t word(int v) {
     return static_cast<uint16_t>(v);
+}
+
+// The flight group a value names, as show names it.
+std::string group_note(const std::vector<group_values>& groups, int g) {
+    return text("flight group %d, \"%s\"", g + 1,
+                shown(groups[static_cast<size_t>(g)].name).c_str());
 }
 
 std::string groups_text(int n) {
@@ -308,7 +317,8 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
         } else if (g.arrival_event != 0 && exists(g.arrival_group) &&
                    !can[static_cast<size_t>(g.arrival_group)]) {
             add(out, at, "arrival_flight_group", g.arrival_group, "never-arrives",
-                text("flight group %d never arrives, so this one never does", g.arrival_group + 1));
+                "that group never arrives, so this one never does");
+            out.back().value_note = group_note(m.groups, g.arrival_group);
         } else if (from_mothership(g)) {
             std::string why;
             if (g.mothership == -1)
@@ -318,11 +328,12 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
             else if (static_cast<size_t>(g.mothership) == i)
                 why = "it would come out of itself";
             else
-                why = text("its mothership, flight group %d, never arrives", g.mothership + 1);
+                why = "its mothership never arrives";
             add(out, at, "mothership", word(g.mothership), "never-arrives",
                 why +
                     ": the game makes it only while a craft of the mothership's group is "
                     "alive, so it never arrives");
+            if (exists(g.mothership)) out.back().value_note = group_note(m.groups, g.mothership);
         }
     }
     check_texts(at, g.texts, out);

@@ -16,7 +16,7 @@
 namespace xwfile {
 
 const std::vector<const po_kind*>& po_kinds() {
-    static const std::vector<const po_kind*> list = {&briefing_po};
+    static const std::vector<const po_kind*> list = {&briefing_po, &lfd_po};
     return list;
 }
 
@@ -161,7 +161,7 @@ class po_command : public command {
         add_type_option(*export_, type_);
         import_ = sub.add_subcommand("import", "puts the translations of a PO file into FILE");
         import_->add_option("PO", po_, "the translated PO file")->required();
-        import_->add_option("FILE", file_, "the briefing to change")->required();
+        import_->add_option("FILE", file_, "the briefing or LFD file to change")->required();
         add_type_option(*import_, type_);
         add_backup_option(*import_, backup_);
     }

@@ -45,5 +45,7 @@ const po_kind* po_kind_of(file_kind k);
 
 // Briefings: strings and tags, their highlighting as {h}...{/h}.
 extern const po_kind briefing_po;
+// LFD files: every substring of their TEXT resources, 0x02 and 0x01 as {b}...{/b}.
+extern const po_kind lfd_po;
 
 }  // namespace xwfile
