@@ -43,6 +43,7 @@ struct finding {
     std::string message;
     // Whether `record` says more than `field` does: a numbered record's name.
     bool named_record = false;
+    std::string file = {};  // the file it is in, when not the one checked (a mission's briefing)
 };
 
 // ---- missions
