@@ -6,18 +6,26 @@
 //       the file MARKERS. The pane is read every INTERVAL_US (2000) through
 //       one control-mode client, so no tmux start-up lies inside the figure.
 //
-//   pane_probe needed BEFORE AFTER
+//   pane_probe needed TERM BEFORE AFTER [STREAM ROW COL]
 //       Reads two `capture-pane -p -e -N` captures and prints the number of
-//       cells that differ and the fewest bytes an xterm needs to change them.
+//       cells that look different and the fewest bytes a terminal of type TERM
+//       needs to change them, with only what its terminfo entry offers: from
+//       the cursor at ROW, COL (0-based) and the style that what the program
+//       wrote so far (STREAM) left; without them, from the top-left corner in
+//       the terminal's own style.
 
+#include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +34,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#undef lines
+#undef columns
 
 namespace {
 
@@ -267,18 +277,106 @@ Grid read_capture(const std::string& path) {
     return grid;
 }
 
-size_t digits(int n) {
-    return std::to_string(n).size();
+// ---- the fewest bytes, from the terminal's own terminfo entry
+
+// A string of the entry with its parameters filled in and its delays left
+// out; empty where the entry has none.
+std::string entry_fill(const char* name, int a = 0, int b = 0) {
+    const char* cap = tigetstr(const_cast<char*>(name));
+    if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
+    const char* s = tiparm(cap, a, b, 0, 0, 0, 0, 0, 0, 0);
+    if (s == nullptr) return {};
+    std::string out;
+    for (const char* q = s; *q; ++q) {
+        if (q[0] == '$' && q[1] == '<' && std::strchr(q, '>')) {
+            q = std::strchr(q, '>');
+            continue;
+        }
+        out += *q;
+    }
+    return out;
 }
 
-// The parameters that set one colour, as the shortest an xterm takes.
-std::string colour_param(int colour, bool fg) {
-    if (colour < 0) return fg ? "39" : "49";
-    if (colour < 8) return std::to_string((fg ? 30 : 40) + colour);
-    if (colour < 16) return std::to_string((fg ? 90 : 100) + colour - 8);
-    if (colour < 256) return std::string(fg ? "38;5;" : "48;5;") + std::to_string(colour);
-    return std::string(fg ? "38;2;" : "48;2;") + std::to_string((colour >> 16) & 255) + ";" +
-           std::to_string((colour >> 8) & 255) + ";" + std::to_string(colour & 255);
+// What the entry offers for moving, erasing, repeating and colours.
+struct Entry {
+    bool bce = false, xenl = false, am = false;
+    bool has_cup, has_home, has_hpa, has_vpa, has_cuf, has_cub, has_cuu, has_cud, has_ech, has_rep;
+    std::string home, cuf1, cub1, cuu1, cud1, cr, el, ed;
+    size_t sgr0_size = 3;
+
+    explicit Entry(const std::string& term) {
+        int err = 0;
+        if (setupterm(term.c_str(), 2, &err) != OK) die("unknown TERM for the estimate");
+        bce = tigetflag(const_cast<char*>("bce")) > 0;
+        xenl = tigetflag(const_cast<char*>("xenl")) > 0;
+        am = tigetflag(const_cast<char*>("am")) > 0;
+        auto has = [](const char* n) { return !entry_fill(n, 1, 1).empty(); };
+        has_cup = has("cup");
+        has_home = has("home");
+        has_hpa = has("hpa");
+        has_vpa = has("vpa");
+        has_cuf = has("cuf");
+        has_cub = has("cub");
+        has_cuu = has("cuu");
+        has_cud = has("cud");
+        has_ech = has("ech");
+        has_rep = has("rep");
+        home = entry_fill("home");
+        cuf1 = entry_fill("cuf1");
+        cub1 = entry_fill("cub1");
+        cuu1 = entry_fill("cuu1");
+        cud1 = entry_fill("cud1");
+        cr = entry_fill("cr");
+        el = entry_fill("el");
+        ed = entry_fill("ed");
+    }
+    size_t cup(int r, int c) const { return has_cup ? entry_fill("cup", r, c).size() : 1000; }
+    size_t vpa(int r) const { return has_vpa ? entry_fill("vpa", r).size() : 1000; }
+    size_t hpa(int c) const { return has_hpa ? entry_fill("hpa", c).size() : 1000; }
+    size_t ech(int n) const { return has_ech ? entry_fill("ech", n).size() : 1000; }
+    size_t rep(int n) const { return has_rep ? entry_fill("rep", 'x', n).size() : 1000; }
+    size_t rel(const char* name, const std::string& one, int n) const {
+        size_t best = 1000;
+        if (n == 1 && !one.empty()) best = one.size();
+        std::string s = entry_fill(name, n);
+        if (!s.empty()) best = std::min(best, s.size());
+        return best;
+    }
+    // SGR parameters of one colour, as the entry sets it.
+    std::string colour_param(int colour, bool fg) const {
+        if (colour < 0) return fg ? "39" : "49";
+        std::string s = entry_fill(fg ? "setaf" : "setab", colour);
+        if (s.size() < 4 || s.compare(0, 2, "\033[") != 0 || s.back() != 'm')
+            return std::to_string(colour);
+        return s.substr(2, s.size() - 3);
+    }
+};
+
+// Cheapest bytes from (r0, c0) to (r, c), 0-based; `pending`: the cursor
+// waits after the last column of r0; `writes`: a glyph is written there.
+size_t move_cost(const Entry& e, int r0, int c0, bool pending, int r, int c, bool writes) {
+    if (!pending && r0 == r && c0 == c) return 0;
+    if (pending && writes && e.am && e.xenl && r == r0 + 1 && c == 0) return 0;
+    size_t best = e.cup(r, c);
+    if (r == 0 && c == 0 && !e.home.empty()) best = std::min(best, e.home.size());
+    size_t lead = 0;
+    if (pending) {
+        if (e.cr.empty()) return best;
+        lead = e.cr.size();
+        c0 = 0;
+    }
+    int n = r - r0, m = c - c0;
+    size_t v = 1000, h = 1000;
+    if (n == 0) v = 0;
+    if (n > 0) v = e.rel("cud", e.cud1, n);
+    if (n < 0) v = e.rel("cuu", e.cuu1, -n);
+    if (n != 0) v = std::min(v, e.vpa(r));
+    if (m == 0) h = 0;
+    if (c == 0 && !e.cr.empty()) h = std::min(h, e.cr.size());
+    if (m > 0) h = std::min(h, e.rel("cuf", e.cuf1, m));
+    if (m < 0) h = std::min(h, e.rel("cub", e.cub1, -m));
+    if (m != 0) h = std::min(h, e.hpa(c));
+    return std::min(best, lead + v + h);
 }
 
 size_t sgr_bytes(const std::vector<std::string>& params) {
@@ -287,21 +385,19 @@ size_t sgr_bytes(const std::vector<std::string>& params) {
     return n;
 }
 
-// The fewest bytes that turn style `from` (or an unknown one) into `to`:
-// the changed parts alone, or a reset followed by all of `to`.
-size_t style_change_bytes(const Style* from, const Style& to) {
+// The fewest bytes that turn style `from` into `to`: the changed parts
+// alone, or a reset followed by all of `to`.
+size_t style_change_bytes(const Entry& e, const Style& from, const Style& to) {
+    if (from == to) return 0;
     std::vector<std::string> full = {"0"};
     for (int b = 1; b <= 9; ++b) {
         if (to.flags & (1u << b)) full.push_back(std::to_string(b));
     }
-    if (to.fg != -1) full.push_back(colour_param(to.fg, true));
-    if (to.bg != -1) full.push_back(colour_param(to.bg, false));
-    size_t best = sgr_bytes(full);
-    if (to == Style{}) best = 3;  // ESC [ m
-    if (from == nullptr) return best;
-    if (*from == to) return 0;
+    if (to.fg != -1) full.push_back(e.colour_param(to.fg, true));
+    if (to.bg != -1) full.push_back(e.colour_param(to.bg, false));
+    size_t best = full.size() == 1 ? 3 : sgr_bytes(full);
     std::vector<std::string> diff;
-    unsigned off = from->flags & ~to.flags, on = to.flags & ~from->flags;
+    unsigned off = from.flags & ~to.flags, on = to.flags & ~from.flags;
     if (off & ((1u << 1) | (1u << 2))) {  // 22 clears both bold and faint
         diff.push_back("22");
         on |= to.flags & ((1u << 1) | (1u << 2));
@@ -313,85 +409,248 @@ size_t style_change_bytes(const Style* from, const Style& to) {
     for (int b = 1; b <= 9; ++b) {
         if (on & (1u << b)) diff.push_back(std::to_string(b));
     }
-    if (from->fg != to.fg) diff.push_back(colour_param(to.fg, true));
-    if (from->bg != to.bg) diff.push_back(colour_param(to.bg, false));
+    if (from.fg != to.fg) diff.push_back(e.colour_param(to.fg, true));
+    if (from.bg != to.bg) diff.push_back(e.colour_param(to.bg, false));
     return std::min(best, sgr_bytes(diff));
 }
 
-// The fewest bytes of one cursor sequence (or CR/LF) from (r0,c0) to (r,c),
-// 1-based; the gap of cells on the same row may also be written over when
-// they already show the current style.
-size_t vertical_bytes(int r0, int r) {
-    if (r == r0) return 0;
-    if (r == r0 + 1) return 1;  // LF
-    int n = std::abs(r - r0);
-    size_t rel = 2 + (n == 1 ? 0 : digits(n)) + 1;   // CUU / CUD
-    size_t abs_ = 2 + (r == 1 ? 0 : digits(r)) + 1;  // VPA
-    return std::min(rel, abs_);
+// A blank that is neither underlined, blinking nor reversed shows only its
+// background: any style with that background and none of those draws it.
+constexpr unsigned shows_text = (1u << 4) | (1u << 5) | (1u << 7);
+bool plain_blank(const Cell& c) {
+    return c.glyph == " " && (c.style.flags & shows_text) == 0;
+}
+bool fits(const Cell& c, const Style& s) {
+    if (plain_blank(c)) return s.bg == c.style.bg && (s.flags & shows_text) == 0;
+    return s == c.style;
+}
+bool looks_same(const Cell& a, const Cell& b) {
+    if (a.glyph != b.glyph) return false;
+    if (plain_blank(a) && plain_blank(b)) return a.style.bg == b.style.bg;
+    return a.style == b.style;
 }
 
-size_t horizontal_bytes(int c0, int c) {
-    if (c == c0) return 0;
-    if (c == 1) return 1;  // CR
-    int n = std::abs(c - c0);
-    size_t rel = 2 + (n == 1 ? 0 : digits(n)) + 1;  // CUF / CUB
-    size_t abs_ = 2 + digits(c) + 1;                // HPA (CHA)
-    return std::min(rel, abs_);
+// The style the program left the terminal in: the SGR sequences of all it
+// wrote so far, in order.
+Style style_after(const std::string& stream) {
+    Style s;
+    for (size_t i = 0; i + 1 < stream.size(); ++i) {
+        if (stream[i] != '\033' || stream[i + 1] != '[') continue;
+        size_t j = i + 2;
+        while (j < stream.size() && (std::isdigit(static_cast<unsigned char>(stream[j])) ||
+                                     stream[j] == ';' || stream[j] == ':'))
+            ++j;
+        if (j < stream.size() && stream[j] == 'm') apply_sgr(s, stream.substr(i + 2, j - i - 2));
+        i = j;
+    }
+    return s;
 }
 
-size_t move_bytes(int r0, int c0, int r, int c) {
-    size_t cup = 2 + (r == 1 && c == 1 ? 0 : digits(r) + (c == 1 ? 0 : 1 + digits(c))) + 1;
-    if (r0 < 1) return cup;
-    return std::min(cup, vertical_bytes(r0, r) + horizontal_bytes(c0, c));
-}
-
-int needed(const std::string& before_path, const std::string& after_path) {
-    Grid before = read_capture(before_path), after = read_capture(after_path);
-    size_t rows = std::max(before.size(), after.size());
-    auto cell_at = [](const Grid& g, size_t r, size_t c) -> Cell {
-        if (r < g.size() && c < g[r].size()) return g[r][c];
-        return Cell{};
+// The fewest bytes from the cells `had` to `want`, the changes made in
+// reading order from the cursor at (cur_row, cur_col) in style `start`.
+size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Cell>& want,
+              const Style& start, int cur_row, int cur_col) {
+    const int cols = 80, total = static_cast<int>(want.size());
+    std::vector<bool> changed(total);
+    for (int i = 0; i < total; ++i) changed[i] = !looks_same(had[i], want[i]);
+    // The styles worth holding: the one we start in, every changed cell's,
+    // and for each background of a changed blank a plain one.
+    std::vector<Style> styles = {start};
+    auto add = [&](const Style& st) {
+        if (std::find(styles.begin(), styles.end(), st) == styles.end()) styles.push_back(st);
     };
-    size_t cells = 0, bytes = 0;
-    int cur_r = 0, cur_c = 0;  // unknown before the first change
-    Style cur;
-    bool style_known = false;
-    for (size_t r = 0; r < rows; ++r) {
-        size_t cols = std::max(r < before.size() ? before[r].size() : 0,
-                               r < after.size() ? after[r].size() : 0);
-        for (size_t c = 0; c < cols; ++c) {
-            Cell a = cell_at(before, r, c), b = cell_at(after, r, c);
-            if (a.glyph == b.glyph && a.style == b.style) continue;
-            ++cells;
-            int rr = static_cast<int>(r) + 1, cc = static_cast<int>(c) + 1;
-            if (rr != cur_r || cc != cur_c) {
-                size_t move = move_bytes(cur_r, cur_c, rr, cc);
-                if (rr == cur_r && cc > cur_c && style_known) {
-                    // Writing the unchanged cells between costs their glyphs
-                    // when they already show the current style.
-                    size_t over = 0;
-                    bool fits = true;
-                    for (int k = cur_c; k < cc; ++k) {
-                        Cell g = cell_at(after, r, static_cast<size_t>(k - 1));
-                        if (!(g.style == cur)) fits = false;
-                        over += g.glyph.size();
-                    }
-                    if (fits) move = std::min(move, over);
-                }
-                bytes += move;
-            }
-            bytes += style_change_bytes(style_known ? &cur : nullptr, b.style);
-            cur = b.style;
-            style_known = true;
-            bytes += b.glyph.size();
-            cur_r = rr;
-            cur_c = cc + 1;
+    std::vector<int> blank_bgs;
+    for (int i = 0; i < total; ++i) {
+        if (!changed[i]) continue;
+        add(want[i].style);
+        int bg = want[i].style.bg;
+        if (plain_blank(want[i]) &&
+            std::find(blank_bgs.begin(), blank_bgs.end(), bg) == blank_bgs.end())
+            blank_bgs.push_back(bg);
+    }
+    // A blank takes any text colour: each one of the page's with each
+    // background of a changed blank, and the terminal's own.
+    for (size_t k = 0, n = styles.size(); k < n; ++k) {
+        for (int bg : blank_bgs) {
+            add(Style{styles[k].fg, bg, styles[k].flags & ~shows_text});
+            add(Style{-1, bg, 0});
         }
     }
-    std::printf("%zu %zu\n", cells, bytes);
-    return 0;
+    const size_t P = styles.size();
+    std::vector<std::vector<size_t>> change(P, std::vector<size_t>(P));
+    for (size_t a = 0; a < P; ++a)
+        for (size_t b = 0; b < P; ++b) change[a][b] = style_change_bytes(e, styles[a], styles[b]);
+    // next[i]: the first changed cell at or after i (total: none).
+    std::vector<int> next(total + 1, total);
+    for (int i = total - 1; i >= 0; --i) next[i] = changed[i] ? i : next[i + 1];
+    // blank_run[i]: how many cells from i on in its row are plain blanks of
+    // i's background; blank_to_end[i]: whether they reach the page's end.
+    std::vector<int> blank_run(total + 1, 0), same_run(total + 1, 0);
+    for (int i = total - 1; i >= 0; --i) {
+        bool row_end = i % cols == cols - 1;
+        if (plain_blank(want[i]))
+            blank_run[i] = 1 + (!row_end && plain_blank(want[i + 1]) &&
+                                        want[i + 1].style.bg == want[i].style.bg
+                                    ? blank_run[i + 1]
+                                    : 0);
+        same_run[i] = 1 + (!row_end && want[i + 1].glyph == want[i].glyph &&
+                                   want[i + 1].style == want[i].style
+                               ? same_run[i + 1]
+                               : 0);
+    }
+    std::vector<bool> blank_to_end(total + 1, false);
+    blank_to_end[total] = true;
+    for (int i = total - 1; i >= 0; --i) {
+        bool row_end = i % cols == cols - 1;
+        int bg = want[i].style.bg;
+        blank_to_end[i] =
+            plain_blank(want[i]) &&
+            (row_end ? (i + 1 == total || (blank_run[i + 1] == cols && blank_to_end[i + 1] &&
+                                           want[i + 1].style.bg == bg))
+                     : blank_run[i] > 1 && blank_to_end[i + 1]);
+    }
+    const size_t inf = SIZE_MAX / 4;
+    // dp[(i * P + p) * 2 + pending]: all changes before i made, the cursor at
+    // i (or, pending, waiting after the last column of the row before).
+    std::vector<size_t> dp((total + 1) * P * 2, inf);
+    auto at = [&](int i, size_t p, int pend) -> size_t& { return dp[(i * P + p) * 2 + pend]; };
+    size_t best_end = inf;
+    auto jump = [&](int r0, int c0, bool pend, int from_i, size_t p, size_t cost) {
+        // On to the next change, or the end when there is none.
+        int j = next[from_i];
+        if (j == total) {
+            best_end = std::min(best_end, cost);
+            return;
+        }
+        size_t m = move_cost(e, r0, c0, pend, j / cols, j % cols, true);
+        size_t& d = at(j, p, 0);
+        d = std::min(d, cost + m);
+    };
+    jump(cur_row, cur_col, false, 0, 0, 0);
+    std::vector<size_t> rep_cost(cols + 1, inf), ech_cost(cols + 1, inf);
+    for (int n = 1; n <= cols; ++n) {
+        if (e.has_rep) rep_cost[n] = e.rep(n);
+        if (e.has_ech) ech_cost[n] = e.ech(n);
+    }
+    std::vector<size_t> arrive(P);
+    for (int i = 0; i <= total; ++i) {
+        for (int pend = 0; pend < 2; ++pend) {
+            bool any = false;
+            for (size_t p = 0; p < P; ++p) any |= at(i, p, pend) < inf;
+            if (!any) continue;
+            if (i == total) {
+                for (size_t p = 0; p < P; ++p) best_end = std::min(best_end, at(i, p, pend));
+                continue;
+            }
+            int r = i / cols, c = i % cols;
+            if (pend && !(e.am && e.xenl && c == 0)) continue;
+            // Where the cursor is when it waits.
+            int cr_row = pend ? r - 1 : r, cr_col = pend ? cols - 1 : c;
+            const Cell& cell = want[i];
+            // On without writing, in the style there is.
+            if (!changed[i]) {
+                for (size_t p = 0; p < P; ++p) {
+                    if (at(i, p, pend) < inf) jump(cr_row, cr_col, pend, i, p, at(i, p, pend));
+                }
+            }
+            // The cheapest way into each style that shows the cell.
+            for (size_t q = 0; q < P; ++q) {
+                arrive[q] = inf;
+                if (!fits(cell, styles[q])) continue;
+                for (size_t p = 0; p < P; ++p) {
+                    size_t here = at(i, p, pend);
+                    if (here < inf) arrive[q] = std::min(arrive[q], here + change[p][q]);
+                }
+            }
+            for (size_t q = 0; q < P; ++q) {
+                size_t base = arrive[q];
+                if (base >= inf) continue;
+                // Write it; the cursor moves on (and waits after the last
+                // column).
+                {
+                    bool to_end = c == cols - 1;
+                    size_t& d = at(i + 1, q, to_end && e.am && e.xenl ? 1 : 0);
+                    d = std::min(d, base + cell.glyph.size());
+                }
+                // Repeat it (one byte glyphs, as a terminal repeats them).
+                if (e.has_rep && cell.glyph.size() == 1) {
+                    for (int n = 2; n <= same_run[i]; ++n) {
+                        if (!changed[i + n - 1]) continue;
+                        bool to_end = c + n == cols;
+                        size_t& d = at(i + n, q, to_end && e.am && e.xenl ? 1 : 0);
+                        d = std::min(d, base + rep_cost[n]);
+                    }
+                }
+                if (pend) continue;  // an erase does not take a waiting wrap on
+                bool erasable = plain_blank(cell) && (e.bce || cell.style.bg == -1) &&
+                                (styles[q].flags & shows_text) == 0;
+                if (!erasable) continue;
+                if (e.has_ech) {
+                    for (int n = 1; n <= blank_run[i]; ++n) {
+                        if (changed[i + n - 1]) jump(r, c, false, i + n, q, base + ech_cost[n]);
+                    }
+                }
+                if (!e.el.empty() && blank_run[i] == cols - c)
+                    jump(r, c, false, (r + 1) * cols, q, base + e.el.size());
+                if (!e.ed.empty() && blank_to_end[i])
+                    best_end = std::min(best_end, base + e.ed.size());
+            }
+        }
+    }
+    return best_end;
 }
 
+// The fewest bytes that turn the screen `before` into `after`, the changes
+// made in reading order from a known cursor and style: per position and
+// style the cheapest way there, by writing a cell (over an unchanged one,
+// too), repeating one, erasing characters, to the end of the row or of the
+// page where erases take the current background, or moving on to the next
+// change. Prints the number of changed cells and the bytes.
+int needed(const std::string& term, const std::string& before_path, const std::string& after_path,
+           const std::string& stream_path, int cur_row, int cur_col) {
+    Entry e(term);
+    Grid before = read_capture(before_path), after = read_capture(after_path);
+    const int rows = 25, cols = 80, total = rows * cols;
+    auto cell_at = [](const Grid& g, int r, int c) -> Cell {
+        if (r < static_cast<int>(g.size()) && c < static_cast<int>(g[r].size())) return g[r][c];
+        return Cell{};
+    };
+    std::vector<Cell> want(total), had(total);
+    for (int i = 0; i < total; ++i) {
+        want[i] = cell_at(after, i / cols, i % cols);
+        had[i] = cell_at(before, i / cols, i % cols);
+    }
+    Style start;
+    if (!stream_path.empty()) {
+        std::ifstream in(stream_path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        start = style_after(ss.str());
+    }
+    size_t cells = 0;
+    for (int i = 0; i < total; ++i) cells += !looks_same(had[i], want[i]);
+    size_t best = fewest(e, had, want, start, cur_row, cur_col);
+    // Or the whole page cleared first in the background of one of its
+    // blanks, where a clear takes the current background.
+    std::string clear = entry_fill("clear");
+    if (e.bce && !clear.empty()) {
+        std::vector<int> tried;
+        for (int i = 0; i < total; ++i) {
+            int bg = want[i].style.bg;
+            if (!plain_blank(want[i]) || std::find(tried.begin(), tried.end(), bg) != tried.end())
+                continue;
+            tried.push_back(bg);
+            Style erase{-1, bg, 0};
+            std::vector<Cell> cleared(total, Cell{" ", erase});
+            size_t c = style_change_bytes(e, start, erase) + clear.size() +
+                       fewest(e, cleared, want, erase, 0, 0);
+            best = std::min(best, c);
+        }
+    }
+    if (cells == 0) best = 0;
+    std::printf("%zu %zu\n", cells, best);
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -402,9 +661,11 @@ int main(int argc, char** argv) {
         if (interval_us <= 0) interval_us = 2000;
         return first_frame(argv[2], argv[3], std::atoi(argv[4]), argv[5], argv[6], interval_us);
     }
-    if (what == "needed" && argc == 4) return needed(argv[2], argv[3]);
+    if (what == "needed" && (argc == 5 || argc == 8))
+        return needed(argv[2], argv[3], argv[4], argc == 8 ? argv[5] : "",
+                      argc == 8 ? std::atoi(argv[6]) : 0, argc == 8 ? std::atoi(argv[7]) : 0);
     std::fprintf(stderr,
                  "usage: pane_probe first-frame SOCKET TARGET RUNS MARKERS COMMAND [INTERVAL_US]\n"
-                 "       pane_probe needed BEFORE AFTER\n");
+                 "       pane_probe needed TERM BEFORE AFTER [STREAM ROW COL]\n");
     return 2;
 }

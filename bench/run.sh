@@ -144,7 +144,7 @@ first_bytes() {  # first_bytes NAME MARKER COMMAND -> "written cells needed"
   done
   tm pipe-pane -t "b:$name"
   sleep 0.3
-  echo "$(stat -c %s "$work/$name.first") $("$probe" needed "$work/blank" "$work/$name.page")"
+  echo "$(stat -c %s "$work/$name.first") $("$probe" needed tmux-256color "$work/blank" "$work/$name.page")"
   tm kill-window -t "b:$name"
 }
 repaint_bytes() {  # repaint_bytes TARGET NAME -> "written cells needed"
@@ -157,7 +157,7 @@ repaint_bytes() {  # repaint_bytes TARGET NAME -> "written cells needed"
   settle "$t"
   tm pipe-pane -t "$t"
   tm capture-pane -p -e -N -t "$t" >"$work/$name.repainted"
-  echo "$(stat -c %s "$work/$name.repaint") $("$probe" needed "$work/blank" "$work/$name.repainted")"
+  echo "$(stat -c %s "$work/$name.repaint") $("$probe" needed tmux-256color "$work/blank" "$work/$name.repainted")"
 }
 echo "counting the bytes of first frames"
 read -r pb_logo pc_logo pn_logo < <(first_bytes plogo "X      ==   W  W  W  W" \
@@ -214,8 +214,8 @@ mem_parts() {
 }
 mem_menu=$(mem_parts "$pid_menu") mem_talmo=$(mem_parts "$pid_talmo")
 mem_dialog=$(mem_parts "$pid_dmenu")
-# Private memory: the anonymous pages, which no other process shares.
-anon() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+# Private memory: the pages no other process shares, dirty or clean.
+anon() { awk '/^Private_(Dirty|Clean):/ { n += $2 } END { print n }' "/proc/$1/smaps_rollup"; }
 anon_menu=$(anon "$pid_menu") anon_talmo=$(anon "$pid_talmo") anon_dialog=$(anon "$pid_dmenu")
 
 # ---- bytes for one change
@@ -240,7 +240,7 @@ step_bytes() {  # step_bytes TARGET KEY NAME -> "written cells needed"
   tm pipe-pane -t "$t"
   tm capture-pane -p -e -N -t "$t" >"$work/$name.after"
   sleep 0.1
-  echo "$(stat -c %s "$work/$name.out") $("$probe" needed "$work/$name.before" "$work/$name.after")"
+  echo "$(stat -c %s "$work/$name.out") $("$probe" needed tmux-256color "$work/$name.before" "$work/$name.after")"
 }
 read -r rb_menu rc_menu rn_menu < <(repaint_bytes b:menu menu)
 read -r rb_talmo rc_talmo rn_talmo < <(repaint_bytes b:talmo talmo)
@@ -388,34 +388,6 @@ fig "private memory: brenok pilot menu" "$anon_menu" "$anon_dialog" " KiB" "at m
   "$anon_menu <= $anon_dialog"
 fig "private memory: talmo summary" "$anon_talmo" "$anon_dialog" " KiB" "at most dialog" \
   "$anon_talmo <= $anon_dialog"
-# bytes FIGURE OURS-WRITTEN OURS-NEEDED DIALOG-WRITTEN DIALOG-NEEDED: one row
-# led by each program's bytes over the fewest its change needs, and the
-# ratio of those two.
-bytes() {
-  local xo xd
-  xo=$(ratio "$2" "$3") xd=$(ratio "$4" "$5")
-  if [ "$4" = "-" ]; then
-    row "$1" "${xo}x ($2 B)" "-" "-" "<= 1.2x needed" "$(yes_if "$2 <= 1.2 * $3")"
-  else
-    row "$1" "${xo}x ($2 B)" "${xd}x ($4 B)" "$(ratio "$xo" "$xd")" \
-      "<= 1.2x, <= dialog's" "$(yes_if "$2 <= 1.2 * $3 && $xo <= $xd")"
-  fi
-}
-bytes "bytes/needed: brenok first frame (logo)" "$pb_logo" "$pn_logo" "$pb_dialog" "$pn_dialog"
-bytes "bytes/needed: talmo first frame" "$pb_talmo" "$pn_talmo" "$pb_dialog" "$pn_dialog"
-bytes "bytes/needed: brenok full repaint" "$rb_menu" "$rn_menu" "$rb_dialog" "$rn_dialog"
-bytes "bytes/needed: talmo full repaint" "$rb_talmo" "$rn_talmo" "$rb_dialog" "$rn_dialog"
-bytes "bytes/needed: brenok window opens" "$bytes_open" "$need_open" "$bytes_dopen" "$need_dopen"
-bytes "bytes/needed: brenok window closes" "$bytes_close" "$need_close" "$bytes_dclose" \
-  "$need_dclose"
-bytes "bytes/needed: talmo list opens" "$bytes_topen" "$need_topen" "$bytes_dopen" "$need_dopen"
-bytes "bytes/needed: talmo list closes" "$bytes_tclose" "$need_tclose" "$bytes_dclose" \
-  "$need_dclose"
-bytes "bytes/needed: brenok menu-bar move" "$bytes_menu" "$need_menu" "$bytes_dialog" "$need_dialog"
-bytes "bytes/needed: talmo field cursor move" "$bytes_tmove" "$need_tmove" \
-  "$bytes_dialog" "$need_dialog"
-bytes "bytes/needed: talmo number step (+)" "$bytes_talmo" "$need_talmo" \
-  "$bytes_drange" "$need_drange"
 # The wait over a 9600-baud line: 10 bits a byte (start, 8 data, stop).
 baud() { awk -v b="$1" 'BEGIN { printf "%.2f", b * 10 / 9600 }'; }
 longer="not longer than dialog"
@@ -450,9 +422,6 @@ fig "xwfile check: 1,000 missions 255/255" "$check_missions" "$cat_missions" " m
   "at most 3x cat" "$check_missions <= 3 * $cat_missions"
 fig "xwfile map: one mission 255/255" "$map_big" "-" " ms" "under 50 ms" "$map_big < 50"
 
-x_menu=$(ratio "$bytes_menu" "$need_menu") x_talmo=$(ratio "$bytes_talmo" "$need_talmo")
-x_tmove=$(ratio "$bytes_tmove" "$need_tmove") x_dialog=$(ratio "$bytes_dialog" "$need_dialog")
-x_drange=$(ratio "$bytes_drange" "$need_drange")
 cat <<EOF
 
 How each figure is measured:
@@ -464,39 +433,15 @@ How each figure is measured:
                  talmo  $(tr '\n' ' ' <"$work/t.talmo")
                  dialog $(tr '\n' ' ' <"$work/t.dialog")
 - resident memory: VmRSS of the process at its first menu (talmo: its summary, its only
-  screen), with brenok past its logo in the pilot editor's main menu.
+  screen), with brenok past its logo in the pilot editor's main menu. Private memory:
+  Private_Dirty + Private_Clean of /proc/PID/smaps_rollup at the same moment.
   brenok $mem_menu; talmo $mem_talmo;
   dialog $mem_dialog.
-- bytes: what the program wrote to the terminal for the key (tmux pipe-pane), against the
-  fewest bytes the changed cells need. Needed: the cells that differ between
-  capture-pane -e before and after, in reading order; each costs its UTF-8 glyph bytes,
-  the shortest SGR from the style of the cell written before (only the changed parts, or
-  a reset with all of the new style; unknown before the first), and a cursor move when it
-  does not follow that cell: the shortest of CUP, CUU/CUD/VPA or LF with CUF/CUB/CHA or
-  CR, or writing over the unchanged cells between when they show the same style. The
-  first changed cell costs a full CUP and SGR.
-  The ratio column divides the two programs' bytes/needed. Selection bar moved by Down:
-    brenok menu bar:    $cells_menu cells, $need_menu bytes needed, $bytes_menu written (${x_menu}x);
-    talmo field cursor: $cells_tmove cells, $need_tmove bytes needed, $bytes_tmove written (${x_tmove}x);
-    dialog menu bar:    $cells_dialog cells, $need_dialog bytes needed, $bytes_dialog written (${x_dialog}x).
-  A number stepped by +, after that Down:
-    talmo experience:   $cells_talmo cells, $need_talmo bytes needed, $bytes_talmo written (${x_talmo}x);
-    dialog --rangebox:  $cells_drange cells, $need_drange bytes needed, $bytes_drange written (${x_drange}x).
-- bytes of each kind of change, all in tmux with TERM=tmux-256color at 80x25, the same
-  kinds side by side (dialog: its menu, a --msgbox over it with --keep-window and the menu
-  again after it, --rangebox):
-    first frame, set-up codes included, the pipe closed as it first shows: brenok's logo
-      $pc_logo cells, $pn_logo needed, $pb_logo written; talmo $pc_talmo cells, $pn_talmo needed, $pb_talmo written;
-      dialog $pc_dialog cells, $pn_dialog needed, $pb_dialog written;
-    full repaint (79 columns, then 80 again): brenok's pilot menu $rc_menu cells, $rn_menu needed,
-      $rb_menu written; talmo $rc_talmo cells, $rn_talmo needed, $rb_talmo written; dialog $rc_dialog cells, $rn_dialog
-      needed, $rb_dialog written;
-    a window opens (Enter on "2  Edit GENERAL Pilot Data") and closes (Esc): brenok
-      $cells_open / $cells_close cells, $need_open / $need_close needed, $bytes_open / $bytes_close written; talmo's list
-      ("<", Esc) $cells_topen / $cells_tclose cells, $need_topen / $need_tclose needed, $bytes_topen / $bytes_tclose written;
-      dialog $cells_dopen / $cells_dclose cells, $need_dopen / $need_dclose needed, $bytes_dopen / $bytes_dclose written.
-  Below 1.00x: the needed bytes take the cursor and the style as unknown before the first
-  changed cell; the program knows where it left them.
+- bytes of each kind of change against the fewest it needs, per terminal type: the table
+  after this list (bench/bytes.sh). For the 9600-baud rows, in tmux-256color: brenok's
+  menu bar $bytes_menu bytes, its window opening $bytes_open, its first frame $pb_logo;
+  talmo's first frame $pb_talmo; dialog's menu bar $bytes_dialog, its box opening
+  $bytes_dopen, its first frame $pb_dialog.
 - 9600 baud: the bytes written times 10 bits (start, 8 data, stop bits) over 9600 bits a
   second, as a line without flow-control stalls would carry them.
 - CPU: user+system time of each process (/proc/PID/stat, $hz ticks a second) over the same
@@ -524,6 +469,10 @@ How each figure is measured:
   and 255 objects ($(stat -c %s "$big") bytes each; they give $findings_missions); the map
   is of one such mission.
 EOF
+
+echo
+echo "== bytes of each kind of change, per terminal type (bench/bytes.sh)"
+bash "$src/bench/bytes.sh" "$out"
 
 bash "$src/bench/xwfile_rows.sh" "$out"
 

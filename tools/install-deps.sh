@@ -21,6 +21,7 @@ all_packages=(
   clang libclang-rt-dev
   clang-format
   libbenchmark-dev
+  dialog
   chromium
   zsh
 )

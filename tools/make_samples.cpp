@@ -537,8 +537,8 @@ std::vector<uint8_t> convoy_mission() {
         {"", 18, 2, 3, {3200, 6400, 0}},
         {"Comsat", 22, 2, 1, {-1600, 6400, 160}},
         // A backdrop: the game reads its z as the face of the sky (0 to 5)
-        // and its x and y as a direction on that face.
-        {"", 34, 0, 1, {6, 10, 1}},
+        // and the low four bits of its x and y as a direction on that face.
+        {"", 34, 0, 1, {-16000, 24000, 1}},
     };
     return mission_file("Convoy destroyed.  Return to base.", 0, 0, 20, g, o);
 }

@@ -89,7 +89,13 @@ std::string joined(const std::vector<fields::path_part>& parts, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) s += '.';
         s += parts[i].name;
-        for (size_t x : parts[i].indexes) s += "[" + std::to_string(x) + "]";
+        // Appended piece by piece: GCC 12 takes a literal joined to a
+        // temporary for an overlapping copy in a Release build.
+        for (size_t x : parts[i].indexes) {
+            s += '[';
+            s += std::to_string(x);
+            s += ']';
+        }
     }
     return s;
 }

@@ -25,4 +25,11 @@ std::string missions_folder(const std::string& lfd_path, const std::string& give
 // What that folder holds of a mission (NAME.XWI, NAME.BRF, in any case).
 mission_files mission_files_in(const std::string& folder, const std::string& name);
 
+// A briefing's findings: what the game's loader has no room for or cannot read.
+std::vector<finding> check_briefing(const loaded_file& f);
+// A mission and its briefing together: the warnings where they disagree,
+// each with the briefing's name as its file.
+void check_pair(const loaded_file& mission, const loaded_file& briefing,
+                const std::string& briefing_name, std::vector<finding>& out);
+
 }  // namespace xwfile

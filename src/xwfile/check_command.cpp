@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -195,6 +197,7 @@ pilot_values pilot_values_of(const loaded_file& f) {
 
 std::vector<finding> check_file(const loaded_file& f, const mission_lookup* missions) {
     std::vector<finding> out;
+    if (f.kind == file_kind::briefing) return check_briefing(f);
     if (f.kind == file_kind::lfd) {
         check_lfd(lfd_image(f), missions, out);
     } else if (f.kind == file_kind::mission) {
@@ -239,6 +242,39 @@ const char* severity_name(severity s) {
     return s == severity::error ? "error" : "warning";
 }
 
+// The briefing of a mission M.XWI: M.BRF beside it, in any case; empty
+// when there is none.
+std::string briefing_beside(const std::string& mission_path) {
+    namespace fs = std::filesystem;
+    std::string lower;
+    for (char c : mission_path)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".xwi") != 0) return {};
+    std::string stem = mission_path.substr(0, mission_path.size() - 4);
+    for (const char* ext : {".BRF", ".brf"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(stem + ext, ec)) return stem + ext;
+    }
+    size_t slash = stem.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
+    std::string want = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    want += ".brf";
+    std::string found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() != want.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(n[i])) ==
+                   std::tolower(static_cast<unsigned char>(want[i]));
+        std::error_code ec2;
+        if (same && e.is_regular_file(ec2) && (found.empty() || n < found)) found = n;
+    }
+    if (found.empty()) return {};
+    return slash == std::string::npos ? found : dir + found;
+}
+
 class check_command : public command {
   public:
     const char* name() const override { return "check"; }
@@ -248,6 +284,8 @@ class check_command : public command {
     void setup(CLI::App& sub) override {
         sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--json", json_, "the findings as a JSON array, for scripts");
+        sub.add_flag("--no-briefing", no_briefing_,
+                     "check a mission M.XWI alone, not with the briefing M.BRF beside it");
         sub.add_option("--ignore", ignored_, "skip the rule of that name (man xwfile lists them)")
             ->type_name("RULE");
         sub.add_option("--missions", missions_,
@@ -282,17 +320,30 @@ class check_command : public command {
                 ++unreadable;
                 continue;
             }
-            const std::string shown = text::printable(path);
             std::string folder =
                 f->kind == file_kind::lfd ? missions_folder(path, missions_) : std::string();
             mission_lookup lookup = [&folder](const std::string& name) {
                 return mission_files_in(folder, name);
             };
-            for (const finding& x : check_file(*f, folder.empty() ? nullptr : &lookup)) {
+            std::vector<finding> found = check_file(*f, folder.empty() ? nullptr : &lookup);
+            // A mission with its briefing: where they disagree.
+            std::string brf_path =
+                f->kind == file_kind::mission && !no_briefing_ ? briefing_beside(path) : "";
+            if (!brf_path.empty()) {
+                std::string why;
+                auto b = load_file(brf_path, file_kind::briefing, why);
+                if (b)
+                    check_pair(*f, *b, brf_path, found);
+                else
+                    complain(io, why + " (the briefing of " + text::printable(path) +
+                                     " is not checked with it)");
+            }
+            for (const finding& x : found) {
                 if (skip.count(x.rule)) continue;
+                const std::string shown = text::printable(x.file.empty() ? path : x.file);
                 ++(x.rule->level == severity::error ? errors : warnings);
                 if (json_) {
-                    list.push_back({{"file", path},
+                    list.push_back({{"file", x.file.empty() ? path : x.file},
                                     {"record", x.record},
                                     {"field", x.field},
                                     {"value", x.value},
@@ -307,7 +358,11 @@ class check_command : public command {
                 out += ": ";
                 if (!x.record.empty() && (x.named_record || x.field.empty()))
                     out += x.record + ": ";
-                if (!x.field.empty()) out += x.field + " = " + x.value + ": ";
+                if (!x.field.empty()) {
+                    out += x.field + " = " + x.value;
+                    if (!x.value_note.empty()) out += " (" + x.value_note + ")";
+                    out += ": ";
+                }
                 out += x.message;
                 out += " [";
                 out += severity_name(x.rule->level);
@@ -348,6 +403,7 @@ class check_command : public command {
     std::vector<std::string> ignored_;
     std::string missions_;
     bool json_ = false;
+    bool no_briefing_ = false;
     type_option type_;
 };
 

@@ -59,6 +59,27 @@ const std::vector<rule_info> rules = {
     {"current-tod", sv::warning, "the current tour or its mission out of range"},
     {"missions-completed", sv::warning, "more missions completed than the tour has"},
     {"tour-slot-score", sv::warning, "a score in a mission slot the tour does not have"},
+    // Briefings: what the game's loader has room for and can read.
+    {"briefing-truncated", sv::error, "the file ends inside a section"},
+    {"briefing-version", sv::warning, "the version word is not 2"},
+    {"briefing-icons", sv::error, "more than 40 icons"},
+    {"briefing-coordinate-sets", sv::error, "more than 4 coordinate sets"},
+    {"briefing-layouts", sv::error, "more than 4 layouts"},
+    {"briefing-pages", sv::error, "more than 8 pages"},
+    {"briefing-page-words", sv::error, "more than 400 words of events on a page"},
+    {"briefing-tags", sv::error, "more than 32 tags"},
+    {"briefing-tag-length", sv::error, "a tag longer than 63 characters"},
+    {"briefing-strings", sv::error, "more than 32 strings"},
+    {"briefing-string-length", sv::error, "a string longer than 511 characters"},
+    {"briefing-opcode", sv::error, "an event's opcode is 42 or more"},
+    {"briefing-arguments", sv::error, "an event without all of its arguments"},
+    {"briefing-index", sv::error,
+     "a string, tag, icon, layout or coordinate set that does not exist"},
+    {"briefing-zoom", sv::error, "a zoom of 0, which the game divides by"},
+    // A mission and its briefing: the game does not need them to agree.
+    {"briefing-icon", sv::warning, "an icon that shows no flight group or object of the mission"},
+    {"briefing-player", sv::warning, "the player's icon is not the player's flight group"},
+    {"briefing-header", sv::warning, "the briefing's copy of the mission header differs"},
     // LFD resource files.
     {"no-rmap", sv::warning, "the file does not start with an RMAP resource"},
     {"rmap-mismatch", sv::error, "the RMAP does not list the resources that follow it"},
@@ -119,7 +140,7 @@ std::string shown(std::string_view name) {
 // A finding on a field: its value as show prints it, then what is wrong.
 void add(std::vector<finding>& out, const place& at, const std::string& field, std::string value,
          std::string_view rule_name, std::string message) {
-    finding f{"", "", std::move(value), &rule(rule_name), std::move(message)};
+    finding f{"", "", std::move(value), "", &rule(rule_name), std::move(message)};
     if (at.numbered) {
         f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
                    shown(at.name) + "\"";
@@ -149,12 +170,21 @@ std::string text_name(const text_value& t) {
 }
 
 std::string quoted(const text_value& t) {
-    return "\"" + shown(t.bytes) + "\"";
+    std::string s(1, '"');
+    s += shown(t.bytes);
+    s += '"';
+    return s;
 }
 
 // A flight group word as the file holds it: -1 reads back as 65535.
 int64_t word(int v) {
     return static_cast<uint16_t>(v);
+}
+
+// The flight group a value names, as show names it.
+std::string group_note(const std::vector<group_values>& groups, int g) {
+    return text("flight group %d, \"%s\"", g + 1,
+                shown(groups[static_cast<size_t>(g)].name).c_str());
 }
 
 std::string groups_text(int n) {
@@ -308,7 +338,8 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
         } else if (g.arrival_event != 0 && exists(g.arrival_group) &&
                    !can[static_cast<size_t>(g.arrival_group)]) {
             add(out, at, "arrival_flight_group", g.arrival_group, "never-arrives",
-                text("flight group %d never arrives, so this one never does", g.arrival_group + 1));
+                "that group never arrives, so this one never does");
+            out.back().value_note = group_note(m.groups, g.arrival_group);
         } else if (from_mothership(g)) {
             std::string why;
             if (g.mothership == -1)
@@ -318,11 +349,12 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
             else if (static_cast<size_t>(g.mothership) == i)
                 why = "it would come out of itself";
             else
-                why = text("its mothership, flight group %d, never arrives", g.mothership + 1);
+                why = "its mothership never arrives";
             add(out, at, "mothership", word(g.mothership), "never-arrives",
                 why +
                     ": the game makes it only while a craft of the mothership's group is "
                     "alive, so it never arrives");
+            if (exists(g.mothership)) out.back().value_note = group_note(m.groups, g.mothership);
         }
     }
     check_texts(at, g.texts, out);

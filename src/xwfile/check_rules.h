@@ -38,10 +38,12 @@ struct finding {
     std::string record;  // "mission header", "flight group 3 \"Red\"", "pilot"; empty: the file
     std::string field;   // the field as xwfile set names it ("vehicles[2].status"); may be empty
     std::string value;   // its value as show prints it ("14"); empty when field is
+    std::string value_note;  // the flight group a value names: "flight group 2, \"Tempest\""
     const rule_info* rule = nullptr;
     std::string message;
     // Whether `record` says more than `field` does: a numbered record's name.
     bool named_record = false;
+    std::string file = {};  // the file it is in, when not the one checked (a mission's briefing)
 };
 
 // ---- missions

@@ -285,6 +285,29 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
 
 namespace {
 
+// Dumps made before the targets were read as two words hold their four
+// bytes as "cmd_values", as brenok shows them: they still write the same file.
+json with_targets_as_words(const json& v) {
+    auto old = v.is_object() ? v.find("cmd_values") : v.end();
+    if (old == v.end() || v.contains("primary_target") || v.contains("secondary_target") ||
+        !old->is_array() || old->size() != 4)
+        return v;
+    for (const json& b : *old) {
+        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255) return v;
+    }
+    const json& b = *old;
+    json out = json::object();
+    for (auto& [k, x] : v.items()) {
+        if (k != "cmd_values") {
+            out[k] = x;
+            continue;
+        }
+        out["primary_target"] = b[0].get<int64_t>() | b[1].get<int64_t>() << 8;
+        out["secondary_target"] = b[2].get<int64_t>() | b[3].get<int64_t>() << 8;
+    }
+    return out;
+}
+
 // Reads one record's fields from a JSON object into `rec` (record_size
 // bytes). The fields given must be the record's first ones in order:
 // `whole` tells whether all were there, `end` where the last one ends.
@@ -630,7 +653,9 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
             }
             std::vector<uint8_t> r(t.record_size);
             record_reader reader{t, prefix};
-            if (!reader.read(list[i], r.data(), whole, end, why, {})) return false;
+            const json record =
+                &t == &mission::vehicle_fields ? with_targets_as_words(list[i]) : list[i];
+            if (!reader.read(record, r.data(), whole, end, why, {})) return false;
             m.bytes.insert(m.bytes.end(), r.begin(), r.begin() + static_cast<long>(end));
             if (!whole) ended = true;
         }

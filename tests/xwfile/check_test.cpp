@@ -473,7 +473,8 @@ TEST(XwfileCheck, TheSlotsOfToursFourAndFiveAreScores) {
 }
 
 TEST(XwfileCheck, SamplesLikeTheGamesOwnAreClean) {
-    for (const char* name : {"CONVOY.XWI", "BUSY.XWI", "MAZE.XWI", "WINDOWS.PLT", "DOUBLE.PLT"}) {
+    for (const char* name :
+         {"CONVOY.XWI", "BUSY.XWI", "MAZE.XWI", "ACE.PLT", "WINDOWS.PLT", "DOUBLE.PLT"}) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> b = support::example_file(name);
         ASSERT_FALSE(b.empty());
@@ -553,6 +554,20 @@ TEST(XwfileCheck, CommandLinesFormsAndStatuses) {
     EXPECT_EQ(j[1]["value"], "6");
     EXPECT_EQ(j[1]["severity"], "error");
     EXPECT_EQ(j[1]["rule"], "missing-flight-group");
+
+    // A value that names a flight group of the file names it as show does.
+    mission_fixture waits;
+    waits.group(2).set("arrival_flight_group", -1);
+    waits.group(3).set("arrival_delay", 0).set("arrival_event", 1).set("arrival_flight_group", 2);
+    dir.write("waits.xwi", waits.bytes());
+    r = xw({"check", "--ignore", "never-arrives", dir.file("waits.xwi")});
+    EXPECT_EQ(r.status, 0);
+    r = xw({"check", dir.file("waits.xwi")});
+    EXPECT_NE(r.out.find(": flight group 4 \"Mu\": vehicles[3].arrival_flight_group = 2 (flight "
+                         "group 3, \"Alpha\"): that group never arrives, so this one never does "
+                         "[warning, never-arrives]\n"),
+              std::string::npos)
+        << r.out;
 
     pilot_fixture pilot;
     pilot.p().set("rank", 9);
@@ -647,6 +662,33 @@ TEST(XwfileSet, NoneOfAFlightGroupWordIsMinusOneOrItsName) {
         EXPECT_NE(r.err.find("does not fit"), std::string::npos) << r.err;
         EXPECT_EQ(dir.read("m.xwi"), before);
     }
+}
+
+// A dump from before the targets were words holds brenok's four bytes.
+TEST(XwfileWrite, AnOlderDumpWithTheTargetsAsBytesWritesTheSameFile) {
+    support::TempDir dir;
+    mission_fixture m;
+    m.group(2).set("primary_target", 1).set("secondary_target", 0x0302);
+    dir.write("m.xwi", m.bytes());
+    result r = xw({"dump", dir.file("m.xwi")});
+    ASSERT_EQ(r.status, 0);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(r.out);
+    for (auto& v : doc["vehicles"]) {
+        int p = v["primary_target"], q = v["secondary_target"];
+        nlohmann::ordered_json old = nlohmann::ordered_json::object();
+        for (auto& [k, x] : v.items()) {
+            if (k == "primary_target")
+                old["cmd_values"] = {p & 0xFF, p >> 8, q & 0xFF, q >> 8};
+            else if (k != "secondary_target")
+                old[k] = x;
+        }
+        v = old;
+    }
+    std::string text = doc.dump(2);
+    dir.write("old.json", std::vector<uint8_t>(text.begin(), text.end()));
+    r = xw({"write", dir.file("old.json"), dir.file("again.xwi")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("again.xwi"), m.bytes());
 }
 
 TEST(XwfileSet, AnotherGamesPilotFileIsNotWrittenWithoutForce) {
