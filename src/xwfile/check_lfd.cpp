@@ -33,8 +33,8 @@ void add(std::vector<finding>& out, const lfd::image& im, size_t index, std::str
     // The resource by its place and its name; no field: set does not
     // change LFD files.
     if (index < im.resources.size()) {
-        f.record = "resources[" + std::to_string(index) + "] (" + described(im.resources[index]) +
-                   ")";
+        f.record =
+            "resources[" + std::to_string(index) + "] (" + described(im.resources[index]) + ")";
         f.named_record = true;
     }
     out.push_back(std::move(f));
