@@ -173,6 +173,8 @@ const record_ref* record_for(const loaded_file& f, std::vector<fields::path_part
 // A value as show prints it may be followed by its meaning: "3  (Captain)".
 // Nothing when there is none to drop.
 std::optional<std::string_view> without_meaning(std::string_view v) {
+    // An empty value (a run of no bytes) leaves its meaning alone.
+    if (!v.empty() && v.front() == '(' && v.back() == ')') return v.substr(0, 0);
     size_t at = v.find(" (");
     if (at == std::string_view::npos || v.empty() || v.back() != ')') return std::nullopt;
     return trim(v.substr(0, at));
