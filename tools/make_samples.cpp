@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "briefing_file/briefing.h"
 #include "field_table/field_table.h"
 #include "lfd_file/lfd_file.h"
 #include "mission_file/fields.h"
@@ -537,8 +538,8 @@ std::vector<uint8_t> convoy_mission() {
         {"", 18, 2, 3, {3200, 6400, 0}},
         {"Comsat", 22, 2, 1, {-1600, 6400, 160}},
         // A backdrop: the game reads its z as the face of the sky (0 to 5)
-        // and its x and y as a direction on that face.
-        {"", 34, 0, 1, {6, 10, 1}},
+        // and the low four bits of its x and y as a direction on that face.
+        {"", 34, 0, 1, {-16000, 24000, 1}},
     };
     return mission_file("Convoy destroyed.  Return to base.", 0, 0, 20, g, o);
 }
@@ -620,6 +621,117 @@ std::vector<uint8_t> maze_mission() {
     return mission_file("Course complete.", 5, 0, 5, g, o);
 }
 
+// ---- briefings: one for each mission, as the game's own look: its flight
+// groups and objects as icons (up to the 40 the game has room for), a map
+// page that moves, zooms, marks the player's group and tags two icons, and
+// a text page; the mission header copied from the mission.
+
+int64_t value(const fields::table& t, const uint8_t* rec, const char* name, size_t index = 0) {
+    return fields::get(fields::need(t, name), rec, {0, index});
+}
+
+std::string text_at(const fields::table& t, const uint8_t* rec, const char* name,
+                    size_t index = 0) {
+    const fields::field& f = fields::need(t, name);
+    const uint8_t* at = rec + fields::element_offset(f, {0, index});
+    size_t n = 0;
+    while (n < f.width && at[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(at), n);
+}
+
+std::vector<uint8_t> briefing_for(const std::vector<uint8_t>& m, const char* title) {
+    using namespace mission;
+    brf::draft d;
+    const uint8_t* h = m.data();
+    size_t v = value(header_fields, h, "vehicle_count");
+    size_t o = value(header_fields, h, "object_count");
+    d.time_limit = static_cast<uint16_t>(value(header_fields, h, "time_limit"));
+    d.end_event = static_cast<uint16_t>(value(header_fields, h, "end_event"));
+    d.location = static_cast<uint16_t>(value(header_fields, h, "location"));
+    for (size_t i = 0; i < 3; ++i) d.end_messages[i] = text_at(header_fields, h, "end_messages", i);
+    std::vector<brf::draft::point> start;
+    int player = -1;
+    for (size_t i = 0; i < v && d.icons.size() < brf::max_icons; ++i) {
+        const uint8_t* r = m.data() + vehicle_offset(i);
+        brf::draft::icon c;
+        int type = static_cast<int>(value(vehicle_fields, r, "type"));
+        // A Y-wing of status 10 or more is a B-wing, which has an icon of its own.
+        bool b_wing = type == 2 && value(vehicle_fields, r, "status") >= 10;
+        c.craft_type = static_cast<uint16_t>(b_wing ? 25 : type);
+        c.iff = static_cast<uint16_t>(value(vehicle_fields, r, "radar_id"));
+        c.craft_count = static_cast<uint16_t>(value(vehicle_fields, r, "count"));
+        c.waves = static_cast<uint16_t>(value(vehicle_fields, r, "extra_waves"));
+        c.name = text_at(vehicle_fields, r, "name");
+        c.cargo = text_at(vehicle_fields, r, "cargo");
+        // The game flies the last group with a player's craft.
+        if (value(vehicle_fields, r, "player_craft") != 0)
+            player = static_cast<int>(d.icons.size());
+        d.icons.push_back(c);
+        start.push_back({static_cast<int16_t>(value(vehicle_fields, r, "point_x")),
+                         static_cast<int16_t>(value(vehicle_fields, r, "point_y")),
+                         static_cast<int16_t>(value(vehicle_fields, r, "point_z"))});
+    }
+    if (player >= 0) d.icons[static_cast<size_t>(player)].player = true;
+    for (size_t i = 0; i < o && d.icons.size() < brf::max_icons; ++i) {
+        const uint8_t* r = m.data() + object_offset(v, i);
+        brf::draft::icon c;
+        c.craft_type = static_cast<uint16_t>(value(object_fields, r, "type"));
+        c.craft_count = static_cast<uint16_t>(value(object_fields, r, "count"));
+        c.name = text_at(object_fields, r, "name");
+        d.icons.push_back(c);
+        start.push_back({static_cast<int16_t>(value(object_fields, r, "x")),
+                         static_cast<int16_t>(value(object_fields, r, "y")),
+                         static_cast<int16_t>(value(object_fields, r, "z"))});
+    }
+    // Set 0: the start points, Y the other way round as in the game's
+    // briefings; set 1, the map: the same, a quarter of the way in.
+    std::vector<brf::draft::point> inverted = start, map = start;
+    for (auto& p : inverted) p.y = static_cast<int16_t>(-p.y);
+    for (auto& p : map) {
+        p.x = static_cast<int16_t>(p.x / 4);
+        p.y = static_cast<int16_t>(-p.y / 4);
+    }
+    d.coordinate_sets = {inverted, map};
+    brf::draft::viewport title_vp{4, 8, 30, 632, 1}, caption{288, 8, 344, 632, 1}, none{},
+        map_vp{34, 8, 284, 632, 1}, text_vp{34, 8, 284, 632, 0};
+    d.layouts = {{title_vp, caption, none, none, map_vp}, {title_vp, caption, none, none, text_vp}};
+    int16_t focus = static_cast<int16_t>(player < 0 ? 0 : player);
+    brf::draft::point at = d.icons.empty() ? brf::draft::point{} : map[static_cast<size_t>(focus)];
+    std::vector<int16_t> words = {
+        0,  brf::op::title,    0,  0, brf::op::caption, 1, 8, brf::op::move_map, at.x, at.y,
+        16, brf::op::zoom_map, 48, 48};
+    if (!d.icons.empty()) {
+        words.insert(words.end(), {24, brf::op::marker_1, focus});
+        words.insert(words.end(), {32, brf::op::tag_1, 0, static_cast<int16_t>(at.x + 80),
+                                   static_cast<int16_t>(at.y - 40)});
+    }
+    if (d.icons.size() > 1) {
+        const auto& other = map[1];
+        words.insert(words.end(),
+                     {40, brf::op::tag_1 + 1, 1, other.x, static_cast<int16_t>(other.y + 40)});
+    }
+    words.insert(words.end(),
+                 {120, brf::op::clear_markers, 128, brf::op::clear_tags, 160, brf::op::end});
+    d.pages.push_back({160, 1, 0, words});
+    d.pages.push_back({120,
+                       0,
+                       1,
+                       {0, brf::op::title, 2, 0, brf::op::caption, 3, 8, brf::op::wait_for_click,
+                        120, brf::op::end}});
+    d.tags = {d.icons.empty() ? "Start" : d.icons[static_cast<size_t>(focus)].name,
+              d.icons.size() > 1 ? d.icons[1].name : "Here"};
+    std::string caption_text =
+        ">" + std::string(title) + "$Fly to the \x02start point\x01 and wait for the others.";
+    std::vector<uint8_t> lights(caption_text.size(), 0);
+    size_t word_at = caption_text.find("wait");
+    for (size_t i = word_at; i < word_at + 4; ++i) lights[i] = 1;
+    d.strings = {{title, {}},
+                 {caption_text, lights},
+                 {"Orders", {}},
+                 {"Report to the flight deck.$Good luck.", {}}};
+    return brf::compose(d);
+}
+
 std::vector<uint8_t> bytes_of(const pilot::PILOT& p) {
     return std::vector<uint8_t>(p.bytes.begin(), p.bytes.end());
 }
@@ -677,10 +789,20 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> earlier = windows_file(windows_pilot_before());
     twice.insert(twice.end(), earlier.begin(), earlier.end());
     ok = write_file(dir + "DOUBLE.PLT", twice) && ok;
-    ok = write_file(dir + "PATROL.XWI", patrol_mission()) && ok;
-    ok = write_file(dir + "CONVOY.XWI", convoy_mission()) && ok;
-    ok = write_file(dir + "BUSY.XWI", busy_mission()) && ok;
-    ok = write_file(dir + "MAZE.XWI", maze_mission()) && ok;
+    struct named {
+        const char* name;
+        const char* title;
+        std::vector<uint8_t> bytes;
+    } missions[] = {
+        {"PATROL", "Patrol the Sector", patrol_mission()},
+        {"CONVOY", "Raid the Convoy", convoy_mission()},
+        {"BUSY", "Crowded Skies", busy_mission()},
+        {"MAZE", "Proving Ground", maze_mission()},
+    };
+    for (const named& m : missions) {
+        ok = write_file(dir + m.name + ".XWI", m.bytes) && ok;
+        ok = write_file(dir + m.name + ".BRF", briefing_for(m.bytes, m.title)) && ok;
+    }
     ok = write_file(dir + "MISSIONS.LFD", missions_lfd()) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", dir.c_str());

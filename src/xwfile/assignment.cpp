@@ -89,7 +89,13 @@ std::string joined(const std::vector<fields::path_part>& parts, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) s += '.';
         s += parts[i].name;
-        for (size_t x : parts[i].indexes) s += "[" + std::to_string(x) + "]";
+        // Appended piece by piece: GCC 12 takes a literal joined to a
+        // temporary for an overlapping copy in a Release build.
+        for (size_t x : parts[i].indexes) {
+            s += '[';
+            s += std::to_string(x);
+            s += ']';
+        }
     }
     return s;
 }
@@ -167,6 +173,8 @@ const record_ref* record_for(const loaded_file& f, std::vector<fields::path_part
 // A value as show prints it may be followed by its meaning: "3  (Captain)".
 // Nothing when there is none to drop.
 std::optional<std::string_view> without_meaning(std::string_view v) {
+    // An empty value (a run of no bytes) leaves its meaning alone.
+    if (!v.empty() && v.front() == '(' && v.back() == ')') return v.substr(0, 0);
     size_t at = v.find(" (");
     if (at == std::string_view::npos || v.empty() || v.back() != ')') return std::nullopt;
     return trim(v.substr(0, at));

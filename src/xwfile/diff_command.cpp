@@ -34,7 +34,8 @@ class diff_command : public command {
         std::string out;
         std::string ha = heading(*a), hb = heading(*b);
         if (ha != hb) out += "file: " + ha + " -> " + hb + "\n";
-        out += field_changes(*a, *b, text::printable(a_), text::printable(b_));
+        out +=
+            field_changes(*a, *b, text::printable(shown_name(a_)), text::printable(shown_name(b_)));
         io.out << out;
         return out.empty() ? exit_ok : exit_different;
     }

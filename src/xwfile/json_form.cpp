@@ -373,7 +373,7 @@ struct record_reader {
                            : "a text of " + std::to_string(fd.width) + " bytes is wanted");
                 return false;
             }
-            std::memcpy(rec + fd.offset, bytes->data(), fd.width);
+            if (fd.width > 0) std::memcpy(rec + fd.offset, bytes->data(), fd.width);
             return true;
         }
         if (fd.type == fields::kind::words) {

@@ -48,7 +48,10 @@ void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
             return;
         case fields::kind::counted_text:
             out += '"';
-            out += fields::counted_text_of(at, fd.width);
+            for (char c : fields::counted_text_of(at, fd.width)) {
+                if (c == '"') out += '\\';
+                out += c;
+            }
             out += '"';
             return;
         case fields::kind::words:

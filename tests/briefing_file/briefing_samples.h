@@ -63,7 +63,7 @@ inline std::vector<sample> every_shape() {
     // No end event; arguments past the word count.
     odd.pages[1].words = {0, 12, 1, 8, 27, 0};
     // Texts of every length up to the limits; odd highlight bytes; NULs.
-    odd.tags = {"", std::string(63, 'T'), std::string("A\0B\0", 4)};
+    odd.tags = {"", std::string(63, 'T'), std::string("A\0B\0", 4), "say \"hi\" (twice)"};
     odd.strings = {{"", {}},
                    {std::string(511, 's'), std::vector<uint8_t>(511, 0xA5)},
                    {std::string("x\0\0", 3), {0, 7, 255}},

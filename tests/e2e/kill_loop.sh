@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # kill -9 during saves and during brenok's start-up copy, run after run, on a
-# pilot file of 1706 bytes and on one of 40 MB: every file must be exactly its
-# old or its new contents, every backup exactly the file as read, and no
-# temporary file may stay where new files are made unnamed.
+# pilot file of 1706 bytes and on one of 40 MB (brenok's and talmo's saves,
+# xwfile's set, write and revive), and on a mission and one with a 40 MB
+# tail (brenok's save): every file must be exactly its old or its new
+# contents, every backup exactly the file as read, and no temporary file may
+# stay where new files are made unnamed.
 #
 #   kill_loop.sh BUILD_DIR SOURCE_DIR [RUNS [BIG_MB]]
 #
@@ -22,6 +24,15 @@ cp "$SOURCE_DIR/examples/ACE.PLT" "$FILES/small"
 
 # A pilot file shorter than a record: saved as a whole zero-filled record.
 head -c 1000 "$SOURCE_DIR/examples/ACE.PLT" > "$FILES/short"
+cp "$SOURCE_DIR/examples/PATROL.XWI" "$FILES/mission"
+{ cat "$SOURCE_DIR/examples/PATROL.XWI"; head -c $((BIG_MB << 20)) /dev/urandom; } > "$FILES/mission_big"
+# What xwfile write makes of each pilot: the file with rank 4.
+for f in small big; do
+  "$XWFILE" dump --compact "$FILES/$f" | sed 's/"rank":3,/"rank":4,/' > "$FILES/$f.json"
+done
+
+# The name the file has in each run: a mission's is told by it.
+NAME=ACE.PLT
 
 # Where each run happens, fresh.
 RUN="$WORK/run"
@@ -29,7 +40,7 @@ fresh_run() {
   [ -d "$RUN" ] && chmod 755 "$RUN"
   rm -rf "$RUN"
   mkdir -p "$RUN"
-  cp "$FILES/$1" "$RUN/ACE.PLT"
+  cp "$FILES/$1" "$RUN/$NAME"
 }
 sum() { cksum < "$1" | cut -d' ' -f1; }
 
@@ -116,6 +127,42 @@ brenok_save() {
   send Enter
 }
 
+# brenok's mission editor: vehicle 2 becomes a TIE Fighter, then the save.
+brenok_mission_save() {
+  start_brenok --in "$RUN" --wait 60 ACE.XWI "MISSION EDITOR MAIN MENU"
+  choose 2
+  wait_for "What Record do you want to edit?"
+  send 2 Enter
+  wait_for "MISSION EDITOR EDIT MENU"
+  choose 1
+  wait_for "VEHICLE TYPE MENU"
+  down_to " 4)"
+  send Enter
+  wait_for "Vehicle Type:            TIE Fighter"
+  send Escape
+  wait_for "Do you want to edit another record? (y|n)"
+  send n Enter
+  wait_for "MISSION EDITOR MAIN MENU"
+  choose 5
+  wait_for "Do you really want to do this? (y|n)"
+  send y
+  find_pid brenok
+  send Enter
+}
+# xwfile runs outside the pane, as a background job of this script.
+xwfile_set() {
+  "$XWFILE" set -q "$RUN/ACE.PLT" rank=4 2>/dev/null &
+  pid=$!
+}
+xwfile_write() {
+  "$XWFILE" write "$FILES/$file.json" "$RUN/ACE.PLT" 2>/dev/null &
+  pid=$!
+}
+xwfile_revive() {
+  "$XWFILE" revive -q "$RUN/ACE.PLT" 2>/dev/null &
+  pid=$!
+}
+
 # The contents a run that is not killed leaves, in $new and $new_backup
 # (not in a subshell: the panes are counted).
 outcome_unkilled() {
@@ -143,12 +190,28 @@ outcome_unkilled() {
       expect_status 0
       new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/TMP1.\$\$\$")
       ;;
+    brenok_mission_save)
+      brenok_mission_save
+      wait_for "MISSION EDITOR MAIN MENU" 60
+      send Escape
+      expect_status 0
+      new=$(sum "$RUN/$NAME") new_backup=$(sum "$RUN/TMP1.\$\$\$")
+      ;;
+    xwfile_*)
+      $kind
+      wait "$pid" || fail "$kind $file: status $?"
+      new=$(sum "$RUN/ACE.PLT") new_backup=$(sum "$RUN/ACE.PLT~")
+      ;;
   esac
 }
 
 # Waits until the program $pid is gone: the process the kill was aimed at,
 # not the pane's shell after it.
-gone() { eventually 20 not_running; }
+gone() {
+  # A job of ours is reaped here; the pane's programs by their shell.
+  [[ $kind != xwfile_* ]] || wait "$pid" 2>/dev/null
+  eventually 20 not_running
+}
 not_running() { ! kill -0 "$pid" 2>/dev/null; }
 
 # loop KIND FILE HOW MAX_MS [SPREAD_MS]: RUNS runs, each killed as
@@ -159,7 +222,9 @@ not_running() { ! kill -0 "$pid" 2>/dev/null; }
 failures=0
 named=0
 loop() {
-  local kind=$1 file=$2 how=$3 max_ms=$4 spread_ms=${5:-60} old new new_backup backup
+  local file=$2 how=$3 max_ms=$4 spread_ms=${5:-60} old new new_backup backup
+  kind=$1
+  case $kind in brenok_mission_save) NAME=ACE.XWI ;; *) NAME=ACE.PLT ;; esac
   local i olds=0 news=0 ended=0 temps=0 bad=0 names seen_open=0 backups=0
   old=$(sum "$FILES/$file")
   outcome_unkilled "$kind" "$file"
@@ -172,23 +237,23 @@ loop() {
     seen_open=$((seen_open + seen))
     gone || fail "$kind $file run $i: the program did not end"
     local now
-    now=$(sum "$RUN/ACE.PLT")
+    now=$(sum "$RUN/$NAME")
     if [ "$now" = "$old" ]; then
       olds=$((olds + 1))
     elif [ "$now" = "$new" ]; then
       news=$((news + 1))
     else
       bad=$((bad + 1))
-      echo "BAD: $kind $file run $i: ACE.PLT is neither old nor new"
+      echo "BAD: $kind $file run $i: $NAME is neither old nor new"
     fi
-    for backup in "$RUN/ACE.PBK" "$RUN/TMP1.\$\$\$"; do
+    for backup in "$RUN/ACE.PBK" "$RUN/TMP1.\$\$\$" "$RUN/ACE.PLT~"; do
       [ -e "$backup" ] && backups=$((backups + 1))
       if [ -e "$backup" ] && [ "$(sum "$backup")" != "$old" ] && [ "$(sum "$backup")" != "$new_backup" ]; then
         bad=$((bad + 1))
         echo "BAD: $kind $file run $i: $(basename "$backup") is not the file as read"
       fi
     done
-    names=$(cd "$RUN" && ls -A | grep -vxF -e ACE.PLT -e ACE.PBK -e 'TMP1.$$$')
+    names=$(cd "$RUN" && ls -A | grep -vxF -e "$NAME" -e ACE.PBK -e 'TMP1.$$$' -e ACE.PLT~)
     if [ -n "$names" ]; then
       temps=$((temps + 1))
       echo "LEFT: $kind $file run $i: $names"
@@ -205,6 +270,14 @@ loop brenok_copy small after 1500
 loop brenok_copy big watch 3000
 loop brenok_save small after 4
 loop brenok_save big watch 1000
+loop brenok_mission_save mission after 4
+loop brenok_mission_save mission_big watch 1000
+loop xwfile_set small after 6
+loop xwfile_set big watch 2000 40
+loop xwfile_write small after 8
+loop xwfile_write big watch 3000 40
+loop xwfile_revive small after 6
+loop xwfile_revive big watch 2000 40
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   loop talmo_in_place short after 60
 else
