@@ -103,8 +103,18 @@ int run(std::vector<std::string> args, streams& io) {
         if (name.size() > 2 && name[1] != '-') name = name.substr(0, 2);
         const CLI::Option* opt = current->get_option_no_throw(name);
         if (opt == nullptr) {
-            io.err << "xwfile: unknown option " << text::printable(name)
-                   << (command_word.empty() ? std::string() : " for " + command_word) << "\n"
+            // A command's option typed before the command is named as such.
+            std::string owner;
+            for (auto& [sub, c] : subs) {
+                if (owner.empty() && current == &app && sub->get_option_no_throw(name) != nullptr)
+                    owner = c->name();
+            }
+            io.err << "xwfile: "
+                   << (owner.empty() ? "unknown option " + text::printable(name) +
+                                           (command_word.empty() ? "" : " for " + command_word)
+                                     : text::printable(name) + " goes after the command (xwfile " +
+                                           owner + " " + text::printable(name) + " ...)")
+                   << "\n"
                    << try_help;
             return exit_trouble;
         }

@@ -325,6 +325,7 @@ TEST(XwfileMessages, InPlainWordsNamingWhatWasWrong) {
     } cases[] = {
         {{"--frob"}, "", "xwfile: unknown option --frob\n"},
         {{"show", "--frob", "a.plt"}, "", "xwfile: unknown option --frob for show\n"},
+        {{"--type", "pilot", "show", "a.plt"}, "", "--type goes after the command (xwfile show"},
         {{"show", "--type"}, "", "--type needs a value (pilot|mission|briefing|lfd)"},
         {{"diff", "a", "b", "c"}, "", "more arguments than the command takes: c"},
         {{"write", "-", "x.plt"},
