@@ -778,6 +778,9 @@ std::optional<json> parse_document(const std::string& text, std::string& why) {
             cause = "this is not JSON: " + shown + " was not expected here";
         }
         why = place_of(text, at) + ": " + cause;
+    } catch (const json::out_of_range&) {
+        // 1e400: no number of any field, nor one the library can hold.
+        why = "a number in it is too large to be read";
     }
     return std::nullopt;
 }
