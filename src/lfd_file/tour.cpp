@@ -123,6 +123,17 @@ bool valid_mission_name(std::string_view name, std::string* why) {
             return false;
         }
     }
+    // DOS opens a device, not a file, for these names, whatever follows them.
+    std::string upper;
+    for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    static constexpr std::string_view devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+    bool numbered = upper.size() == 4 &&
+                    (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '1' &&
+                    upper[3] <= '9';
+    if (numbered || std::find(std::begin(devices), std::end(devices), upper) != std::end(devices)) {
+        say(why, std::string(name) + " is the name of a DOS device, not of a file");
+        return false;
+    }
     return true;
 }
 

@@ -30,9 +30,12 @@ void add(std::vector<finding>& out, const lfd::image& im, size_t index, std::str
     finding f;
     f.rule = find_rule(rule);
     f.message = std::move(message);
+    // The resource by its place and its name; no field: set does not
+    // change LFD files.
     if (index < im.resources.size()) {
-        f.record = described(im.resources[index]);
-        f.field = "resources[" + std::to_string(index) + "]";
+        f.record =
+            "resources[" + std::to_string(index) + "] (" + described(im.resources[index]) + ")";
+        f.named_record = true;
     }
     out.push_back(std::move(f));
 }

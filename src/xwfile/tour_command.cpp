@@ -9,6 +9,7 @@
 #include "lfd_file/tour.h"
 #include "textscreen/cp437.h"
 #include "xwfile/commands_list.h"
+#include "xwfile/lfd_kind.h"
 
 namespace xwfile {
 
@@ -30,17 +31,19 @@ std::string tour_numbers(const lfd::image& im) {
 
 struct tour_file {
     std::string path;
-    std::vector<uint8_t> bytes;
+    loaded_file loaded;
     lfd::image im;
 };
 
-std::optional<tour_file> load_tours(const std::string& path, streams& io) {
+// The file read as an LFD, whatever its name; to change it, locked until
+// it is saved.
+std::optional<tour_file> load_tours(const std::string& path, bool to_change, streams& io) {
     type_option lfd_type;
     lfd_type.forced = file_kind::lfd;
-    auto f = load_for(path, lfd_type, io);
+    auto f = load_for(path, lfd_type, io, to_change);
     if (!f) return std::nullopt;
-    tour_file t{path, f->bytes, lfd::parse(f->bytes)};
-    return t;
+    lfd::image im = lfd_image(*f);
+    return tour_file{path, std::move(*f), std::move(im)};
 }
 
 // The tour's resource and strings, or nothing with the reason on io.err.
@@ -153,18 +156,17 @@ class tour_command : public command {
                              std::to_string(*tour_));
             return exit_trouble;
         }
-        auto f = load_tours(file_, io);
+        bool listing = list_->parsed();
+        if (!listing && !names_a_file(file_, "tour", io)) return exit_trouble;
+        auto f = load_tours(file_, !listing, io);
         if (!f) return exit_trouble;
-        if (list_->parsed()) return list(*f, io);
+        if (listing) return list(*f, io);
         auto t = find(*f, static_cast<int>(*tour_), io);
         if (!t) return exit_trouble;
-        for (const lfd::resource& r : f->im.resources) {
-            if (r.cut_off()) {
-                complain(io, file_ + " is cut off (its " + r.type_text() + " " + r.name_text() +
-                                 " ends early); only a whole file is changed, and this one "
-                                 "was not");
-                return exit_trouble;
-            }
+        if (f->loaded.cut_off()) {
+            complain(io, file_ + " is cut off (" + f->loaded.missing +
+                             "); only a whole file is changed, and this one was not");
+            return exit_trouble;
         }
         std::string why;
         bool ok = false;
@@ -205,8 +207,9 @@ class tour_command : public command {
             return exit_trouble;
         }
         std::vector<uint8_t> contents = lfd::serialize(f->im);
-        if (contents == f->bytes) return exit_ok;
-        return save_file(file_, contents, !backup_.no_backup, io) ? exit_ok : exit_trouble;
+        if (contents == f->loaded.bytes) return exit_ok;
+        return save_file(file_, contents, !backup_.no_backup, io, &f->loaded.source) ? exit_ok
+                                                                                     : exit_trouble;
     }
 
   private:

@@ -135,3 +135,19 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample MISSIONS.LFD names the sample missions: beside them, only
+// their briefings are missing.
+TEST(XwfileCheckLfd, TheSampleToursNameTheSampleMissions) {
+    TempDir dir;
+    for (const char* name : {"MISSIONS.LFD", "BUSY.XWI", "CONVOY.XWI", "MAZE.XWI", "PATROL.XWI"})
+        ASSERT_TRUE(dir.write(name, support::example_file(name))) << name;
+    std::string messages;
+    auto rules = rules_of(dir, "MISSIONS.LFD", {"--missions", dir.path()}, messages);
+    EXPECT_FALSE(rules.empty()) << messages;
+    for (const std::string& r : rules) EXPECT_EQ(r, "tour-briefing-missing") << messages;
+}
+
+}  // namespace
