@@ -183,7 +183,8 @@ _xwfile() {
     fi
     # The fields of set and get follow their file.
     if [[ ($cmd == set || $cmd == get) && ${#args[@]} -ge 1 ]]; then
-        if [[ $cmd == set && $cur == *=* ]]; then return; fi
+        # A value is the user's to type (without bash-completion, "=" is a word of its own).
+        if [[ $cmd == set && ($cur == *=* || $prev == =) ]]; then return; fi
         _xwfile_fields "${args[0]}" "$cur" "$([[ $cmd == set ]] && echo =)"
         return
     fi
