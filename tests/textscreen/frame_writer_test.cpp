@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -322,6 +322,19 @@ CellScreen next_screen(CellScreen s, std::mt19937& rng) {
     return s;
 }
 
+// Whether the bytes hold a control sequence ESC [ with a count (or none)
+// ending in one of `finals`.
+bool has_csi(const std::string& bytes, const char* finals, bool counted) {
+    for (size_t at = bytes.find("\033["); at != std::string::npos;
+         at = bytes.find("\033[", at + 1)) {
+        size_t j = at + 2;
+        while (j < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[j]))) ++j;
+        if (j < bytes.size() && (j > at + 2) == counted && std::strchr(finals, bytes[j]))
+            return true;
+    }
+    return false;
+}
+
 // What a terminal of the test offers beyond the ANSI strings.
 enum Offers : unsigned {
     plain = 0,
@@ -444,10 +457,10 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
             if (testing::Test::HasFatalFailure()) return;
         }
         // The erases and repeats were taken where they may be, and only there.
-        bool erased = std::regex_search(sent, std::regex("\033\\[([0-9]+X|K|J)"));
+        bool erased = has_csi(sent, "X", true) || has_csi(sent, "KJ", false);
         EXPECT_EQ(erased, (k.offers & erases) && ((k.offers & bce) || k.mode.monochrome)) << k.name;
         if (k.offers & repeats) {
-            EXPECT_TRUE(std::regex_search(sent, std::regex("\033\\[[0-9]+b"))) << k.name;
+            EXPECT_TRUE(has_csi(sent, "b", true)) << k.name;
         }
     }
 }
