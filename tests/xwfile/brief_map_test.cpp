@@ -27,9 +27,9 @@ size_t count(const std::string& s, const std::string& what) {
 TEST(XwfileBriefMap, EachPageIsPlayedToItsEnd) {
     brf::draft d = brf_samples::usual();
     // Page 1 ends with a marker on icon 2 and two tags; the title cleared and set again.
-    d.pages[0].words = {0,  11, 0,  4,  22, 1,   8,  21, 9,  23, 2,  10, 27, 0,  50, 60,
-                        12, 30, 1,  70, 80, 14,  16, 40, 40, 20, 15, -30, 20, 24, 10, 26,
-                        11, 3,  28, 26, 30, 27,  1,  5,  5,  32, 41};
+    d.pages[0].words = {0,  11, 0,  4, 22, 1,  8,  21, 9,  23, 2,  10, 27,  0,  50,
+                        60, 12, 30, 1, 70, 80, 14, 16, 40, 40, 20, 15, -30, 20, 24,
+                        10, 26, 11, 3, 28, 26, 30, 27, 1,  5,  5,  32, 41};
     auto pages = pages_of(d);
     ASSERT_EQ(pages.size(), 2u);
     const brief_page& p = pages[0];
