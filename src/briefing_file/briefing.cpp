@@ -107,7 +107,7 @@ class reader {
              int index, int page = -1) {
         if (stopped_) return false;
         size_t size = t.record_size;
-        if (!sizes.empty()) size = fields::sized(t, sizes).t.record_size;
+        if (!sizes.empty()) size = fields::sized_record_size(t, sizes);
         if (n_ - at_ < size) {
             stopped_ = true;
             std::string what = prefix;

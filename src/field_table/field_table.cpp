@@ -189,6 +189,25 @@ sized_table sized(const table& pattern, std::span<const size_t> sizes) {
     return s;
 }
 
+size_t sized_record_size(const table& pattern, std::span<const size_t> sizes) {
+    size_t next = 0, at = 0;
+    for (const field& f : pattern.fields) {
+        if (!is_variable(f)) {
+            at += byte_size(f);
+            continue;
+        }
+        size_t n = next < sizes.size() ? sizes[next] : 0;
+        ++next;
+        if (f.type == kind::words)
+            at += 2 * n;
+        else if (is_number(f))
+            at += n * f.width * row_count(f);
+        else
+            at += n * element_count(f);
+    }
+    return at;
+}
+
 std::string counted_text_of(const uint8_t* bytes, size_t width) {
     std::string out = text_of(bytes, width);
     size_t end = width;

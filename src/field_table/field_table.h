@@ -125,6 +125,8 @@ struct sized_table {
 // elements for an array, a count of words for words. Later fields move up.
 sized_table sized(const table& pattern, std::initializer_list<size_t> sizes);
 sized_table sized(const table& pattern, std::span<const size_t> sizes);
+// The record size sized() would give, without making the table.
+size_t sized_record_size(const table& pattern, std::span<const size_t> sizes);
 inline constexpr bool is_variable(const field& f) {
     return f.sized_by != nullptr;
 }

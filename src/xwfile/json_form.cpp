@@ -196,8 +196,7 @@ json field_json(const fields::field& fd, const uint8_t* rec) {
 
 // A variable kind's records nest as their names do: "pages[0].events[2]"
 // is the element 2 of the array "events" of the element 0 of "pages".
-json variable_document(const loaded_file& f) {
-    json doc = json::object();
+void variable_document(const loaded_file& f, json& doc) {
     for (const record_ref& r : f.records) {
         json* node = &doc;
         std::string prefix = r.prefix;
@@ -223,7 +222,6 @@ json variable_document(const loaded_file& f) {
     }
     if (f.cut_off()) doc["missing"] = f.missing;
     doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
-    return doc;
 }
 
 }  // namespace
@@ -234,18 +232,21 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
         json doc = json::object();
         if (file_name != nullptr) doc["file"] = *file_name;
         doc["kind"] = kind_name(f.kind);
-        doc.update(variable_document(f));
+        variable_document(f, doc);
         std::string text = doc.dump(compact ? -1 : 2, ' ', false, json::error_handler_t::replace);
-        if (!compact && indent > 0) {
-            std::string pad(2 * static_cast<size_t>(indent), ' ');
-            std::string out;
-            for (char c : text) {
-                out += c;
-                if (c == '\n') out += pad;
-            }
-            text = std::move(out);
+        if (compact || indent <= 0) {
+            to << text;
+            return;
         }
-        to << text;
+        // Inside a list of documents: every line after the first indented.
+        std::string pad = "\n" + std::string(2 * static_cast<size_t>(indent), ' ');
+        size_t at = 0;
+        for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', at)) {
+            to.write(text.data() + at, static_cast<std::streamsize>(nl - at));
+            to << pad;
+            at = nl + 1;
+        }
+        to.write(text.data() + at, static_cast<std::streamsize>(text.size() - at));
         return;
     }
     writer w(to, compact, indent);

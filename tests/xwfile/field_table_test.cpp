@@ -270,6 +270,8 @@ TEST(FieldTables, SizedTablesGiveEachVariableFieldItsSizeInOrder) {
         EXPECT_EQ(fields::need(x->t, "after").offset, 12u);
     }
     EXPECT_EQ(fields::sized(t, {}).t.record_size, 4u);
+    const size_t sizes[] = {3, 3, 2};
+    EXPECT_EQ(fields::sized_record_size(t, sizes), s.t.record_size);
 }
 
 TEST(FieldTables, CountedTextsAndWordsRoundTripEveryValue) {
