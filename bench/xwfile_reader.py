@@ -73,12 +73,87 @@ def show(out, prefix, fields, data, base):
             out.append("%s = %s" % (label, v))
 
 
+ICON = [("craft_type", 0, "H", 1), ("iff", 2, "H", 1), ("craft_count", 4, "H", 1),
+        ("waves", 6, "H", 1), ("name", 8, "16s", 1), ("cargo", 24, "16s", 1),
+        ("special_cargo", 40, "16s", 1), ("special_cargo_craft", 56, "h", 1), ("yaw", 58, "h", 1),
+        ("pitch", 60, "h", 1), ("roll", 62, "h", 1)]
+VIEWPORT = [("top", 0, "h", 1), ("left", 2, "h", 1), ("bottom", 4, "h", 1), ("right", 6, "h", 1),
+            ("visible", 8, "H", 1)]
+MISSION_HEADER = [("time_limit", 0, "H", 1), ("end_event", 2, "H", 1), ("random_seed", 4, "H", 1),
+                  ("location", 6, "H", 1), ("end_messages", 8, "64s", 3)]
+ICON_EXTRA = [("reserved_0", 0, 10), ("reserved_10", 10, 56), ("reserved_66", 66, 2),
+              ("player", 68, "H", 1), ("reserved_70", 70, 20)]
+ARGUMENTS = [0, 0, 1, 0, 4, 0, 4, 4, 4, 4, 0, 1, 1, 1, 1, 2, 2, 1, 1, 0, 0,
+             0, 1, 1, 1, 1, 0, 3, 3, 3, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0]
+
+
+def briefing(out, data):
+    word = lambda at: struct.unpack_from("<H", data, at)[0]
+    show(out, "header.", [("version", 0, "H", 1), ("icon_count", 2, "H", 1),
+                          ("coordinate_set_count", 4, "H", 1)], data, 0)
+    n, c = word(2), word(4)
+    at = 6
+    for s in range(c):
+        for i in range(n):
+            show(out, "coordinates[%d][%d]." % (s, i), [("x", 0, "h", 1), ("y", 2, "h", 1),
+                                                      ("z", 4, "h", 1)], data, at)
+            at += 6
+    for i in range(n):
+        show(out, "icons[%d]." % i, ICON, data, at)
+        at += 64
+    layouts = word(at)
+    out.append("layout_count = %d" % layouts)
+    at += 2
+    for l in range(layouts):
+        for v in range(5):
+            show(out, "layouts[%d].viewports[%d]." % (l, v), VIEWPORT, data, at)
+            at += 10
+    pages = word(at)
+    out.append("page_count = %d" % pages)
+    at += 2
+    for p in range(pages):
+        duration, count, cset, layout = struct.unpack_from("<4H", data, at)
+        out += ["pages[%d].duration = %d" % (p, duration), "pages[%d].word_count = %d" % (p, count),
+                "pages[%d].coordinate_set = %d" % (p, cset), "pages[%d].layout = %d" % (p, layout)]
+        at += 8
+        words = struct.unpack_from("<%dh" % count, data, at)
+        i = e = 0
+        while i + 2 <= count and 0 <= words[i + 1] < 42 and i + 2 + ARGUMENTS[words[i + 1]] <= count:
+            k = 2 + ARGUMENTS[words[i + 1]]
+            out.append("pages[%d].events[%d] = %s" % (p, e, " ".join(map(str, words[i:i + k]))))
+            i += k
+            e += 1
+        if i < count:
+            out.append("pages[%d].rest = %s" % (p, " ".join(map(str, words[i:]))))
+        at += 2 * count
+    show(out, "mission_header.", MISSION_HEADER, data, at)
+    at += 200
+    for i in range(n):
+        show(out, "icon_extras[%d]." % i, ICON_EXTRA, data, at)
+        at += 90
+    for name, marks in (("tags", False), ("strings", True)):
+        count = word(at)
+        out.append("%s_count = %d" % (name[:-1], count))
+        at += 2
+        for i in range(count):
+            length = word(at)
+            text = data[at + 2:at + 2 + length]
+            out += ["%s[%d].length = %d" % (name, i, length),
+                    '%s[%d].text = "%s"' % (name, i, text.decode("latin-1"))]
+            at += 2 + length
+            if marks:
+                out.append("%s[%d].highlights = %s" % (name, i, data[at:at + length].hex()))
+                at += length
+
+
 def main():
     for path in sys.argv[1:]:
         with open(path, "rb") as fh:
             data = fh.read()
         out = [path]
-        if data[:1] == b"\2":
+        if path.lower().endswith(".brf"):
+            briefing(out, data)
+        elif data[:1] == b"\2":
             show(out, "header.", HEADER, data, 0)
             v, o = data[202], data[204]
             for i in range(v):

@@ -45,6 +45,37 @@ for i in range(1000):
     small = [(b"TEXT", b"tour1", text(strings(3, 12))), (b"TEXT", b"tour2", text(strings(2, 8))),
              (b"DELT", b"pic%d" % (i % 100), bytes((j * 13 + i) & 255 for j in range(600)))]
     open("%s/l/%04d.lfd" % (w, i), "wb").write(lfd(small))
+
+# Briefings: 1,000 of a full shape (24 icons, 2 coordinate sets, 2 layouts,
+# 6 pages of some 60 words, 16 tags, 24 strings of 200 characters).
+os.makedirs(w + "/b")
+def words(*v):
+    return struct.pack("<%dh" % len(v), *v)
+for k in range(1000):
+    n = 24
+    b = words(2, n, 2)
+    for s in range(2):
+        for i in range(n):
+            b += words(160 * i - k, -80 * s, i)
+    for i in range(n):
+        b += words(1 + i % 25, 1, 2, 0) + (b"Icon %d" % i).ljust(16, b"\0")
+        b += b"Supplies".ljust(16, b"\0") + bytes(16) + words(-1, 0, 0, 0)
+    b += words(2) + words(*([10, 10, 40, 620, 1] * 5)) * 2
+    b += words(6)
+    for p in range(6):
+        ev = []
+        for e in range(6):
+            ev += [8 * e, 11, e, 8 * e, 12, e + 1, 8 * e + 4, 22, e % n, 8 * e + 4, 27, e % 16, 100, -40]
+        ev += [240, 41]
+        b += words(240, len(ev), p % 2, p % 2) + words(*ev)
+    b += words(15, 0, 0, 0) + b"Well done".ljust(64, b"\0") * 3
+    b += bytes(90 * n)
+    b += words(16) + b"".join(words(9) + b"Tag %5d" % t for t in range(16))
+    b += words(24)
+    for s in range(24):
+        text = (b">Briefing %d$" % s + b"Fly to the waypoint and wait. " * 7)[:200]
+        b += words(len(text)) + text + bytes(1 if 40 <= j < 48 else 0 for j in range(len(text)))
+    open("%s/b/%04d.brf" % (w, k), "wb").write(b)
 PY
 
 # measure DIR COMMAND...: the median wall time of 3 runs in DIR (seconds) and
@@ -99,6 +130,16 @@ for set in "big:one LFD of 10 MB" "l:1,000 small LFD files"; do
     read -r t_x _ < <(measure "$dir" "$xwfile" "$cmd" '*')
     row "xwfile $cmd, $label" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
   done
+done
+echo
+echo "== xwfile over 1,000 briefings (one call each; seconds, median of 3)"
+row "figure" "xwfile" "cat" "python" "x cat" "python/x"
+read -r t_cat _ < <(measure "$work/b" cat '*')
+read -r t_py _ < <(measure "$work/b" python3 "$reader" '*')
+for cmd in show dump check; do
+  read -r t_x _ < <(measure "$work/b" "$xwfile" "$cmd" '*')
+  row "xwfile $cmd, briefings" "$t_x" "$t_cat" "$t_py" "$(ratio "$t_x" "$t_cat")" \
+    "$(ratio "$t_py" "$t_x")"
 done
 echo
 echo "== xwfile resident memory (KiB): 10 files against 10,000 (missions: 10 against 1,000)"

@@ -26,10 +26,26 @@ struct option_info {
 };
 
 struct command_info {
-    std::string name, summary;
+    std::string name, summary;  // a command of a command is "tour add"
     std::vector<option_info> options;
+    std::vector<std::string> subcommands;  // of "tour": list, add, ...
 };
 
+std::vector<option_info> options_of(CLI::App* sub) {
+    std::vector<option_info> out;
+    for (const CLI::Option* o : sub->get_options()) {
+        if (o->nonpositional() == false) continue;
+        option_info oi;
+        for (const std::string& s : o->get_snames()) oi.names.push_back("-" + s);
+        for (const std::string& l : o->get_lnames()) oi.names.push_back("--" + l);
+        oi.help = o->get_description();
+        oi.takes_value = o->get_expected_min() > 0;
+        out.push_back(oi);
+    }
+    return out;
+}
+
+// The commands, each followed by its own commands (po export, tour add).
 std::vector<command_info> commands() {
     CLI::App app{"", "xwfile"};
     std::vector<command_info> out;
@@ -37,17 +53,15 @@ std::vector<command_info> commands() {
     for (auto& c : list) {
         CLI::App* sub = app.add_subcommand(c->name(), c->summary());
         c->setup(*sub);
-        command_info ci{c->name(), c->summary(), {}};
-        for (const CLI::Option* o : sub->get_options()) {
-            if (o->nonpositional() == false) continue;
-            option_info oi;
-            for (const std::string& s : o->get_snames()) oi.names.push_back("-" + s);
-            for (const std::string& l : o->get_lnames()) oi.names.push_back("--" + l);
-            oi.help = o->get_description();
-            oi.takes_value = o->get_expected_min() > 0;
-            ci.options.push_back(oi);
+        command_info ci{c->name(), c->summary(), options_of(sub), {}};
+        std::vector<command_info> inner;
+        for (CLI::App* i : sub->get_subcommands({})) {
+            ci.subcommands.push_back(i->get_name());
+            inner.push_back(
+                {ci.name + " " + i->get_name(), i->get_description(), options_of(i), {}});
         }
         out.push_back(ci);
+        out.insert(out.end(), inner.begin(), inner.end());
     }
     return out;
 }
@@ -109,12 +123,21 @@ void write_bash(std::ostream& o) {
                 if (oi.takes_value) valued.push_back(n);
             }
         }
-        o << "        " << c.name << ") _xwfile_all=" << quoted(joined(all))
+        o << "        " << quoted(c.name) << ") _xwfile_all=" << quoted(joined(all))
           << " _xwfile_valued=" << quoted(joined(valued)) << " ;;\n";
     }
     o << "        *) _xwfile_all='--help --version' _xwfile_valued='' ;;\n    esac\n}\n\n";
+    o << "# The commands of a command (tour add, po export).\n"
+         "_xwfile_subcommands() {\n    case $1 in\n";
+    for (const command_info& c : cmds) {
+        if (!c.subcommands.empty())
+            o << "        " << quoted(c.name) << ") _xwfile_sub=" << quoted(joined(c.subcommands))
+              << " ;;\n";
+    }
+    o << "        *) _xwfile_sub='' ;;\n    esac\n}\n\n";
     std::vector<std::string> names;
-    for (const command_info& c : cmds) names.push_back(c.name);
+    for (const command_info& c : cmds)
+        if (c.name.find(' ') == std::string::npos) names.push_back(c.name);
     o << "_xwfile_commands=" << quoted(joined(names)) << "\n\n";
     o << R"SH(# The field names of a file's kind, told by its name as xwfile tells it:
 # a pilot's, a mission's, or both when the name does not say.
@@ -160,6 +183,11 @@ _xwfile() {
             [[ $w == -* ]] || cmd=$w
             continue
         fi
+        _xwfile_subcommands "$cmd"
+        if [[ -n $_xwfile_sub && $w != -* ]]; then
+            cmd="$cmd $w"
+            continue
+        fi
         _xwfile_options "$cmd"
         if [[ $w == -* ]]; then
             [[ " $_xwfile_valued " == *" $w "* ]] && skip=1
@@ -179,6 +207,11 @@ _xwfile() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$_xwfile_all" -- "$cur"))
+        return
+    fi
+    _xwfile_subcommands "$cmd"
+    if [[ -n $_xwfile_sub ]]; then
+        COMPREPLY=($(compgen -W "$_xwfile_sub" -- "$cur"))
         return
     fi
     # The fields of set and get follow their file.
@@ -245,20 +278,41 @@ void write_zsh(std::ostream& o) {
 )SH";
     o << "_xwfile() {\n    local -a commands=(\n";
     for (const command_info& c : cmds)
-        o << "        '" << c.name << ":" << zsh_text(c.summary) << "'\n";
+        if (c.name.find(' ') == std::string::npos)
+            o << "        '" << c.name << ":" << zsh_text(c.summary) << "'\n";
     o << "    )\n"
          "    if (( CURRENT == 2 )); then\n"
          "        _describe -t commands 'xwfile command' commands\n"
          "        _arguments '--help[the commands]' '--version[the version]'\n"
          "        return\n"
          "    fi\n"
-         "    local cmd=$words[2]\n"
-         "    local -a files=(${words[3,CURRENT-1]:#-*})\n"
-         "    curcontext=\"${curcontext%:*:*}:xwfile-$cmd:\"\n"
+         "    local cmd=$words[2] first=3\n"
+         "    local -a inner\n"
+         "    case $cmd in\n";
+    for (const command_info& c : cmds) {
+        if (c.subcommands.empty()) continue;
+        o << "        (" << c.name << ") inner=(\n";
+        for (const command_info& i : cmds)
+            if (i.name.rfind(c.name + " ", 0) == 0)
+                o << "            '" << i.name.substr(c.name.size() + 1) << ":"
+                  << zsh_text(i.summary) << "'\n";
+        o << "        ) ;;\n";
+    }
+    o << "    esac\n"
+         "    if (( $#inner )); then\n"
+         "        if (( CURRENT == 3 )); then\n"
+         "            _describe -t commands \"xwfile $cmd command\" inner\n"
+         "            return\n"
+         "        fi\n"
+         "        cmd=\"$cmd $words[3]\" first=4\n"
+         "    fi\n"
+         "    local -a files=(${words[first,CURRENT-1]:#-*})\n"
+         "    curcontext=\"${curcontext%:*:*}:xwfile-${cmd// /-}:\"\n"
          "    local -a opts\n"
          "    case $cmd in\n";
     for (const command_info& c : cmds) {
-        o << "        (" << c.name << ") opts=(\n";
+        o << "        (" << (c.name.find(' ') == std::string::npos ? c.name : quoted(c.name))
+          << ") opts=(\n";
         for (const option_info& oi : c.options) {
             std::string action;
             if (oi.takes_value) {

@@ -208,8 +208,12 @@ bool save_if_changed(const talmo_state& st) {
         }
         host_io::outcome r = write_pilot(st, with_backup);
         if (r.ok()) return true;
+        // A file written over in part: where it is still whole.
+        const std::string whole_in = r.st == host_io::status::damaged && with_backup
+                                         ? "; " + backup_name + " holds it as read"
+                                         : "";
         if (!ask_on_last_line("Unable to save changes: " + pilot_name + ": " +
-                              host_io::describe(r) + ". Try again? (y/n) ")) {
+                              host_io::describe(r) + whole_in + ". Try again? (y/n) ")) {
             return false;
         }
     }

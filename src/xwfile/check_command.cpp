@@ -223,7 +223,8 @@ bool is_file(const std::string& path) {
 }  // namespace
 
 std::string missions_folder(const std::string& lfd_path, const std::string& given) {
-    if (!given.empty()) return given;
+    // Standard input lies in no folder.
+    if (!given.empty() || lfd_path == "-") return given;
     std::string folder = host_io::host_directory(lfd_path);
     std::string beside = host_io::find_host_path(folder + "../MISSION");
     return is_directory(beside) ? beside : std::string();

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "field_table/field_table.h"
-#include "host_io/host_io.h"
 #include "lfd_file/tour.h"
 #include "textscreen/cp437.h"
 #include "xwfile/commands_list.h"

@@ -225,7 +225,7 @@ loop() {
   local file=$2 how=$3 max_ms=$4 spread_ms=${5:-60} old new new_backup backup
   kind=$1
   case $kind in brenok_mission_save) NAME=ACE.XWI ;; *) NAME=ACE.PLT ;; esac
-  local i olds=0 news=0 ended=0 temps=0 bad=0 names seen_open=0 backups=0
+  local i olds=0 news=0 ended=0 temps=0 instants=0 bad=0 names seen_open=0 backups=0
   old=$(sum "$FILES/$file")
   outcome_unkilled "$kind" "$file"
   # The backup holds the file as read (a short one zero-filled to a record).
@@ -254,12 +254,24 @@ loop() {
       fi
     done
     names=$(cd "$RUN" && ls -A | grep -vxF -e "$NAME" -e ACE.PBK -e 'TMP1.$$$' -e ACE.PLT~)
-    if [ -n "$names" ]; then
+    # An unnamed file that replaces another is named for an instant before
+    # it is renamed over it (the README says so): a kill just then leaves
+    # it, complete. Anything else left is a failure.
+    local left complete=1
+    for left in $names; do
+      local s
+      s=$(sum "$RUN/$left")
+      [ "$s" = "$new" ] || [ "$s" = "$new_backup" ] || complete=0
+    done
+    if [ -n "$names" ] && [ "$complete" = 1 ] && [ "$named" != 1 ]; then
+      instants=$((instants + 1))
+      echo "LEFT COMPLETE: $kind $file run $i: $names"
+    elif [ -n "$names" ]; then
       temps=$((temps + 1))
       echo "LEFT: $kind $file run $i: $names"
     fi
   done
-  echo "COUNT: $kind $file: $RUNS runs, $seen_open killed with a new file open, $ended ended before the kill; pilot file old $olds, new $news; backup whole $backups, absent $((RUNS - backups)); temporary files left $temps; damaged $bad"
+  echo "COUNT: $kind $file: $RUNS runs, $seen_open killed with a new file open, $ended ended before the kill; pilot file old $olds, new $news; backup whole $backups, absent $((RUNS - backups)); temporary files left $temps; complete new files left in the instant before their rename $instants; damaged $bad"
   failures=$((failures + bad))
   [ "$named" = 1 ] || failures=$((failures + temps))
 }

@@ -32,6 +32,9 @@ complete_line "xwfile get BUSY.XWI header.time_l" "xwfile get BUSY.XWI header.ti
 complete_line "xwfile show --type mi" "xwfile show --type mission "
 complete_line "xwfile dump --comp" "xwfile dump --compact "
 complete_line "xwfile map BUSY.X" "xwfile map BUSY.XWI "
+complete_line "xwfile tour a" "xwfile tour add "
+complete_line "xwfile tour add --ti" "xwfile tour add --title "
+complete_line "xwfile po ex" "xwfile po export "
 pass "bash completes commands, options, fields and kinds"
 
 # What was completed runs.

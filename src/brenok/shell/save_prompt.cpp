@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/wait.h"
@@ -65,6 +66,14 @@ const char* confirm_and_save(editor_context& ctx, const window_rec& rec, const u
                 // its bytes as loaded, the file having been written over.
                 wk::wn_printf(w, "  (%.12s is gone, and the file was changed in place)\n",
                               ctx.temp_name);
+            } else if (r.st == host_io::status::damaged) {
+                // Written over in part: say so, and where the file still is.
+                const char* cause = std::strerror(r.error != 0 ? r.error : EIO);
+                if (ctx.backup_made)
+                    wk::wn_printf(w, "  (%.24s: file DAMAGED, %.12s holds it)\n", cause,
+                                  ctx.temp_name);
+                else
+                    wk::wn_printf(w, "  (%.30s: the file is DAMAGED)\n", cause);
             } else {
                 wk::wn_printf(w, "  (%.56s)\n", host_io::describe(r).c_str());
             }

@@ -382,6 +382,43 @@ TEST(PilotMain, TheCopyGoneAndTheFileWrittenOverSinceIsNotSaved) {
     EXPECT_EQ(s.dir().read("ACE.PLT"), theirs);
 }
 
+// Where the directory takes no new file the save goes over the file itself;
+// a disk that fills up once part of it was written says the file is damaged
+// and names the copy that holds it.
+TEST(PilotMain, AnInPlaceSaveThatFailsPartWaySaysTheFileIsDamaged) {
+    const PILOT p = dead_pilot();
+    EditSession s(p);
+    const std::string path = s.path();
+    ::chmod(path.c_str(), 0666);
+    // The backup copy goes in; the directory is then closed by its owner.
+    ::chmod(s.dir().path().c_str(), 0777);
+    if (::geteuid() == 0) {
+        int r = ::chown(s.dir().path().c_str(), 65534, 65534);
+        (void)r;
+    }
+    auto attempt = [&] {
+        revive_and_go_on(s);
+        s.choose('7').term().type("y");
+        s.term()
+            .then([&] {
+                ::chmod(s.dir().path().c_str(), 0555);
+                host_io::testing::disk_room(100);
+            })
+            .key(key::enter)
+            .key(key::space);
+        auto r = s.esc().run();
+        host_io::testing::disk_room(-1);
+        bool said =
+            shown(s.term(), 11, "  (No space left on device: file DAMAGED, TMP1.$$$ holds it)");
+        return r.out == "\n\nERR -- Unable To Write Your Data File!\n\n" && said ? r.status
+                                                                                 : 100 + r.status;
+    };
+    int status = support::as_ordinary_user(attempt);
+    ::chmod(s.dir().path().c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(s.dir().read("TMP1.$$$"), image_bytes(p));
+}
+
 TEST(PilotMain, AFailedSaveKeepsTheEditsForTheNextOne) {
     const PILOT p = dead_pilot();
     const PILOT revived = revived_pilot(p);
