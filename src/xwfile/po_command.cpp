@@ -219,7 +219,7 @@ class po_command : public command {
             complain(io, why + "; " + text::printable(file_) + " was not changed");
             return exit_trouble;
         }
-        auto f = load_for(file_, type_, io);
+        auto f = load_for(file_, type_, io, true);
         if (!f) return exit_trouble;
         const po_kind* k = po_kind_of(f->kind);
         if (k == nullptr) {
@@ -253,7 +253,8 @@ class po_command : public command {
             return exit_trouble;
         }
         if (*bytes == f->bytes) return exit_ok;
-        return save_file(file_, *bytes, !backup_.no_backup, io) ? exit_ok : exit_trouble;
+        return save_file(file_, *bytes, !backup_.no_backup, io, &f->source) ? exit_ok
+                                                                            : exit_trouble;
     }
 
     CLI::App* export_ = nullptr;

@@ -998,26 +998,43 @@ TEST(TalmoSave, ANameInAQuestionMovesNothing) {
 }
 
 TEST(TalmoSave, TheBackupIsReadableByNoOneThePilotFileIsNot) {
+    // An older backup, ours or a stranger's that anyone may write, is never
+    // written over: the backup is a new file with the pilot file's mode and
+    // group, and our own.
+    enum older { none, ours, strangers };
     for (mode_t mode : {0600, 0640}) {
         SCOPED_TRACE(mode);
-        for (bool existing : {false, true}) {
+        for (older existing : {none, ours, strangers}) {
+            SCOPED_TRACE(existing);
+            if (existing == strangers && ::geteuid() != 0) continue;
             Scenario sc;
             sc.dir.write("ACE.PLT", sample_bytes());
             ::chmod(sc.dir.file("ACE.PLT").c_str(), mode);
-            if (existing) {
+            struct stat before {};
+            if (existing != none) {
                 sc.dir.write("ACE.PBK", sample_bytes());
-                ::chmod(sc.dir.file("ACE.PBK").c_str(), 0644);
+                ::chmod(sc.dir.file("ACE.PBK").c_str(), existing == ours ? 0644 : 0666);
+                if (existing == strangers) {
+                    ASSERT_EQ(::chown(sc.dir.file("ACE.PBK").c_str(), 65534, 65534), 0);
+                }
+                ::stat(sc.dir.file("ACE.PBK").c_str(), &before);
             }
             mode_t old = ::umask(022);
             sc.term.keys({ch('+'), key::esc});
             auto r = sc.run({"ace"});
             ::umask(old);
             EXPECT_EQ(r.status, 0);
-            struct stat st {};
+            struct stat st {
+            }, pilot{};
             ASSERT_EQ(::stat(sc.dir.file("ACE.PBK").c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, mode) << (existing ? "an older backup" : "a new one");
-            ASSERT_EQ(::stat(sc.dir.file("ACE.PLT").c_str(), &st), 0);
+            ASSERT_EQ(::stat(sc.dir.file("ACE.PLT").c_str(), &pilot), 0);
             EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_gid, pilot.st_gid);
+            if (existing != none) {
+                EXPECT_NE(st.st_ino, before.st_ino) << "the older backup written over";
+            }
+            EXPECT_EQ(pilot.st_mode & 07777, mode);
         }
     }
 }
