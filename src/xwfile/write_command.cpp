@@ -91,8 +91,8 @@ class write_command : public command {
         }
         // A file that holds these bytes already is left alone: no backup, no new time.
         host_io::file_start present;
-        if (host_io::read_start(file_, SIZE_MAX, present).ok() && host_io::whole(present) &&
-            present.bytes == made->bytes)
+        if (host_io::read_start(file_, max_file_size + 1, present).ok() &&
+            host_io::whole(present) && present.bytes == made->bytes)
             return exit_ok;
         // What is there already may be another game's pilot file under a
         // pilot's name: it is not written over without --force.
