@@ -710,8 +710,12 @@ std::vector<uint8_t> briefing_for(const std::vector<uint8_t>& m, const char* tit
         words.insert(words.end(),
                      {40, brf::op::tag_1 + 1, 1, other.x, static_cast<int16_t>(other.y + 40)});
     }
-    words.insert(words.end(),
-                 {120, brf::op::clear_markers, 128, brf::op::clear_tags, 160, brf::op::end});
+    // The markers cleared and the last icon marked: what the page ends on.
+    words.insert(words.end(), {120, brf::op::clear_markers});
+    if (!d.icons.empty())
+        words.insert(words.end(),
+                     {128, brf::op::marker_1, static_cast<int16_t>(d.icons.size() - 1)});
+    words.insert(words.end(), {160, brf::op::end});
     d.pages.push_back({160, 1, 0, words});
     d.pages.push_back({120,
                        0,

@@ -10,6 +10,7 @@
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
+#include "xwfile/brief_map.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/map.h"
 #include "xwfile/map_svg.h"
@@ -146,14 +147,17 @@ class map_command : public command {
         return "a mission from above and from the side, as an SVG picture";
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("MISSION", file_, "a mission file")->required();
-        sub.add_option("-o,--output", output_, "where the SVG goes (- or none: standard output)")
+        sub.add_option("MISSION", file_, "a mission file, or a briefing")->required();
+        sub.add_option("-o,--output", output_,
+                       "where the SVG goes (- or none: standard output); for a briefing, the "
+                       "folder its pages go into")
             ->type_name("FILE");
         add_type_option(sub, type_);
     }
     int run(streams& io) override {
         auto f = load_for(file_, type_, io);
         if (!f) return exit_trouble;
+        if (f->kind == file_kind::briefing) return briefing_map(*f, file_, output_, io);
         if (f->kind != file_kind::mission) {
             complain(io, file_ + " is a pilot file; a map is made of a mission");
             return exit_trouble;

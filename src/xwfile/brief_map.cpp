@@ -1,0 +1,368 @@
+#include "xwfile/brief_map.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "briefing_file/briefing.h"
+#include "text/printable.h"
+#include "xwfile/briefing_kind.h"
+#include "xwfile/command.h"
+#include "xwfile/map_svg.h"
+
+namespace xwfile {
+
+namespace {
+
+__attribute__((format(printf, 2, 3))) void put(std::string& out, const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+constexpr int screen_w = 640, screen_h = 480;
+constexpr int char_w = 6, line_h = 10;  // the briefing font, near enough
+constexpr int map_unit_scale = 256;     // map units to pixels: scale / 256
+
+const char* iff_colour(int iff, int type) {
+    // The default side by craft, as the game gives it.
+    if (iff == 0) {
+        if (type == 1 || type == 2 || type == 3 || type == 13 || type == 14 || type == 25)
+            iff = 1;
+        else if ((type >= 4 && type <= 8) || type == 16 || type == 17)
+            iff = 2;
+        else
+            iff = 3;
+    }
+    switch (iff) {
+        case 1:
+            return "#3c3";
+        case 2:
+            return "#e33";
+        default:
+            return "#48f";
+    }
+}
+
+// One line of text: its bytes and highlight bytes, cut at a line break.
+struct text_line {
+    std::string chars;
+    std::vector<uint8_t> lights;
+    bool centred = false;
+};
+
+// The lines of a text as the game breaks them: at '$' and NUL, two NULs
+// end it, and words wrap at the viewport's width.
+std::vector<text_line> lines_of(const brief_text& t, size_t width_chars) {
+    std::vector<text_line> out(1);
+    for (size_t i = 0; i < t.chars.size(); ++i) {
+        char c = t.chars[i];
+        if (c == 0 && i + 1 < t.chars.size() && t.chars[i + 1] == 0) break;
+        if (c == '$' || c == 0) {
+            out.emplace_back();
+            continue;
+        }
+        out.back().chars += c;
+        out.back().lights.push_back(i < t.highlights.size() ? t.highlights[i] : 0);
+    }
+    std::vector<text_line> wrapped;
+    for (text_line& l : out) {
+        l.centred = !l.chars.empty() && l.chars[0] == '>';
+        if (l.centred) {
+            l.chars.erase(0, 1);
+            l.lights.erase(l.lights.begin());
+        }
+        while (width_chars > 0 && l.chars.size() > width_chars) {
+            size_t cut = l.chars.rfind(' ', width_chars);
+            if (cut == std::string::npos || cut == 0) cut = width_chars;
+            text_line head{l.chars.substr(0, cut),
+                           {l.lights.begin(), l.lights.begin() + static_cast<long>(cut)},
+                           l.centred};
+            wrapped.push_back(std::move(head));
+            size_t skip = cut < l.chars.size() && l.chars[cut] == ' ' ? cut + 1 : cut;
+            l.chars.erase(0, skip);
+            l.lights.erase(l.lights.begin(), l.lights.begin() + static_cast<long>(skip));
+        }
+        wrapped.push_back(std::move(l));
+    }
+    return wrapped;
+}
+
+// A line as tspans: highlighted runs in their own colour; the bytes 0x02
+// and 0x01 highlight up to the line's end, as the game draws them.
+void put_line(std::string& out, const text_line& l, const char* plain) {
+    bool lit = false, marked = false;
+    std::string run;
+    auto flush = [&](bool was) {
+        if (run.empty()) return;
+        put(out, "<tspan fill=\"%s\">", was ? "#7ff" : plain);
+        out += xml_text_cp437(run);
+        out += "</tspan>";
+        run.clear();
+    };
+    for (size_t i = 0; i < l.chars.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(l.chars[i]);
+        bool next_marked = marked;
+        if (c == 0x02) next_marked = true;
+        if (c == 0x01) next_marked = false;
+        if (c == 0x02 || c == 0x01) {
+            flush(lit);
+            marked = next_marked;
+            lit = marked || l.lights[i] != 0;
+            continue;
+        }
+        bool now = marked || l.lights[i] != 0;
+        if (now != lit) flush(lit);
+        lit = now;
+        run += static_cast<char>(c);
+    }
+    flush(lit);
+}
+
+void put_text(std::string& out, const brief_viewport& v, const brief_text& t, const char* role) {
+    int w = v.right - v.left, h = v.bottom - v.top;
+    if (w <= 0 || h <= 0) return;
+    put(out, "<g class=\"%s\">\n", role);
+    put(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#102\" stroke=\"#446\"/>\n",
+        v.left, v.top, w, h);
+    std::vector<text_line> lines = lines_of(t, static_cast<size_t>(std::max(1, (w - 8) / char_w)));
+    int y = v.top + 4 + line_h;
+    for (const text_line& l : lines) {
+        if (y > v.bottom) break;
+        if (l.centred)
+            put(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">", v.left + w / 2, y);
+        else
+            put(out, "<text x=\"%d\" y=\"%d\">", v.left + 4, y);
+        put_line(out, l, l.centred ? "#ff3" : "#ddd");
+        out += "</text>\n";
+        y += line_h;
+    }
+    out += "</g>\n";
+}
+
+void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
+    int w = v.right - v.left, h = v.bottom - v.top;
+    if (w <= 0 || h <= 0) return;
+    int cx = v.left + w / 2, cy = v.top + h / 2;
+    auto sx = [&](int x) {
+        return cx + static_cast<double>(x - p.center_x) * p.scale / map_unit_scale;
+    };
+    auto sy = [&](int y) {
+        return cy + static_cast<double>(y - p.center_y) * p.scale / map_unit_scale;
+    };
+    out += "<g class=\"map\">\n";
+    put(out,
+        "<clipPath id=\"mapclip\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
+        "height=\"%d\"/></clipPath>\n",
+        v.left, v.top, w, h);
+    put(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#001\" stroke=\"#446\"/>\n",
+        v.left, v.top, w, h);
+    out += "<g clip-path=\"url(#mapclip)\">\n";
+    // A grid line every 1,024 map units, as far as the viewport shows.
+    double step = 1024.0 * p.scale / map_unit_scale;
+    if (step >= 8) {
+        double gx = sx(0), gy = sy(0);
+        while (gx > v.left) gx -= step;
+        while (gy > v.top) gy -= step;
+        for (double x = gx; x <= v.right; x += step)
+            put(out, "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#123\"/>\n", x,
+                v.top, x, v.bottom);
+        for (double y = gy; y <= v.bottom; y += step)
+            put(out, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#123\"/>\n",
+                v.left, y, v.right, y);
+    }
+    for (size_t i = 0; i < p.icons.size(); ++i) {
+        const brief_icon& c = p.icons[i];
+        double x = sx(c.x), y = sy(c.y);
+        put(out,
+            "<g class=\"icon\"><title>icons[%zu] %s</title><path d=\"M%.1f %.1fl5 8h-10z\" "
+            "fill=\"%s\"/>",
+            i, xml_text_cp437(c.name).c_str(), x, y - 5, iff_colour(c.iff, c.type));
+        if (c.player)
+            put(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"none\" stroke=\"#fc3\"/>", x,
+                y);
+        out += "</g>\n";
+    }
+    for (int m : p.markers) {
+        if (m < 0 || static_cast<size_t>(m) >= p.icons.size()) continue;
+        const brief_icon& c = p.icons[static_cast<size_t>(m)];
+        put(out,
+            "<rect class=\"marker\" x=\"%.1f\" y=\"%.1f\" width=\"20\" height=\"20\" fill=\"none\" "
+            "stroke=\"#ff3\" stroke-width=\"1.5\"/>\n",
+            sx(c.x) - 10, sy(c.y) - 10);
+    }
+    for (const brief_tag& t : p.tags) {
+        put(out, "<text class=\"tag\" x=\"%.1f\" y=\"%.1f\" fill=\"#9f9\">", sx(t.x), sy(t.y));
+        out += xml_text_cp437(t.text);
+        out += "</text>\n";
+    }
+    out += "</g>\n</g>\n";
+}
+
+}  // namespace
+
+std::string brief_page_svg(const brief_page& p) {
+    std::string out;
+    put(out,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d "
+        "%d\" "
+        "font-family=\"monospace\" font-size=\"%d\">\n",
+        screen_w, screen_h, screen_w, screen_h, line_h);
+    out += "<title>" + xml_text_utf8(p.title) + "</title>\n";
+    put(out, "<rect width=\"%d\" height=\"%d\" fill=\"#000\"/>\n", screen_w, screen_h);
+    if (!p.has_layout) {
+        put(out,
+            "<text x=\"320\" y=\"240\" text-anchor=\"middle\" fill=\"#e33\">page %d: its layout "
+            "is not in the file</text>\n",
+            p.number);
+    } else {
+        if (p.map_page) put_map(out, p, p.viewports[brf::map_viewport]);
+        if (p.viewports[0].visible) put_text(out, p.viewports[0], p.title_text, "title");
+        if (p.viewports[1].visible) put_text(out, p.viewports[1], p.caption_text, "caption");
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+std::vector<brief_page> briefing_pages(const loaded_file& f, const std::string& name) {
+    const brf::layout l = briefing_layout(f);
+    const uint8_t* b = f.storage.data();
+    auto word = [&](size_t at) { return fields::word_at(b + at, 0); };
+    // The records each page needs, by index.
+    std::vector<std::array<brief_viewport, 5>> layouts;
+    std::vector<std::vector<std::pair<int, int>>> sets(l.coordinate_sets);
+    std::vector<brief_icon> icons;
+    std::vector<brief_text> tags, strings;
+    for (const brf::piece& p : l.pieces) {
+        size_t at = p.offset;
+        if (p.pattern == &brf::coordinate_fields && static_cast<size_t>(p.page) < sets.size())
+            sets[static_cast<size_t>(p.page)].push_back({word(at), word(at + 2)});
+        if (p.pattern == &brf::viewport_fields) {
+            if (p.index == 0) layouts.emplace_back();
+            layouts.back()[static_cast<size_t>(p.index)] = {word(at), word(at + 2), word(at + 4),
+                                                            word(at + 6), word(at + 8) != 0};
+        }
+        if (p.pattern == &brf::icon_fields) {
+            brief_icon c;
+            c.type = word(at);
+            c.iff = word(at + 2);
+            const char* n = reinterpret_cast<const char*>(b + at + 8);
+            c.name.assign(n, strnlen(n, 16));
+            icons.push_back(std::move(c));
+        }
+        if (p.pattern == &brf::icon_extra_fields && static_cast<size_t>(p.index) < icons.size())
+            icons[static_cast<size_t>(p.index)].player = word(at + brf::player_offset) != 0;
+        if (p.pattern == &brf::tag_fields || p.pattern == &brf::string_fields) {
+            size_t n = p.sizes[0];
+            brief_text t;
+            t.chars.assign(reinterpret_cast<const char*>(b + at + 2), n);
+            if (p.pattern == &brf::string_fields)
+                t.highlights.assign(b + at + 2 + n, b + at + 2 + 2 * n);
+            (p.pattern == &brf::tag_fields ? tags : strings).push_back(std::move(t));
+        }
+    }
+    std::vector<brief_page> out;
+    auto text_at = [](const std::vector<brief_text>& list, int i) {
+        return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)]
+                                                              : brief_text{};
+    };
+    for (size_t i = 0; i < l.pieces.size(); ++i) {
+        const brf::piece& p = l.pieces[i];
+        if (p.pattern != &brf::page_fields) continue;
+        brief_page pg;
+        pg.number = p.page + 1;
+        pg.title = name + ", page " + std::to_string(pg.number);
+        size_t set = static_cast<uint16_t>(word(p.offset + 4));
+        size_t layout = static_cast<uint16_t>(word(p.offset + 6));
+        pg.has_layout = layout < layouts.size();
+        if (pg.has_layout) pg.viewports = layouts[layout];
+        pg.map_page = pg.has_layout && pg.viewports[brf::map_viewport].visible;
+        pg.icons = icons;
+        for (size_t c = 0; c < pg.icons.size(); ++c) {
+            bool have = set < sets.size() && c < sets[set].size();
+            pg.icons[c].x = have ? sets[set][c].first : 0;
+            pg.icons[c].y = have ? sets[set][c].second : 0;
+        }
+        std::array<int, 4> markers{-1, -1, -1, -1};
+        std::array<int, 4> tag_slots{-1, -1, -1, -1};
+        std::array<std::pair<int, int>, 4> tag_at{};
+        int title = -1, caption = -1;
+        for (size_t e = i + 1; e < l.pieces.size() && l.pieces[e].page == p.page &&
+                               l.pieces[e].pattern == &brf::event_fields;
+             ++e) {
+            const uint8_t* w = b + l.pieces[e].offset;
+            int op = fields::word_at(w, 1);
+            auto arg = [&](size_t k) { return static_cast<int>(fields::word_at(w, 2 + k)); };
+            if (op == brf::op::clear_text) title = caption = -1;
+            if (op == brf::op::title) title = arg(0);
+            if (op == brf::op::caption || op == brf::op::caption_2) caption = arg(0);
+            if (op == brf::op::move_map) {
+                pg.center_x = arg(0);
+                pg.center_y = arg(1);
+            }
+            if (op == brf::op::zoom_map) pg.scale = 2 * arg(0);
+            if (op == brf::op::clear_markers) markers.fill(-1);
+            if (op >= brf::op::marker_1 && op <= brf::op::marker_4)
+                markers[static_cast<size_t>(op - brf::op::marker_1)] = arg(0);
+            if (op == brf::op::clear_tags) tag_slots.fill(-1);
+            if (op >= brf::op::tag_1 && op <= brf::op::tag_4) {
+                tag_slots[static_cast<size_t>(op - brf::op::tag_1)] = arg(0);
+                tag_at[static_cast<size_t>(op - brf::op::tag_1)] = {arg(1), arg(2)};
+            }
+        }
+        pg.title_text = text_at(strings, title);
+        pg.caption_text = text_at(strings, caption);
+        for (int m : markers)
+            if (m >= 0) pg.markers.push_back(m);
+        for (size_t k = 0; k < 4; ++k) {
+            if (tag_slots[k] < 0) continue;
+            pg.tags.push_back(
+                {text_at(tags, tag_slots[k]).chars, tag_at[k].first, tag_at[k].second});
+        }
+        out.push_back(std::move(pg));
+    }
+    return out;
+}
+
+int briefing_map(const loaded_file& f, const std::string& path, const std::string& dir,
+                 streams& io) {
+    if (dir.empty() || dir == "-") {
+        complain(io, "a briefing's map is a picture a page: give the folder they go into, -o DIR");
+        return exit_trouble;
+    }
+    if (f.cut_off())
+        complain(io, text::printable(path) + " is cut off (" + f.missing +
+                         "); the pages it holds whole are drawn");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec) && !fs::create_directory(dir, ec)) {
+        complain(io, text::printable(dir) + " is no folder and cannot be made one" +
+                         (ec ? ": " + ec.message() : ""));
+        return exit_trouble;
+    }
+    std::string base = fs::path(path).filename().string();
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    std::vector<brief_page> pages = briefing_pages(f, base);
+    if (pages.empty()) {
+        complain(io, text::printable(path) + " has no pages to draw");
+        return exit_trouble;
+    }
+    std::string folder = dir.back() == '/' ? dir : dir + "/";
+    for (const brief_page& p : pages) {
+        std::string out = folder + base + "-page-" + std::to_string(p.number) + ".svg";
+        std::string svg = brief_page_svg(p);
+        if (!save_file(out, std::vector<uint8_t>(svg.begin(), svg.end()), false, io))
+            return exit_trouble;
+    }
+    return exit_ok;
+}
+
+}  // namespace xwfile
