@@ -78,7 +78,6 @@ FrameWriter::FrameWriter(const TerminalStrings& strings, const ColourMode& mode,
                       a.compare(1, std::string::npos, b, 1) == 0 &&
                       a.find('A', 1) == std::string::npos;
     }
-    erases_ = !s_.ech.empty() || !s_.el.empty() || !s_.ed.empty() || !s_.clear.empty();
     for (int a = 0; a < 256; ++a) {
         CellLook c = cell_look(mode, static_cast<uint8_t>(a));
         looks_[static_cast<size_t>(a)] = Look{c.fg, c.bg, c.bold, c.blink, c.reverse};

@@ -128,7 +128,6 @@ class FrameWriter {
     // rep as the glyph followed by this string of the count (the glyph
     // may then be any of ours, not only one byte), where the terminal has it.
     bool rep_usable_ = false;
-    bool erases_ = false;
     GlyphTable glyphs_{};
     // What the terminal shows, and where its cursor and style are.
     CellScreen drawn_;
