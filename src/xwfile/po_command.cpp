@@ -248,7 +248,8 @@ class po_command : public command {
         }
         auto bytes = k->apply(*f, list, why);
         if (!bytes) {
-            complain(io, text::printable(po_) + ": " + prefix + why + "; " +
+            // The field and the text come from the PO file: made safe to print.
+            complain(io, text::printable(po_) + ": " + prefix + text::printable(why) + "; " +
                              text::printable(file_) + " was not changed");
             return exit_trouble;
         }

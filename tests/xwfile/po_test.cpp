@@ -181,6 +181,8 @@ TEST(XwfilePo, ATranslationTheFileCannotHoldIsRefusedWithItsContext) {
         {po("tags[0]", std::string(64, 't')), "M1.BRF tags[0]: 64 characters; the game holds 63"},
         {po("strings[0]", std::string(512, 's')), "512 characters; the game holds 511"},
         {po("strings[9]", "x"), "M1.BRF strings[9]: the file has no such text"},
+        // What the PO file says is printed safely.
+        {po("strings[9]\x1b[2J", "x"), "M1.BRF strings[9]\\x1b[2J: the file has no such text"},
         {"msgid \"x\nmsgstr \"\"\n", "end-of-line within string"},
         {"msgctxt \"A.BRF tags[0]\"\nmsgid \"x\"\nmsgstr \"y\"\n", "no entry for M1.BRF"},
     };
