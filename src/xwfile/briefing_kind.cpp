@@ -86,7 +86,9 @@ std::string pointed(const loaded_file& f, const std::vector<size_t>& list, const
 std::string event_meaning(const loaded_file& f, const uint8_t* w, size_t n) {
     int16_t time = fields::word_at(w, 0);
     int opcode = fields::word_at(w, 1);
+    // When, in seconds and in the ticks the file counts (8 a second).
     std::string s = fields::meaning(fields::need(brf::page_fields, "duration"), time);
+    s += ", " + std::to_string(time) + (time == 1 ? " tick" : " ticks");
     s += ": " + brf::opcode_name(opcode);
     const briefing_view& v = view_of(f);
     for (size_t a = 0; a + 2 < n; ++a) {

@@ -92,13 +92,15 @@ TEST(XwfileBriefing, ShowDecodesEachEventOnItsLine) {
              "briefing, 3 icons, 2 pages, ",
              "icons[2].craft_type = 25  (B-wing)\n",
              "pages[0].duration = 240  (30 s)\n",
-             "pages[0].events[0] = 0 11 0  (0 s: title: strings[0] \"Operation Patrol\")\n",
-             "pages[0].events[2] = 16 15 100 -50  (2 s: move map: x 100, y -50)\n",
-             "pages[0].events[4] = 32 22 0  (4 s: marker 1: icons[0] \"Red\")\n",
-             "pages[0].events[5] = 40 27 0 120 -40  (5 s: tag 1: tags[0] \"Red group\", x 120, "
+             "pages[0].events[0] = 0 11 0  (0 s, 0 ticks: title: strings[0] \"Operation "
+             "Patrol\")\n",
+             "pages[0].events[2] = 16 15 100 -50  (2 s, 16 ticks: move map: x 100, y -50)\n",
+             "pages[0].events[4] = 32 22 0  (4 s, 32 ticks: marker 1: icons[0] \"Red\")\n",
+             "pages[0].events[5] = 40 27 0 120 -40  (5 s, 40 ticks: tag 1: tags[0] \"Red group\", "
+             "x 120, "
              "y -40)\n",
-             "pages[0].events[8] = 232 41  (29 s: end)\n",
-             "pages[1].events[2] = 8 1  (1 s: wait for click)\n",
+             "pages[0].events[8] = 232 41  (29 s, 232 ticks: end)\n",
+             "pages[1].events[2] = 8 1  (1 s, 8 ticks: wait for click)\n",
              "strings[1].text = \">Patrol$Fly to the \\x02nav buoy\\x01 and wait.\"\n",
              "icon_extras[0].player = 1  (the player's)\n",
          }) {
@@ -109,8 +111,10 @@ TEST(XwfileBriefing, ShowDecodesEachEventOnItsLine) {
     d.pages[1].words = {3, 11, 9, 5, 77, 1};
     dir.write("M2.BRF", brf::compose(d));
     r = xw({"show", dir.file("M2.BRF")});
-    EXPECT_NE(r.out.find("pages[1].events[0] = 3 11 9  (0.375 s: title: strings[9] (none such))\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "pages[1].events[0] = 3 11 9  (0.375 s, 3 ticks: title: strings[9] (none such))\n"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("pages[1].rest = 5 77 1\n"), std::string::npos) << r.out;
 }
