@@ -8,6 +8,7 @@
 #include <istream>
 #include <iterator>
 
+#include "briefing_file/briefing.h"
 #include "host_io/host_io.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
@@ -94,6 +95,20 @@ bool looks_like_mission(const std::vector<uint8_t>& b) {
     return b.size() >= mission::object_offset(v, o);
 }
 
+// A briefing starts with the same 2 as a mission. Its sections, read from
+// their counts, end exactly where the file does, where a mission's records
+// almost never do; a file that is whole as either is taken as a mission, as
+// before there were briefings.
+bool looks_like_briefing(const std::vector<uint8_t>& b) {
+    if (b.size() < 6 || b[0] != mission::format_value || b[1] != 0) return false;
+    brf::layout l = brf::lay_out(b.data(), b.size());
+    if (l.cut_off() || l.end != b.size()) return false;
+    if (b.size() < mission::file_off::records) return true;
+    size_t v = b[mission::file_off::vehicle_count];
+    size_t o = b[mission::file_off::object_count];
+    return mission::object_offset(v, o) != b.size();
+}
+
 bool looks_like_pilot(const std::vector<uint8_t>& b) {
     return b.size() >= pilot::windows_record_size && b[0] == 0;
 }
@@ -133,6 +148,7 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     if (ends_with(name, ".xwi")) return file_kind::mission;
     for (const variable_kind* v : variable_kinds())
         if (ends_with(name, v->extension)) return v->kind;
+    if (looks_like_briefing(bytes)) return file_kind::briefing;
     if (looks_like_mission(bytes)) return file_kind::mission;
     if (looks_like_pilot(bytes)) return file_kind::pilot;
     // An LFD file starts with the RMAP that lists its resources.

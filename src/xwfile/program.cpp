@@ -39,8 +39,8 @@ std::string plain_words(const CLI::ParseError& e) {
 
 int run(std::vector<std::string> args, streams& io) {
     CLI::App app{
-        "Shows, dumps, writes, edits and compares the pilot (.plt) and mission (.xwi)\n"
-        "files of X-Wing, every byte by name.",
+        "Shows, dumps, writes, edits, checks and compares the pilot (.plt), mission (.xwi),\n"
+        "briefing (.brf) and LFD resource (.lfd) files of X-Wing, every byte by name.",
         "xwfile"};
     app.set_version_flag("--version", version_text);
     app.require_subcommand(1);

@@ -254,6 +254,15 @@ TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
               std::string::npos);
     EXPECT_NE(r.err.find("give --type"), std::string::npos) << r.err;
     EXPECT_EQ(xw({"show", "--type", "pilot", "-"}, short_pilot).out.rfind("pilot, cut off", 0), 0u);
+    // A briefing starts with a mission's 2: its sections tell it apart, and
+    // every sample mission still reads as a mission.
+    for (const char* name : {"CONVOY", "PATROL", "BUSY", "MAZE"}) {
+        SCOPED_TRACE(name);
+        std::string brf = text_of(support::example_file(std::string(name) + ".BRF"));
+        std::string xwi = text_of(support::example_file(std::string(name) + ".XWI"));
+        EXPECT_EQ(xw({"show", "-"}, brf).out.rfind("briefing, ", 0), 0u);
+        EXPECT_EQ(xw({"show", "-"}, xwi).out.rfind("mission, ", 0), 0u);
+    }
     // A mission's map to standard output.
     r = xw({"map", "-", "-o", "-"}, text_of(support::example_file("BUSY.XWI")));
     EXPECT_EQ(r.status, 0) << r.err;
