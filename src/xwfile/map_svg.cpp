@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace xwfile {
 
@@ -39,7 +39,7 @@ void append_escaped(std::string& out, char32_t cp) {
     if (cp < 0x20) cp = 0x2400 + cp;
     if (cp == 0x7F) cp = 0x2421;
     if (cp >= 0x80 && cp < 0xA0) cp = 0xFFFD;
-    ts::append_utf8(out, cp);
+    text::append_utf8(out, cp);
 }
 
 __attribute__((format(printf, 2, 3))) void put(std::string& out, const char* fmt, ...) {
@@ -828,7 +828,7 @@ std::string xml_text_cp437(const std::string& bytes) {
     out.reserve(bytes.size() + 8);
     for (unsigned char b : bytes) {
         // The PC glyphs of the control bytes are what brenok shows for them.
-        append_escaped(out, b == 0 ? char32_t{0x2400} : ts::cp437_to_unicode[b]);
+        append_escaped(out, b == 0 ? char32_t{0x2400} : text::cp437_to_unicode[b]);
     }
     return out;
 }
