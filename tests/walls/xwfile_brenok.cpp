@@ -1,0 +1,2 @@
+// Must not build: xwfile sees nothing of brenok.
+#include "brenok/shell/menu.h"
