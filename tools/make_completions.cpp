@@ -321,14 +321,14 @@ void write_zsh(std::ostream& o) {
                          : n == "--ignore" ? ":rule:(" + rule_words() + ")"
                                            : ":file:_files";
             }
-            std::string spec = "[" + zsh_text(oi.help) + "]" + action + "'";
+            std::string described = "[" + zsh_text(oi.help) + "]" + action + "'";
             if (oi.names.size() > 1) {
                 std::string braces;
                 for (const std::string& n : oi.names) braces += (braces.empty() ? "" : ",") + n;
-                o << "            '(" << joined(oi.names) << ")'{" << braces << "}'" << spec
+                o << "            '(" << joined(oi.names) << ")'{" << braces << "}'" << described
                   << "\n";
             } else {
-                o << "            '" << oi.names[0] << spec << "\n";
+                o << "            '" << oi.names[0] << described << "\n";
             }
         }
         if (c.name == "set" || c.name == "get")

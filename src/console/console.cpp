@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "textscreen/keys.h"
 #include "textscreen/output.h"
 
@@ -135,7 +135,7 @@ void write_char(uint8_t ch) {
         // start a command to the user's terminal.
         bool control = (ch < 0x20 && ch != '\n' && ch != '\t') || ch == 0x7F;
         char c = static_cast<char>(ch);
-        ts::out_write(control ? ts::cp437_to_utf8(std::string(1, c)) : std::string(1, c));
+        ts::out_write(control ? text::cp437_to_utf8(std::string(1, c)) : std::string(1, c));
         return;
     }
     switch (ch) {
@@ -165,7 +165,7 @@ void write_text(std::string_view text) {
 
 void write_cells(std::string_view cells) {
     if (!g.display) {
-        ts::out_write(ts::cp437_to_utf8(std::string(cells)));
+        ts::out_write(text::cp437_to_utf8(std::string(cells)));
         return;
     }
     for (char c : cells) put_glyph(static_cast<uint8_t>(c));

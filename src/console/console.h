@@ -46,7 +46,7 @@ uint8_t current_attr();
 // last column without scrolling.
 void write_char(uint8_t ch);
 void write_text(std::string_view text);
-// Writes code page bytes (a name as ts::name_as_drawn gives it) each as its
+// Writes code page bytes (a name as text::name_as_drawn gives it) each as its
 // glyph, control bytes included: nothing in a name moves the cursor.
 void write_cells(std::string_view cells);
 

@@ -1,6 +1,6 @@
 #include "mission_file/mission_values.h"
 
-#include "textscreen/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace mission {
 
@@ -160,7 +160,7 @@ int object_slots(int type, int count) {
 
 namespace {
 
-using ts::padded;
+using text::padded;
 
 constexpr auto type_1 = padded<type_name_width>(0, veh_type_plain_names[1]);
 constexpr auto type_2 = padded<type_name_width>(0, veh_type_plain_names[2]);
@@ -231,8 +231,8 @@ constexpr const char* act_description(int level) {
 
 // "  Level " and the value left-aligned in two columns, " -- " and the
 // description, blank to the field's end.
-constexpr ts::fixed_text<act_text_width> act_text(int level) {
-    return ts::fixed_text<act_text_width>{}
+constexpr text::fixed_text<act_text_width> act_text(int level) {
+    return text::fixed_text<act_text_width>{}
         .text("  Level ")
         .number(level)
         .blanks_to(10)
@@ -241,8 +241,8 @@ constexpr ts::fixed_text<act_text_width> act_text(int level) {
         .pad();
 }
 
-constexpr std::array<ts::fixed_text<act_text_width>, act_last + 1> make_act_texts() {
-    std::array<ts::fixed_text<act_text_width>, act_last + 1> t{};
+constexpr std::array<text::fixed_text<act_text_width>, act_last + 1> make_act_texts() {
+    std::array<text::fixed_text<act_text_width>, act_last + 1> t{};
     for (int v = 0; v <= act_last; ++v) t[static_cast<size_t>(v)] = act_text(v);
     return t;
 }

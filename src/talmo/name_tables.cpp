@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "pilot_file/pilot.h"
-#include "textscreen/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace talmo {
 
@@ -12,7 +12,7 @@ namespace {
 
 // A name of at most Size - 1 characters and its end mark.
 template <std::size_t Size>
-using text_row = ts::fixed_text<Size - 1>;
+using text_row = text::fixed_text<Size - 1>;
 
 template <std::size_t Size>
 constexpr text_row<Size> row_of(const char* s) {

@@ -10,7 +10,7 @@
 #include "host_io/host_io.h"
 #include "talmo/command_line.h"
 #include "talmo/viewer.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "textscreen/display.h"
 #include "textscreen/output.h"
 
@@ -34,7 +34,7 @@ std::string repeat(char c, int n) {
 // The path as the PC showed it; a long one shows its end, where the file's
 // own name is.
 std::string shown_path(const std::string& path) {
-    std::string drawn = ts::name_as_drawn(path);
+    std::string drawn = text::name_as_drawn(path);
     if (drawn.size() <= shown_path_width) return drawn;
     return "..." + drawn.substr(drawn.size() - (shown_path_width - 3));
 }
@@ -47,7 +47,7 @@ struct console_guard {
 // The line under the refusal of a name that exists: what it is instead of a
 // pilot file, or why it could not be read. Empty for a name that does not exist.
 std::string refusal_of_name(const talmo_state& st) {
-    std::string name = ts::cp437_to_utf8(ts::name_as_drawn(st.pilot_path));
+    std::string name = text::cp437_to_utf8(text::name_as_drawn(st.pilot_path));
     host_io::probe_result there = host_io::probe(st.host_pilot);
     if (!there.text.empty()) return name + " is " + there.text + ".";
     if (!there.exists()) return {};
@@ -77,7 +77,7 @@ void put_row(int row, const std::string& cells) {
 // leave empty, so that a question is always read to its end. The file names
 // in it are drawn as the PC drew them: nothing in a name moves the cursor.
 void put_last_line(const std::string& question) {
-    const std::string text = ts::name_as_drawn(question);
+    const std::string text = text::name_as_drawn(question);
     std::string first;
     std::string last = text;
     if (text.size() > window_width) {

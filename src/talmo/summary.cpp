@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "talmo/name_tables.h"
 #include "talmo/viewer.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace talmo {
 
@@ -180,7 +180,7 @@ void draw_summary(talmo_state& st) {
     }
     at(15, 1);
     // The name field held nine characters, as the PC showed them.
-    console::write_cells(ts::name_as_drawn(st.pilot_name).substr(0, 9));
+    console::write_cells(text::name_as_drawn(st.pilot_name).substr(0, 9));
     at(65, 1);
     screen_printf("%ld", static_cast<long>(pilot::get_i32(st.working, off::tod_total_score)));
     for (int maze = 0; maze < 3; ++maze) {

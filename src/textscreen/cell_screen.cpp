@@ -1,6 +1,6 @@
 #include "textscreen/cell_screen.h"
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace ts {
 
@@ -25,7 +25,7 @@ std::string CellScreen::row_attrs(int row, int col, int width) const {
 std::string CellScreen::to_utf8() const {
     std::string out;
     for (int r = 0; r < screen_rows; ++r) {
-        out += cp437_to_utf8(row_text(r));
+        out += text::cp437_to_utf8(row_text(r));
         out += '\n';
     }
     return out;

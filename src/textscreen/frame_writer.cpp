@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "textscreen/terminfo_strings.h"
 
 namespace ts {
@@ -54,7 +54,7 @@ GlyphTable utf8_glyphs() {
     GlyphTable table;
     for (int ch = 0; ch < 256; ++ch) {
         std::string u;
-        append_utf8(u, cp437_to_unicode[ch]);
+        text::append_utf8(u, text::cp437_to_unicode[ch]);
         Glyph& g = table[static_cast<size_t>(ch)];
         g.size = static_cast<uint8_t>(std::min<size_t>(u.size(), sizeof g.bytes));
         std::copy_n(u.data(), g.size, g.bytes);

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "textscreen/keys.h"
 
 namespace ts {
@@ -275,7 +275,7 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(InputEvent& ev, size_t& used, bool& has
         cp = (cp << 6) | (b & 0x3F);
     }
     used = len;
-    int byte = unicode_to_cp437(cp);
+    int byte = text::unicode_to_cp437(cp);
     if (byte > 0) {
         ev = InputEvent::of_key(byte < 0x80 ? bios_code_for_char(static_cast<uint8_t>(byte))
                                             : static_cast<uint16_t>(byte));

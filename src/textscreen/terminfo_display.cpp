@@ -9,7 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal_signals.h"
 #include "textscreen/terminfo_headers.h"
@@ -201,9 +201,9 @@ GlyphTable TerminfoTerminal::glyph_table() const {
     bool line_set = !cap_string("smacs").empty() && !cap_string("rmacs").empty();
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = table[static_cast<size_t>(ch)];
-        auto cp = static_cast<wchar_t>(cp437_to_unicode[ch]);
+        auto cp = static_cast<wchar_t>(text::cp437_to_unicode[ch]);
         if (cp < 0x7F) continue;
-        LineGlyph line = cp437_line_glyph(static_cast<uint8_t>(ch));
+        text::LineGlyph line = text::cp437_line_glyph(static_cast<uint8_t>(ch));
         g = Glyph{};
         g.bytes[0] = line.ascii;
         if (line.acs != 0) {

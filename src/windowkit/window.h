@@ -31,7 +31,7 @@ void wn_putsa(Window* w, int row, int col, const char* text, int attr);
 // Teletype output at the window's cursor; formatted into at most 255 characters.
 int wn_printf(Window* w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Teletype output of a name between two texts: `before` and `after` as
-// wn_printf writes text, the name's code page bytes (ts::name_as_drawn) each
+// wn_printf writes text, the name's code page bytes (text::name_as_drawn) each
 // as one cell, so that a control byte in it shows as its PC picture.
 void wn_print_name(Window* w, const char* before, std::string_view name, const char* after);
 // Line input modes.

@@ -6,7 +6,7 @@
 
 #include "mission_file/fields.h"
 #include "pilot_file/fields.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace xwfile {
 
@@ -78,7 +78,7 @@ std::string code_point_text(char32_t cp) {
     // The character itself where it can be shown.
     if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && !(cp >= 0x2000 && cp < 0x2070)) {
         std::string c;
-        ts::append_utf8(c, cp);
+        text::append_utf8(c, cp);
         s = "\"" + c + "\" (" + s + ")";
     }
     return s;
@@ -298,7 +298,7 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t wid
             continue;
         }
         size_t length = 0;
-        char32_t cp = ts::decode_utf8(text, i, length);
+        char32_t cp = text::decode_utf8(text, i, length);
         if (length == 0) {
             static const char digits[] = "0123456789abcdef";
             auto b = static_cast<unsigned char>(text[i]);
@@ -306,7 +306,7 @@ std::optional<std::vector<uint8_t>> text_bytes(std::string_view text, size_t wid
                   " is not UTF-8 (a byte of its own is written \\xNN in double quotes)";
             return std::nullopt;
         }
-        int byte = ts::unicode_to_cp437(cp);
+        int byte = text::unicode_to_cp437(cp);
         if (byte <= 0) {
             why = "the character " + code_point_text(cp) + " is not in code page 437";
             return std::nullopt;

@@ -1,7 +1,6 @@
 #include "xwfile/brief_map.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,16 +14,6 @@
 namespace xwfile {
 
 namespace {
-
-__attribute__((format(printf, 2, 3))) void put(std::string& out, const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
-}
 
 constexpr int screen_w = 640, screen_h = 480;
 constexpr int char_w = 6, line_h = 10;  // the briefing font, near enough
@@ -101,7 +90,7 @@ void put_line(std::string& out, const text_line& l, const char* plain) {
     std::string run;
     auto flush = [&](bool was) {
         if (run.empty()) return;
-        put(out, "<tspan fill=\"%s\">", was ? "#7ff" : plain);
+        svg_printf(out, "<tspan fill=\"%s\">", was ? "#7ff" : plain);
         out += xml_text_cp437(run);
         out += "</tspan>";
         run.clear();
@@ -128,17 +117,18 @@ void put_line(std::string& out, const text_line& l, const char* plain) {
 void put_text(std::string& out, const brief_viewport& v, const brief_text& t, const char* role) {
     int w = v.right - v.left, h = v.bottom - v.top;
     if (w <= 0 || h <= 0) return;
-    put(out, "<g class=\"%s\">\n", role);
-    put(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#102\" stroke=\"#446\"/>\n",
+    svg_printf(out, "<g class=\"%s\">\n", role);
+    svg_printf(
+        out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#102\" stroke=\"#446\"/>\n",
         v.left, v.top, w, h);
     std::vector<text_line> lines = lines_of(t, static_cast<size_t>(std::max(1, (w - 8) / char_w)));
     int y = v.top + 4 + line_h;
     for (const text_line& l : lines) {
         if (y > v.bottom) break;
         if (l.centred)
-            put(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">", v.left + w / 2, y);
+            svg_printf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">", v.left + w / 2, y);
         else
-            put(out, "<text x=\"%d\" y=\"%d\">", v.left + 4, y);
+            svg_printf(out, "<text x=\"%d\" y=\"%d\">", v.left + 4, y);
         put_line(out, l, l.centred ? "#ff3" : "#ddd");
         out += "</text>\n";
         y += line_h;
@@ -157,11 +147,12 @@ void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
         return cy + static_cast<double>(y - p.center_y) * p.scale / map_unit_scale;
     };
     out += "<g class=\"map\">\n";
-    put(out,
-        "<clipPath id=\"mapclip\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
-        "height=\"%d\"/></clipPath>\n",
-        v.left, v.top, w, h);
-    put(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#001\" stroke=\"#446\"/>\n",
+    svg_printf(out,
+               "<clipPath id=\"mapclip\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
+               "height=\"%d\"/></clipPath>\n",
+               v.left, v.top, w, h);
+    svg_printf(
+        out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#001\" stroke=\"#446\"/>\n",
         v.left, v.top, w, h);
     out += "<g clip-path=\"url(#mapclip)\">\n";
     // A grid line every 1,024 map units, as far as the viewport shows.
@@ -171,34 +162,37 @@ void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
         while (gx > v.left) gx -= step;
         while (gy > v.top) gy -= step;
         for (double x = gx; x <= v.right; x += step)
-            put(out, "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#123\"/>\n", x,
-                v.top, x, v.bottom);
+            svg_printf(out, "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#123\"/>\n",
+                       x, v.top, x, v.bottom);
         for (double y = gy; y <= v.bottom; y += step)
-            put(out, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#123\"/>\n",
-                v.left, y, v.right, y);
+            svg_printf(out, "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#123\"/>\n",
+                       v.left, y, v.right, y);
     }
     for (size_t i = 0; i < p.icons.size(); ++i) {
         const brief_icon& c = p.icons[i];
         double x = sx(c.x), y = sy(c.y);
-        put(out,
-            "<g class=\"icon\"><title>icons[%zu] %s</title><path d=\"M%.1f %.1fl5 8h-10z\" "
-            "fill=\"%s\"/>",
-            i, xml_text_cp437(c.name).c_str(), x, y - 5, iff_colour(c.iff, c.type));
+        svg_printf(out,
+                   "<g class=\"icon\"><title>icons[%zu] %s</title><path d=\"M%.1f %.1fl5 8h-10z\" "
+                   "fill=\"%s\"/>",
+                   i, xml_text_cp437(c.name).c_str(), x, y - 5, iff_colour(c.iff, c.type));
         if (c.player)
-            put(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"none\" stroke=\"#fc3\"/>", x,
-                y);
+            svg_printf(out,
+                       "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"none\" stroke=\"#fc3\"/>", x,
+                       y);
         out += "</g>\n";
     }
     for (int m : p.markers) {
         if (m < 0 || static_cast<size_t>(m) >= p.icons.size()) continue;
         const brief_icon& c = p.icons[static_cast<size_t>(m)];
-        put(out,
+        svg_printf(
+            out,
             "<rect class=\"marker\" x=\"%.1f\" y=\"%.1f\" width=\"20\" height=\"20\" fill=\"none\" "
             "stroke=\"#ff3\" stroke-width=\"1.5\"/>\n",
             sx(c.x) - 10, sy(c.y) - 10);
     }
     for (const brief_tag& t : p.tags) {
-        put(out, "<text class=\"tag\" x=\"%.1f\" y=\"%.1f\" fill=\"#9f9\">", sx(t.x), sy(t.y));
+        svg_printf(out, "<text class=\"tag\" x=\"%.1f\" y=\"%.1f\" fill=\"#9f9\">", sx(t.x),
+                   sy(t.y));
         out += xml_text_cp437(t.text);
         out += "</text>\n";
     }
@@ -209,16 +203,18 @@ void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
 
 std::string brief_page_svg(const brief_page& p) {
     std::string out;
-    put(out,
+    svg_printf(
+        out,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d "
         "%d\" "
         "font-family=\"monospace\" font-size=\"%d\">\n",
         screen_w, screen_h, screen_w, screen_h, line_h);
     out += "<title>" + xml_text_utf8(p.title) + "</title>\n";
-    put(out, "<rect width=\"%d\" height=\"%d\" fill=\"#000\"/>\n", screen_w, screen_h);
+    svg_printf(out, "<rect width=\"%d\" height=\"%d\" fill=\"#000\"/>\n", screen_w, screen_h);
     if (!p.has_layout) {
-        put(out,
+        svg_printf(
+            out,
             "<text x=\"320\" y=\"240\" text-anchor=\"middle\" fill=\"#e33\">page %d: its layout "
             "is not in the file</text>\n",
             p.number);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "xwfile/briefing_kind.h"
 #include "xwfile/po_texts.h"
 
@@ -56,7 +56,7 @@ std::string marked(const text_ref& t) {
         else if (c == '{')
             out += "{{";
         else
-            ts::append_utf8(out, ts::cp437_to_unicode[c]);
+            text::append_utf8(out, text::cp437_to_unicode[c]);
     }
     if (lit) out += "{/h}";
     return out;
@@ -102,15 +102,15 @@ bool unmarked(const std::string& s, bool highlights, std::vector<uint8_t>& chars
             continue;
         }
         size_t len = 0;
-        char32_t cp = ts::decode_utf8(s, i, len);
+        char32_t cp = text::decode_utf8(s, i, len);
         if (len == 0) {
             why = "the text is not UTF-8";
             return false;
         }
-        int byte = cp == '\n' ? '$' : ts::unicode_to_cp437(cp);
+        int byte = cp == '\n' ? '$' : text::unicode_to_cp437(cp);
         if (byte <= 0) {
             std::string c;
-            ts::append_utf8(c, cp);
+            text::append_utf8(c, cp);
             why = "the character \"" + c + "\" is not in code page 437";
             return false;
         }

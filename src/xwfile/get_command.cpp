@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "xwfile/assignment.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/json_form.h"
@@ -16,7 +16,7 @@ namespace {
 std::string text_utf8(const uint8_t* at, size_t width) {
     size_t end = width;
     while (end > 0 && at[end - 1] == 0) --end;
-    return ts::cp437_to_utf8(std::string(reinterpret_cast<const char*>(at), end));
+    return text::cp437_to_utf8(std::string(reinterpret_cast<const char*>(at), end));
 }
 
 class get_command : public command {
@@ -67,7 +67,7 @@ class get_command : public command {
             if (fd.type == fields::kind::text) {
                 v = text_utf8(rec + fields::element_offset(fd, el.e), fd.width);
             } else if (fd.type == fields::kind::counted_text) {
-                v = ts::cp437_to_utf8(
+                v = text::cp437_to_utf8(
                     std::string(reinterpret_cast<const char*>(rec + fd.offset), fd.width));
             } else if (fd.type == fields::kind::words) {
                 std::string w = fields::words_of(rec + fd.offset, fd.width);

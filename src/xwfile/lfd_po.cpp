@@ -6,7 +6,7 @@
 #include "field_table/field_table.h"
 #include "lfd_file/texts.h"
 #include "lfd_file/tour.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "xwfile/lfd_kind.h"
 #include "xwfile/po_texts.h"
 
@@ -24,7 +24,7 @@ std::string marked(std::string_view bytes) {
         else if (c == '{')
             out += "{{";
         else
-            ts::append_utf8(out, ts::cp437_to_unicode[c]);
+            text::append_utf8(out, text::cp437_to_unicode[c]);
     }
     return out;
 }
@@ -53,7 +53,7 @@ std::optional<std::string> unmarked(const std::string& s, std::string& why) {
             size_t next = s.find_first_of("{\n", i);
             if (next == std::string::npos) next = s.size();
             std::string reason;
-            auto b = ts::utf8_to_cp437(std::string_view(s).substr(i, next - i), &reason);
+            auto b = text::utf8_to_cp437(std::string_view(s).substr(i, next - i), &reason);
             if (!b) {
                 why = reason;
                 return std::nullopt;

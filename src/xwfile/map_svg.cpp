@@ -6,9 +6,19 @@
 #include <cstdio>
 #include <limits>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace xwfile {
+
+void svg_printf(std::string& out, const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
 
 namespace {
 
@@ -39,17 +49,7 @@ void append_escaped(std::string& out, char32_t cp) {
     if (cp < 0x20) cp = 0x2400 + cp;
     if (cp == 0x7F) cp = 0x2421;
     if (cp >= 0x80 && cp < 0xA0) cp = 0xFFFD;
-    ts::append_utf8(out, cp);
-}
-
-__attribute__((format(printf, 2, 3))) void put(std::string& out, const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+    text::append_utf8(out, cp);
 }
 
 // At most `limit` glyphs of a name; a cut name ends in an ellipsis.
@@ -113,38 +113,38 @@ void object_shape(std::string& out, map_object_kind kind, double x, double y) {
     const char* c = style_of(kind).colour;
     switch (kind) {
         case map_object_kind::mine:
-            put(out,
-                "<path d=\"M%.1f %.1fl8 8m0 -8l-8 8\" stroke=\"%s\" stroke-width=\"2\" "
-                "fill=\"none\"/>\n",
-                x - 4, y - 4, c);
+            svg_printf(out,
+                       "<path d=\"M%.1f %.1fl8 8m0 -8l-8 8\" stroke=\"%s\" stroke-width=\"2\" "
+                       "fill=\"none\"/>\n",
+                       x - 4, y - 4, c);
             break;
         case map_object_kind::satellite:
-            put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>\n", x - 4,
-                y - 4, c);
+            svg_printf(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"8\" height=\"8\" fill=\"%s\"/>\n",
+                       x - 4, y - 4, c);
             break;
         case map_object_kind::buoy:
-            put(out, "<path d=\"M%.1f %.1fl5 5l-5 5l-5 -5z\" fill=\"%s\"/>\n", x, y - 5, c);
+            svg_printf(out, "<path d=\"M%.1f %.1fl5 5l-5 5l-5 -5z\" fill=\"%s\"/>\n", x, y - 5, c);
             break;
         case map_object_kind::probe:
-            put(out,
-                "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
-                "stroke=\"%s\" stroke-width=\"2\"/>\n",
-                x - 3.5, y - 3.5, c);
+            svg_printf(out,
+                       "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+                       "stroke=\"%s\" stroke-width=\"2\"/>\n",
+                       x - 3.5, y - 3.5, c);
             break;
         case map_object_kind::planet:
-            put(out,
-                "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"#dbe7f6\" stroke=\"%s\" "
-                "stroke-width=\"2\"/>\n",
-                x, y, c);
+            svg_printf(out,
+                       "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"#dbe7f6\" stroke=\"%s\" "
+                       "stroke-width=\"2\"/>\n",
+                       x, y, c);
             break;
         case map_object_kind::platform:
-            put(out, "<path d=\"M%.1f %.1fl6 10h-12z\" fill=\"%s\"/>\n", x, y - 6, c);
+            svg_printf(out, "<path d=\"M%.1f %.1fl6 10h-12z\" fill=\"%s\"/>\n", x, y - 6, c);
             break;
         case map_object_kind::other:
-            put(out,
-                "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"none\" "
-                "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
-                x - 3.5, y - 3.5, c);
+            svg_printf(out,
+                       "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"none\" "
+                       "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+                       x - 3.5, y - 3.5, c);
             break;
     }
 }
@@ -156,15 +156,15 @@ double object_radius(map_object_kind kind) {
 void group_marker(std::string& out, const map_flight_group& g, double x, double y) {
     const side_style& s = side_styles[side_index(g.iff)];
     if (g.player) {
-        put(out,
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"12\" fill=\"none\" stroke=\"%s\" "
-            "stroke-width=\"3.5\"/>\n",
-            x, y, player_ring);
+        svg_printf(out,
+                   "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"12\" fill=\"none\" stroke=\"%s\" "
+                   "stroke-width=\"3.5\"/>\n",
+                   x, y, player_ring);
     }
-    put(out,
-        "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%d\" fill=\"%s\" stroke=\"%s\" "
-        "stroke-width=\"1.5\"/>\n",
-        x, y, g.player ? 7 : 5, s.fill, s.dark);
+    svg_printf(out,
+               "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%d\" fill=\"%s\" stroke=\"%s\" "
+               "stroke-width=\"1.5\"/>\n",
+               x, y, g.player ? 7 : 5, s.fill, s.dark);
 }
 
 double group_radius(const map_flight_group& g) {
@@ -411,12 +411,14 @@ std::vector<std::string> place_labels(std::string& out, const std::vector<mark>&
             taken.take(r, occupancy::kind::text);
             if (leader) {
                 taken.take_line(start, end);
-                put(out,
+                svg_printf(
+                    out,
                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"leader\"/>\n",
                     start.x, start.y, end.x, end.y);
             }
-            put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"label%s\">%s</text>\n", r.x0 + label_pad,
-                r.y1 - label_pad - descent_em * label_size, m.bold ? " player" : "", text.c_str());
+            svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"label%s\">%s</text>\n",
+                       r.x0 + label_pad, r.y1 - label_pad - descent_em * label_size,
+                       m.bold ? " player" : "", text.c_str());
             return true;
         }
         return false;
@@ -537,10 +539,10 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         for (auto [pp, hyper] : route_of(g)) {
             const map_point& p = *pp;
             double nx = v.sx(p.x), ny = v.sy(v.vertical(p));
-            put(routes,
-                "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-                "class=\"route%s\" marker-end=\"url(#arrow%zu)\"/>\n",
-                x, y, nx, ny, side_styles[si].fill, hyper ? " hyper" : "", si);
+            svg_printf(routes,
+                       "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                       "class=\"route%s\" marker-end=\"url(#arrow%zu)\"/>\n",
+                       x, y, nx, ny, side_styles[si].fill, hyper ? " hyper" : "", si);
             // The arrowhead: its tip at the point, its base a head's length back.
             double len = std::hypot(nx - x, ny - y);
             if (len > 0) {
@@ -553,14 +555,14 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
                            kind::arrow);
             }
             if (hyper) {
-                put(routes,
-                    "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
-                    "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
-                    nx - 3.5, ny - 3.5, side_styles[si].dark);
+                svg_printf(routes,
+                           "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+                           "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
+                           nx - 3.5, ny - 3.5, side_styles[si].dark);
                 taken.take({nx - 5, ny - 5, nx + 5, ny + 5}, kind::marker);
             } else {
-                put(routes, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", nx, ny,
-                    side_styles[si].dark);
+                svg_printf(routes, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"%s\"/>\n", nx,
+                           ny, side_styles[si].dark);
                 taken.take({nx - 3, ny - 3, nx + 3, ny + 3}, kind::marker);
             }
             x = nx;
@@ -571,10 +573,10 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
             const map_point& p = g.starts[i];
             if (!p.enabled || i == start_index(g)) continue;
             double px = v.sx(p.x), py = v.sy(v.vertical(p));
-            put(routes,
-                "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"%s\" "
-                "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
-                px, py, side_styles[si].dark);
+            svg_printf(routes,
+                       "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"%s\" "
+                       "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
+                       px, py, side_styles[si].dark);
             taken.take({px - 5, py - 5, px + 5, py + 5}, kind::marker);
         }
     }
@@ -646,10 +648,10 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
             break;
         }
     }
-    put(scale,
-        "<path d=\"M%.1f %.1fv6h%.1fv-6\" class=\"scale\"/>\n"
-        "<text x=\"%.1f\" y=\"%.1f\" class=\"scale-text\">%s</text>\n",
-        bx, by - 6, bar, bx + bar / 2, by - 10, bar_text.c_str());
+    svg_printf(scale,
+               "<path d=\"M%.1f %.1fv6h%.1fv-6\" class=\"scale\"/>\n"
+               "<text x=\"%.1f\" y=\"%.1f\" class=\"scale-text\">%s</text>\n",
+               bx, by - 6, bar, bx + bar / 2, by - 10, bar_text.c_str());
     taken.take({bx - 4, by - 24, bx + bar_w, by + 4}, kind::text);
 
     // Grid lines every `grid_units`, with their distance in km at the edges
@@ -659,35 +661,39 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
         rect r = text_box(x, baseline, t, tick_size).grown(1);
         if (r.x1 > panel.x1 || r.y0 < panel.y0 || !taken.is_free(r)) return;
         taken.take(r, kind::text);
-        put(ticks, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x, baseline,
-            t.c_str());
+        svg_printf(ticks, "<text x=\"%.1f\" y=\"%.1f\" class=\"tick\">%s</text>\n", x, baseline,
+                   t.c_str());
     };
     double half_w = panel_width / 2 / v.scale, half_h = v.height / 2 / v.scale;
     for (double g = std::ceil((v.cx - half_w) / grid_units) * grid_units; g <= v.cx + half_w;
          g += grid_units) {
         double x = v.sx(g);
-        put(grid, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
-            v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        svg_printf(grid,
+                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n", x,
+                   v.py, x, v.py + v.height, std::fabs(g) < grid_units / 2 ? " axis" : "");
         tick(x + 2, v.py + v.height - 4, km_text(g / units_per_km) + (g == 0 ? " km" : ""));
     }
     for (double g = std::ceil((v.cv - half_h) / grid_units) * grid_units; g <= v.cv + half_h;
          g += grid_units) {
         double y = v.sy(g);
-        put(grid, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n",
-            v.px, y, v.px + panel_width, y, std::fabs(g) < grid_units / 2 ? " axis" : "");
+        svg_printf(grid,
+                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" class=\"grid%s\"/>\n",
+                   v.px, y, v.px + panel_width, y, std::fabs(g) < grid_units / 2 ? " axis" : "");
         // Not in the strip of the bottom edge's ticks.
         if (y - 3 < panel.y1 - strip) tick(v.px + 3, y - 3, km_text(g / units_per_km));
     }
 
     std::vector<std::string> unplaced = place_labels(labels, marks, panel, taken);
 
-    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">%s</text>\n", v.px, v.py - 8,
-        title);
-    put(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"panel\"/>\n", v.px,
-        v.py, panel_width, v.height);
-    put(out, "<svg x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" overflow=\"hidden\">\n",
-        v.px, v.py, panel_width, v.height);
-    put(out, "<g transform=\"translate(%.1f %.1f)\">\n", -v.px, -v.py);
+    svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">%s</text>\n", v.px, v.py - 8,
+               title);
+    svg_printf(out,
+               "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" class=\"panel\"/>\n",
+               v.px, v.py, panel_width, v.height);
+    svg_printf(out,
+               "<svg x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" overflow=\"hidden\">\n",
+               v.px, v.py, panel_width, v.height);
+    svg_printf(out, "<g transform=\"translate(%.1f %.1f)\">\n", -v.px, -v.py);
     out += grid;
     out += ticks;
     out += "</g>\n</svg>\n";
@@ -699,14 +705,14 @@ std::vector<std::string> draw_panel(std::string& out, const map_input& in, const
 }
 
 void legend_row(std::string& out, double y, const std::string& text) {
-    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\">%s</text>\n", legend_x + 32, y + 4,
-        text.c_str());
+    svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\">%s</text>\n", legend_x + 32,
+               y + 4, text.c_str());
 }
 
 double draw_legend(std::string& out, const map_input& in) {
     double y = top_y + 6;
-    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Legend</text>\n", legend_x,
-        top_y - 8);
+    svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Legend</text>\n", legend_x,
+               top_y - 8);
     // The sides present, in IFF order, each with the name the file gives it.
     bool shown[std::size(side_styles)] = {};
     std::vector<const map_flight_group*> sides;
@@ -751,29 +757,29 @@ double draw_legend(std::string& out, const map_input& in) {
     });
     bool hyperspace = any_group([](const map_flight_group& g) { return g.hyperspace.enabled; });
     if (other_starts) {
-        put(out,
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"#4d4d4d\" "
-            "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
-            legend_x + 10, y);
+        svg_printf(out,
+                   "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#fff\" stroke=\"#4d4d4d\" "
+                   "stroke-width=\"1.5\" stroke-dasharray=\"2 1.5\"/>\n",
+                   legend_x + 10, y);
         legend_row(out, y, "another start point");
         y += 20;
     }
     if (waypoints) {
-        put(out,
-            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
-            "class=\"route\" marker-end=\"url(#arrow0)\"/>\n"
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"#4d4d4d\"/>\n",
-            legend_x, y, legend_x + 20, y, legend_x + 20, y);
+        svg_printf(out,
+                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
+                   "class=\"route\" marker-end=\"url(#arrow0)\"/>\n"
+                   "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"2.5\" fill=\"#4d4d4d\"/>\n",
+                   legend_x, y, legend_x + 20, y, legend_x + 20, y);
         legend_row(out, y, "route to a waypoint");
         y += 20;
     }
     if (hyperspace) {
-        put(out,
-            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
-            "class=\"route hyper\" marker-end=\"url(#arrow0)\"/>\n"
-            "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
-            "stroke=\"#4d4d4d\" stroke-width=\"1.5\"/>\n",
-            legend_x, y, legend_x + 20, y, legend_x + 16.5, y - 3.5);
+        svg_printf(out,
+                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" "
+                   "class=\"route hyper\" marker-end=\"url(#arrow0)\"/>\n"
+                   "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#fff\" "
+                   "stroke=\"#4d4d4d\" stroke-width=\"1.5\"/>\n",
+                   legend_x, y, legend_x + 20, y, legend_x + 16.5, y - 3.5);
         legend_row(out, y, "to the hyperspace point");
         y += 20;
     }
@@ -793,7 +799,7 @@ double draw_legend(std::string& out, const map_input& in) {
         "M numbers: map objects",       "(see the key below).",
     };
     for (const char* n : notes) {
-        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s</text>\n", legend_x, y, n);
+        svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s</text>\n", legend_x, y, n);
         y += 15;
     }
     return y;
@@ -828,7 +834,7 @@ std::string xml_text_cp437(const std::string& bytes) {
     out.reserve(bytes.size() + 8);
     for (unsigned char b : bytes) {
         // The PC glyphs of the control bytes are what brenok shows for them.
-        append_escaped(out, b == 0 ? char32_t{0x2400} : ts::cp437_to_unicode[b]);
+        append_escaped(out, b == 0 ? char32_t{0x2400} : text::cp437_to_unicode[b]);
     }
     return out;
 }
@@ -911,8 +917,9 @@ std::string map_svg(const map_input& in) {
         }
         title = title.substr(0, keep) + "\u2026";
     }
-    put(out, "<text x=\"%.1f\" y=\"30\" class=\"title\">%s</text>\n", margin, title.c_str());
-    put(out,
+    svg_printf(out, "<text x=\"%.1f\" y=\"30\" class=\"title\">%s</text>\n", margin, title.c_str());
+    svg_printf(
+        out,
         "<text x=\"%.1f\" y=\"48\" class=\"note\">%zu flight group%s, %zu map object%s</text>\n",
         margin, in.groups.size(), in.groups.size() == 1 ? "" : "s", in.objects.size(),
         in.objects.size() == 1 ? "" : "s");
@@ -922,21 +929,22 @@ std::string map_svg(const map_input& in) {
     std::vector<std::string> left_top = draw_panel(out, in, top, grid, "Top view (X, Y)");
     std::vector<std::string> left_side = draw_panel(out, in, side, grid, "Side view (X, Z)");
     if (entries == 0) {
-        put(out,
-            "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\" text-anchor=\"middle\">"
-            "No flight groups and no map objects</text>\n",
-            margin + panel_width / 2, top_y + top_height / 2 - 20);
+        svg_printf(out,
+                   "<text x=\"%.1f\" y=\"%.1f\" class=\"legend\" text-anchor=\"middle\">"
+                   "No flight groups and no map objects</text>\n",
+                   margin + panel_width / 2, top_y + top_height / 2 - 20);
     }
     draw_legend(out, in);
 
     // The key: every flight group and map object by its number, in columns.
-    put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Key</text>\n", margin, key_y);
+    svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"panel-title\">Key</text>\n", margin,
+               key_y);
     size_t n = 0;
     auto key_entry = [&](const std::string& text, bool player) {
         double x = margin + static_cast<double>(n / rows) * key_column_width;
         double y = key_y + 20 + static_cast<double>(n % rows) * key_line;
-        put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"key%s\">%s</text>\n", x, y,
-            player ? " player" : "", text.c_str());
+        svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"key%s\">%s</text>\n", x, y,
+                   player ? " player" : "", text.c_str());
         ++n;
     };
     // A name takes what its column leaves it, so that no entry runs into the next.
@@ -968,8 +976,8 @@ std::string map_svg(const map_input& in) {
             std::vector<std::string> part(
                 tags.begin() + static_cast<std::ptrdiff_t>(i),
                 tags.begin() + static_cast<std::ptrdiff_t>(std::min(i + per_line, tags.size())));
-            put(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s%s</text>\n", margin, foot,
-                i == 0 ? where : "", join(part).c_str());
+            svg_printf(out, "<text x=\"%.1f\" y=\"%.1f\" class=\"note\">%s%s</text>\n", margin,
+                       foot, i == 0 ? where : "", join(part).c_str());
             foot += 15;
         }
     };
@@ -979,25 +987,25 @@ std::string map_svg(const map_input& in) {
 
     std::string page;
     page.reserve(out.size() + 4096);
-    put(page,
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-        "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans Mono, monospace\">\n",
-        page_width, height, page_width, height);
+    svg_printf(page,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+               "viewBox=\"0 0 %.0f %.0f\" font-family=\"DejaVu Sans Mono, monospace\">\n",
+               page_width, height, page_width, height);
     page += "<title>";
     page += xml_text_utf8(in.title);
     page += "</title>\n";
     page += style_sheet;
     page += "<defs>\n";
     for (size_t i = 0; i < std::size(side_styles); ++i) {
-        put(page,
-            "<marker id=\"arrow%zu\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-            "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
-            "<path d=\"M0 0L10 5L0 10z\" fill=\"%s\"/></marker>\n",
-            i, side_styles[i].fill);
+        svg_printf(page,
+                   "<marker id=\"arrow%zu\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+                   "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
+                   "<path d=\"M0 0L10 5L0 10z\" fill=\"%s\"/></marker>\n",
+                   i, side_styles[i].fill);
     }
     page += "</defs>\n";
-    put(page, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fff\"/>\n", page_width, height);
+    svg_printf(page, "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fff\"/>\n", page_width, height);
     page += out;
     page += "</svg>\n";
     return page;

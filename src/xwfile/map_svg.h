@@ -14,6 +14,10 @@
 
 namespace xwfile {
 
+// Appends printf-formatted text to an SVG being built, at most 511 bytes a
+// call: the numbers and short words of its attributes.
+__attribute__((format(printf, 2, 3))) void svg_printf(std::string& out, const char* fmt, ...);
+
 // The game's distance unit: 160 to a kilometre.
 inline constexpr double units_per_km = 160.0;
 

@@ -6,7 +6,7 @@
 
 #include "field_table/field_table.h"
 #include "lfd_file/tour.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/lfd_kind.h"
 
@@ -104,7 +104,7 @@ void list_tour(const tour_file& f, const lfd::tour_ref& ref, std::string& out) {
 std::optional<std::string> page_text(const std::string& what, const std::string& text,
                                      streams& io) {
     std::string why;
-    auto b = ts::utf8_to_cp437(text, &why);
+    auto b = text::utf8_to_cp437(text, &why);
     if (!b) complain(io, what + ": " + why);
     return b;
 }

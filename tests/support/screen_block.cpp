@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace support {
 
@@ -76,7 +76,7 @@ std::string hex_attrs(const ts::CellScreen& s, int row, area at) {
     for (size_t i = 0; i < want.size(); ++i) {
         int r = at.row + static_cast<int>(i);
         std::string row = r < ts::screen_rows
-                              ? right_trimmed(ts::cp437_to_utf8(s.row_text(r, at.col, at.width)))
+                              ? right_trimmed(text::cp437_to_utf8(s.row_text(r, at.col, at.width)))
                               : "<below the screen>";
         bool d = row != right_trimmed(want[i]);
         differs.push_back(d);

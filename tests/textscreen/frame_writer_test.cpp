@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace ts {
 namespace {

@@ -9,27 +9,14 @@
 #include "xwfile/loaded_file.h"
 #include "xwfile/program.h"
 #include "xwfile/text_form.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 std::vector<brf_samples::sample> with_cut_ones() {
     auto s = brf_samples::every_shape();

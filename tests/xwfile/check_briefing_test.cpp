@@ -13,6 +13,7 @@
 #include "support/scenario.h"
 #include "xwfile/check.h"
 #include "xwfile/program.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
@@ -142,21 +143,8 @@ std::vector<uint8_t> mission_for_usual() {
     return m;
 }
 
-struct result {
-    int status = -1;
-    std::string out, err;
-};
-
-result xw(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 std::vector<finding> pair_findings(const brf::draft& d, const std::vector<uint8_t>& mission) {
     std::vector<finding> out;

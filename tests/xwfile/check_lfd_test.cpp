@@ -11,6 +11,7 @@
 #include "support/lfd_builder.h"
 #include "support/scenario.h"
 #include "xwfile/program.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
@@ -19,22 +20,8 @@ using support::nul_list;
 using support::TempDir;
 using support::text_bytes;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 std::vector<uint8_t> tour(const std::vector<std::string>& names) {
     std::vector<std::string> titles(names.size(), "t");

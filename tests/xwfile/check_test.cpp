@@ -24,6 +24,7 @@
 #include "xwfile/assignment.h"
 #include "xwfile/program.h"
 #include "xwfile/text_form.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
@@ -495,21 +496,8 @@ TEST(XwfileCheck, EveryRuleHasANameTheManualCanList) {
     EXPECT_EQ(find_rule("no-such-rule"), nullptr);
 }
 
-struct result {
-    int status = -1;
-    std::string out, err;
-};
-
-result xw(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    streams io{in, out, err};
-    result r;
-    r.status = run(args, io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 TEST(XwfileCheck, CommandLinesFormsAndStatuses) {
     support::TempDir dir;

@@ -10,6 +10,7 @@
 #include "support/lfd_builder.h"
 #include "support/scenario.h"
 #include "xwfile/program.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
@@ -18,22 +19,8 @@ using support::nul_list;
 using support::TempDir;
 using support::text_bytes;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 std::vector<uint8_t> missions_lfd() {
     return lfd_bytes({{"TEXT", "tour1",

@@ -11,27 +11,14 @@
 #include "support/scenario.h"
 #include "xwfile/json_form.h"
 #include "xwfile/program.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 // Whether a text holds a byte or a character that a terminal acts on.
 bool has_raw_control(const std::string& s) {

@@ -12,27 +12,14 @@
 #include "xwfile/loaded_file.h"
 #include "xwfile/program.h"
 #include "xwfile/text_form.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

@@ -14,27 +14,14 @@
 #include "xwfile/command.h"
 #include "xwfile/loaded_file.h"
 #include "xwfile/program.h"
+#include "xwfile/xwfile_run.h"
 
 namespace {
 
 using support::TempDir;
 
-struct result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-result xw(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    xwfile::streams io{in, out, err};
-    result r;
-    r.status = xwfile::run(std::move(args), io);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using xwtest::result;
+using xwtest::xw;
 
 std::string field_line(const std::string& path, const std::string& name) {
     std::string out = xw({"show", path}).out;

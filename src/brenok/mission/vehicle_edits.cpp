@@ -12,7 +12,7 @@
 #include "brenok/shell/typed_number.h"
 #include "brenok/shell/window_table.h"
 #include "mission_file/mission_values.h"
-#include "textscreen/fixed_text.h"
+#include "text/fixed_text.h"
 #include "textscreen/output.h"
 
 namespace brenok {
@@ -34,7 +34,7 @@ constexpr auto edit_hint = select_help_in<56>(23);
 
 // " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
 // 7, then the type's name in its 22 characters.
-using type_item_text = ts::fixed_text<7 + mission::type_name_width>;
+using type_item_text = text::fixed_text<7 + mission::type_name_width>;
 
 constexpr type_item_text type_item(int value, const char* name) {
     return type_item_text{}.text(" ").number(value).text(")").blanks_to(7).text(name).pad();

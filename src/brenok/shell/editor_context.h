@@ -23,7 +23,7 @@ struct editor_context {
     std::string file_path;    // the file the argument names here (any case)
     std::string drive;        // "C:" or empty
     std::string dir;          // up to and including the last '\' or '/'
-    char base_name[9] = {};   // code page characters (ts::name_as_drawn)
+    char base_name[9] = {};   // code page characters (text::name_as_drawn)
     char ext[5] = {};
     char temp_name[20] = {};      // TMP<n>.$$$
     std::string backup_path;      // temp_name in the directory of file_path

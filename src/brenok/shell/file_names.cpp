@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host_io/file_lookup.h"
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 namespace brenok {
 
@@ -51,8 +51,8 @@ void fill_file_names(editor_context& ctx, const std::string& argument) {
     ctx.dir = s.dir;
     // The names on the screen are those the PC showed: one code page
     // character for each character of the name.
-    copy_cut(ctx.base_name, sizeof ctx.base_name, ts::name_as_drawn(s.base));
-    copy_cut(ctx.ext, sizeof ctx.ext, ts::name_as_drawn(s.ext));
+    copy_cut(ctx.base_name, sizeof ctx.base_name, text::name_as_drawn(s.base));
+    copy_cut(ctx.ext, sizeof ctx.ext, text::name_as_drawn(s.ext));
     std::string shown = std::string(ctx.base_name) + ctx.ext;
     copy_cut(ctx.file_name, sizeof ctx.file_name, shown);
     // The backup lies in the directory of the file that is opened, whatever

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "brenok/shell/editor_context.h"
-#include "textscreen/fixed_text.h"
+#include "text/fixed_text.h"
 #include "windowkit/mouse.h"
 #include "windowkit/window.h"
 
@@ -54,7 +54,7 @@ constexpr menu_item action_item(int16_t row, int16_t col, const char* text, int1
 
 // A menu text as its table stores it: `lead` blanks, the text, then blanks up
 // to its field's width.
-using ts::padded;
+using text::padded;
 
 // The Esc item most menus end with.
 inline constexpr auto quit_item = padded<12>(1, "<Esc>-QUIT");
@@ -139,7 +139,7 @@ void plain_action(editor_context& ctx, wk::Mouse* mouse, int /*subject*/) {
 // The help line under a menu's items, in a field of `Width` characters after
 // `lead` blanks; `select_help` is the one most menus use.
 template <std::size_t Width>
-constexpr ts::fixed_text<Width> select_help_in(std::size_t lead) {
+constexpr text::fixed_text<Width> select_help_in(std::size_t lead) {
     return padded<Width>(lead, "<Arrows (or Number)+Enter>-SELECT");
 }
 inline constexpr auto select_help = select_help_in<35>(1);

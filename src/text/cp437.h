@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ts {
+namespace text {
 
 // Unicode code point of the PC glyph for each byte. 0x01-0x1F and 0x7F have
 // their PC pictures; NUL shows as a blank.
@@ -51,4 +51,4 @@ struct LineGlyph {
 };
 LineGlyph cp437_line_glyph(uint8_t byte);
 
-}  // namespace ts
+}  // namespace text

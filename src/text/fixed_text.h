@@ -3,13 +3,13 @@
 // both programs (menu items, value names): a text that does not fit its field
 // fails to compile instead of being cut on the screen.
 //
-//   constexpr auto t = ts::fixed_text<12>{}.text(" ").number(7).text(")").blanks_to(7).pad();
+//   constexpr auto t = text::fixed_text<12>{}.text(" ").number(7).text(")").blanks_to(7).pad();
 //
 // Each step hands back a new text; `s` holds the characters and the end mark.
 
 #include <cstddef>
 
-namespace ts {
+namespace text {
 
 template <std::size_t Width>
 struct fixed_text {
@@ -53,4 +53,4 @@ constexpr fixed_text<Width> padded(std::size_t lead, const char* text) {
     return fixed_text<Width>{}.blanks_to(lead).text(text).pad();
 }
 
-}  // namespace ts
+}  // namespace text

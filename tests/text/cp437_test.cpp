@@ -1,8 +1,6 @@
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
-
-#include "textscreen/cell_screen.h"
 
 namespace {
 
@@ -16,17 +14,18 @@ TEST(Cp437, PcGlyphsForControlBytesAndBoxes) {
                  {0xC4, U'\u2500'}, {0xC8, U'\u255A'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'},
                  {0xDA, U'\u250C'}, {0xD9, U'\u2518'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
                  {0xFF, U'\u00A0'}};
-    for (auto c : cases) EXPECT_EQ(ts::cp437_to_unicode[c.byte], c.cp) << "byte " << int(c.byte);
+    for (auto c : cases) EXPECT_EQ(text::cp437_to_unicode[c.byte], c.cp) << "byte " << int(c.byte);
 }
 
 TEST(Cp437, EveryGlyphMapsBack) {
-    for (int b = 1; b < 256; ++b) EXPECT_EQ(ts::unicode_to_cp437(ts::cp437_to_unicode[b]), b) << b;
-    EXPECT_EQ(ts::unicode_to_cp437(U'\u20AC'), -1);
+    for (int b = 1; b < 256; ++b)
+        EXPECT_EQ(text::unicode_to_cp437(text::cp437_to_unicode[b]), b) << b;
+    EXPECT_EQ(text::unicode_to_cp437(U'\u20AC'), -1);
 }
 
 TEST(Cp437, Utf8OfBytes) {
-    EXPECT_EQ(ts::cp437_to_utf8("\xC9\xCD\xBB"), "\u2554\u2550\u2557");
-    EXPECT_EQ(ts::cp437_to_utf8(std::string("a\0b", 3)), "a b");
+    EXPECT_EQ(text::cp437_to_utf8("\xC9\xCD\xBB"), "\u2554\u2550\u2557");
+    EXPECT_EQ(text::cp437_to_utf8(std::string("a\0b", 3)), "a b");
 }
 
 TEST(Cp437, NamesAsThePcShowedThem) {
@@ -53,28 +52,13 @@ TEST(Cp437, NamesAsThePcShowedThem) {
         {"surrogate", "\xED\xA0\x80", "???"},
         {"continuation alone", "\x80x", "?x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ts::name_as_drawn(c.name), c.drawn) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(text::name_as_drawn(c.name), c.drawn) << c.what;
 }
-
-TEST(CellScreen, ComparesWholeAndByRow) {
-    ts::CellScreen a, b;
-    a.fill(' ', 0x17);
-    b.fill(' ', 0x17);
-    EXPECT_EQ(a, b);
-    b.at(24, 79) = {'x', 0x17};
-    EXPECT_NE(a, b);
-    EXPECT_EQ(b.row_text(24, 78, 2), " x");
-    EXPECT_EQ(b.row_attrs(24, 79, 5), "\x17");
-}
-
-}  // namespace
-
-namespace {
 
 TEST(Cp437, LineDrawingWithoutUnicode) {
     struct Case {
         uint8_t byte;
-        ts::LineGlyph want;
+        text::LineGlyph want;
     } cases[] = {{'A', {0, 'A'}},    {' ', {0, ' '}},    {0xC4, {'q', '-'}}, {0xCD, {'q', '-'}},
                  {0xB3, {'x', '|'}}, {0xBA, {'x', '|'}}, {0xDA, {'l', '+'}}, {0xC9, {'l', '+'}},
                  {0xBF, {'k', '+'}}, {0xBB, {'k', '+'}}, {0xC0, {'m', '+'}}, {0xC8, {'m', '+'}},
@@ -82,7 +66,8 @@ TEST(Cp437, LineDrawingWithoutUnicode) {
                  {0xC2, {'w', '+'}}, {0xC1, {'v', '+'}}, {0xC5, {'n', '+'}}, {0xCE, {'n', '+'}},
                  {0xDB, {'0', '#'}}, {0xB1, {'a', '#'}}, {0x19, {'.', 'v'}}, {0x0F, {0, '*'}},
                  {0x82, {0, 'e'}},   {0x00, {0, ' '}},   {0xE0, {0, '?'}}};
-    for (auto c : cases) EXPECT_EQ(ts::cp437_line_glyph(c.byte), c.want) << "byte " << int(c.byte);
+    for (auto c : cases)
+        EXPECT_EQ(text::cp437_line_glyph(c.byte), c.want) << "byte " << int(c.byte);
 }
 
 }  // namespace

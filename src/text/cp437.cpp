@@ -1,8 +1,8 @@
-#include "textscreen/cp437.h"
+#include "text/cp437.h"
 
 #include <cstdio>
 
-namespace ts {
+namespace text {
 
 const char32_t cp437_to_unicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -205,4 +205,4 @@ LineGlyph cp437_line_glyph(uint8_t byte) {
     }
 }
 
-}  // namespace ts
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "textscreen/fixed_text.h"
+#include "text/fixed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 namespace {
 
 // Built at compile time, as the tables build them.
-constexpr auto menu_quit = ts::padded<12>(1, "<Esc>-QUIT");
-constexpr auto full = ts::padded<3>(0, "abc");
+constexpr auto menu_quit = text::padded<12>(1, "<Esc>-QUIT");
+constexpr auto full = text::padded<3>(0, "abc");
 constexpr auto type_line =
-    ts::fixed_text<12>{}.text(" ").number(17).text(")").blanks_to(7).text("Y-W");
-constexpr auto one_digit = ts::fixed_text<12>{}.text(" ").number(7).text(")").blanks_to(7).pad();
-constexpr auto past_column = ts::fixed_text<8>{}.text("abcdef").blanks_to(3).text("g");
-constexpr auto zero = ts::fixed_text<2>{}.number(0);
+    text::fixed_text<12>{}.text(" ").number(17).text(")").blanks_to(7).text("Y-W");
+constexpr auto one_digit = text::fixed_text<12>{}.text(" ").number(7).text(")").blanks_to(7).pad();
+constexpr auto past_column = text::fixed_text<8>{}.text("abcdef").blanks_to(3).text("g");
+constexpr auto zero = text::fixed_text<2>{}.number(0);
 
 TEST(FixedText, BuildsEachShapeTheTablesUse) {
     EXPECT_EQ(std::string(menu_quit.s), " <Esc>-QUIT ");
