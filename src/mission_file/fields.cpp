@@ -1,6 +1,8 @@
 #include "mission_file/fields.h"
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
@@ -16,13 +18,10 @@ const char* const point_names[7] = {"start 1", "waypoint 1", "waypoint 2", "wayp
 
 namespace {
 
-// The editor's texts carry their screen padding; a listing wants them bare.
-std::string trimmed(const char* text) {
-    if (text == nullptr) return {};
-    std::string s = text;
-    size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+// The name of value v in a table of names, or nothing outside it.
+template <size_t N>
+std::string name_in(const std::array<const char*, N>& names, int64_t v) {
+    return v >= 0 && static_cast<uint64_t>(v) < N ? names[static_cast<size_t>(v)] : "";
 }
 
 constexpr size_t status_offset = 54;
@@ -115,16 +114,17 @@ std::string object_z_in_record(const uint8_t* rec, int64_t v) {
     return "face " + std::to_string(face);
 }
 std::string radar_meaning(int64_t v) {
-    return v >= 0 && v <= radid_last ? trimmed(veh_radid_text(static_cast<int>(v))) : "";
+    return name_in(radar_id_names, v);
 }
 std::string accuracy_meaning(int64_t v) {
-    return v >= 0 && v <= acc_last ? trimmed(veh_acc_text(static_cast<int>(v))) : "";
+    return name_in(accuracy_names, v);
 }
 std::string activity_meaning(int64_t v) {
-    return v >= 0 && v <= act_last ? trimmed(veh_act_text(static_cast<int>(v))) : "";
+    if (v < 0 || v > act_last) return {};
+    return "Level " + std::to_string(v) + " -- " + activity_name(static_cast<int>(v));
 }
 std::string importance_meaning(int64_t v) {
-    return v >= 0 && v <= imp_last ? trimmed(veh_imp_text(static_cast<int>(v))) : "";
+    return name_in(importance_names, v);
 }
 
 // 0 to 20 minutes; above that, steps of 6 seconds.

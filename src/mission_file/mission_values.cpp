@@ -1,7 +1,5 @@
 #include "mission_file/mission_values.h"
 
-#include "text/fixed_text.h"
-
 namespace mission {
 
 namespace {
@@ -158,153 +156,11 @@ int object_slots(int type, int count) {
     }
 }
 
-namespace {
-
-using text::padded;
-
-constexpr auto type_1 = padded<type_name_width>(0, veh_type_plain_names[1]);
-constexpr auto type_2 = padded<type_name_width>(0, veh_type_plain_names[2]);
-constexpr auto type_3 = padded<type_name_width>(0, veh_type_plain_names[3]);
-constexpr auto type_4 = padded<type_name_width>(0, veh_type_plain_names[4]);
-constexpr auto type_5 = padded<type_name_width>(0, veh_type_plain_names[5]);
-constexpr auto type_6 = padded<type_name_width>(0, veh_type_plain_names[6]);
-constexpr auto type_7 = padded<type_name_width>(0, veh_type_plain_names[7]);
-constexpr auto type_8 = padded<type_name_width>(0, veh_type_plain_names[8]);
-constexpr auto type_9 = padded<type_name_width>(0, veh_type_plain_names[9]);
-constexpr auto type_10 = padded<type_name_width>(0, veh_type_plain_names[10]);
-constexpr auto type_11 = padded<type_name_width>(0, veh_type_plain_names[11]);
-constexpr auto type_12 = padded<type_name_width>(0, veh_type_plain_names[12]);
-constexpr auto type_13 = padded<type_name_width>(0, veh_type_plain_names[13]);
-constexpr auto type_14 = padded<type_name_width>(0, veh_type_plain_names[14]);
-constexpr auto type_15 = padded<type_name_width>(0, veh_type_plain_names[15]);
-constexpr auto type_16 = padded<type_name_width>(0, veh_type_plain_names[16]);
-constexpr auto type_17 = padded<type_name_width>(0, veh_type_plain_names[17]);
-
-constexpr auto imp_none =
-    padded<imp_text_width>(0, "This vehicle NOT CRITICAL to mission success.");
-constexpr auto imp_destroy = padded<imp_text_width>(0, "This vehicle must be DESTROYED!");
-constexpr auto imp_critical =
-    padded<imp_text_width>(0, "This vehicle has a CRITICAL mission to accomplish.");
-constexpr auto imp_recover = padded<imp_text_width>(0, "This vehicle must be RECOVERED.");
-constexpr auto imp_board = padded<imp_text_width>(0, "This vehicle must be BOARDED.");
-constexpr auto imp_critical_0 =
-    padded<imp_text_width>(0, "This vehicle has a CRTICICAL mission, even if 0!");
-constexpr auto imp_half_destroy =
-    padded<imp_text_width>(0, "50% of this vehicle must be DESTROYED.");
-constexpr auto imp_half_mission =
-    padded<imp_text_width>(0, "50% of this vehicle's MISSION must be completed.");
-constexpr auto imp_half_recover =
-    padded<imp_text_width>(0, "50% of this vehicle must be RECOVERED.");
-constexpr auto imp_half_board = padded<imp_text_width>(0, "50% of this vehicle must be BOARDED.");
-constexpr auto imp_identify = padded<imp_text_width>(0, "This vehicle needs to be IDENTIFIED.");
-constexpr auto imp_half_identify =
-    padded<imp_text_width>(0, "This vehicle needs to be 50% IDENTIFIED.");
-constexpr auto imp_arrive = padded<imp_text_width>(0, "This vehicle must ARRIVE.");
-
-constexpr auto acc_0 = padded<acc_text_width>(0, "Level 0 -- Amateur");
-constexpr auto acc_1 = padded<acc_text_width>(0, "Level 1 -- Rookie");
-constexpr auto acc_2 = padded<acc_text_width>(0, "Level 2 -- Ace");
-constexpr auto acc_3 = padded<acc_text_width>(0, "Level 3 -- Top Ace");
-constexpr auto acc_4 = padded<acc_text_width>(0, "Level 4 -- Veteran");
-
-constexpr auto radid_0 = padded<radid_text_width>(0, "DEFAULT ID for vehicle");
-constexpr auto radid_1 = padded<radid_text_width>(0, "FRIENDLY");
-constexpr auto radid_2 = padded<radid_text_width>(0, "ENEMY");
-constexpr auto radid_3 = padded<radid_text_width>(0, "NEUTRAL");
-
-constexpr auto cmd_typed =
-    padded<cmd_text_width>(0, "ATTACK COMMANDING through TYPE and ID, values = 0xff");
-constexpr auto cmd_armed = padded<cmd_text_width>(0, "MAY ATTACK if ARMED FIGHTER or LARGE CRAFT");
-static_assert(cmd_typed.s[cmd_text_width - 1] == 'f', "the first order text fills its field");
-
-constexpr const char* act_description(int level) {
-    if (level == 0) return "NO AGGRESSIVE ACTIVITY";
-    if (level <= 10) return "FIGHTER LEVEL ONLY, 1(mild) => 10(nasty)";
-    if (level == 12) return "Vehicle is DISABLED";
-    if (level == 13) return "U/I level - DOCKING-related?";
-    if (level == 18) return "Possibly Wingman In Formation";
-    if (level == 19) return "Possibly Wing Leader In Formation";
-    if (level == 20) return "Possibly Lone Pilot In Mission";
-    if (level >= 26) return "LARGE VEHICLE ONLY, 26(mild) => 32(nasty)";
-    return "U/I Activity level";
-}
-
-// "  Level " and the value left-aligned in two columns, " -- " and the
-// description, blank to the field's end.
-constexpr text::fixed_text<act_text_width> act_text(int level) {
-    return text::fixed_text<act_text_width>{}
-        .text("  Level ")
-        .number(level)
-        .blanks_to(10)
-        .text(" -- ")
-        .text(act_description(level))
-        .pad();
-}
-
-constexpr std::array<text::fixed_text<act_text_width>, act_last + 1> make_act_texts() {
-    std::array<text::fixed_text<act_text_width>, act_last + 1> t{};
-    for (int v = 0; v <= act_last; ++v) t[static_cast<size_t>(v)] = act_text(v);
-    return t;
-}
-
-constexpr auto act_texts = make_act_texts();
-
-}  // namespace
-
-const char* const veh_type_names[type_last + 1] = {
-    "blank",   type_1.s,  type_2.s,  type_3.s,  type_4.s,  type_5.s,
-    type_6.s,  type_7.s,  type_8.s,  type_9.s,  type_10.s, type_11.s,
-    type_12.s, type_13.s, type_14.s, type_15.s, type_16.s, type_17.s,
-};
-
-const char* const veh_imp_texts[imp_last + 1] = {
-    imp_none.s,          imp_destroy.s,      imp_critical.s,   imp_recover.s,  imp_board.s,
-    imp_destroy.s,       imp_critical_0.s,   imp_recover.s,    imp_board.s,    imp_half_destroy.s,
-    imp_half_mission.s,  imp_half_recover.s, imp_half_board.s, imp_identify.s, imp_identify.s,
-    imp_half_identify.s, imp_arrive.s,       imp_destroy.s,    imp_critical.s, imp_recover.s,
-};
-
-const char* const veh_acc_texts[acc_last + 1] = {acc_0.s, acc_1.s, acc_2.s, acc_3.s, acc_4.s};
-
-const char* const veh_radid_texts[radid_last + 1] = {radid_0.s, radid_1.s, radid_2.s, radid_3.s};
-
-const char* const veh_act_texts[act_last + 1] = {
-    act_texts[0].s,  act_texts[1].s,  act_texts[2].s,  act_texts[3].s,  act_texts[4].s,
-    act_texts[5].s,  act_texts[6].s,  act_texts[7].s,  act_texts[8].s,  act_texts[9].s,
-    act_texts[10].s, act_texts[11].s, act_texts[12].s, act_texts[13].s, act_texts[14].s,
-    act_texts[15].s, act_texts[16].s, act_texts[17].s, act_texts[18].s, act_texts[19].s,
-    act_texts[20].s, act_texts[21].s, act_texts[22].s, act_texts[23].s, act_texts[24].s,
-    act_texts[25].s, act_texts[26].s, act_texts[27].s, act_texts[28].s, act_texts[29].s,
-    act_texts[30].s, act_texts[31].s, act_texts[32].s,
-};
-
-const char* const veh_cmd_texts[2] = {cmd_typed.s, cmd_armed.s};
-
-const char* veh_type_text(int type) {
-    return type >= type_first && type <= type_last ? veh_type_names[type] : nullptr;
-}
-const char* veh_imp_text(int importance) {
-    return importance >= 0 && importance <= imp_last ? veh_imp_texts[importance] : nullptr;
-}
-const char* veh_acc_text(int accuracy) {
-    return accuracy >= 0 && accuracy <= acc_last ? veh_acc_texts[accuracy] : nullptr;
-}
-const char* veh_radid_text(int radar_id) {
-    return radar_id >= 0 && radar_id <= radid_last ? veh_radid_texts[radar_id] : nullptr;
-}
-const char* veh_act_text(int activity) {
-    return activity >= 0 && activity <= act_last ? veh_act_texts[activity] : nullptr;
-}
-
 bool cmd_values_all_ff(const vehicle_record& rec) {
     for (size_t i = 0; i < 4; ++i) {
         if (rec[veh::cmd_values + i] != 0xFF) return false;
     }
     return true;
-}
-
-const char* veh_cmd_text(const vehicle_record& rec) {
-    return veh_cmd_texts[cmd_values_all_ff(rec) ? 0 : 1];
 }
 
 }  // namespace mission

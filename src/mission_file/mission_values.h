@@ -2,9 +2,8 @@
 // The values of the mission records: first the game's own reading of them
 // (the craft and object types with their groups, formations, mine planes,
 // object goals, object slots), as plain names for xwfile's show, check and
-// map; then the editor's texts for the vehicle fields, which carry their
-// padding: the screens print them with a plain "%s", so the blanks set the
-// layout.
+// map; then the names the editor gives the values of the vehicle fields,
+// which its screens pad to their columns.
 //
 // The game's reading comes from the public mission notes (MikeG621/Platform
 // Mission_XWING95.txt), from a rebuild of the game's mission loader
@@ -82,26 +81,18 @@ inline constexpr int default_time_limit = 20;
 // A backdrop's face of the sky is its z word, taken as 5 above 5.
 inline constexpr int backdrop_face_last = 5;
 
-// ---- the editor's texts
+// ---- the names of the vehicle fields' values, as the editor words them
 
-// Value ranges with a text; any other value is shown as an unknown type.
+// Value ranges with a name; any other value has none.
 inline constexpr int type_first = 1, type_last = 17;
 inline constexpr int imp_last = 19;
 inline constexpr int acc_last = 4;
 inline constexpr int radid_last = 3;
 inline constexpr int act_last = 32;
 
-// Widths of the stored texts.
-inline constexpr size_t type_name_width = 22;
-inline constexpr size_t imp_text_width = 50;
-inline constexpr size_t acc_text_width = 18;
-inline constexpr size_t radid_text_width = 22;
-inline constexpr size_t act_text_width = 55;
-inline constexpr size_t cmd_text_width = 52;
-
-// The type names as written, before padding; index 0 is a placeholder,
-// since 0 counts as an unknown type.
-inline constexpr std::array<const char*, type_last + 1> veh_type_plain_names = {
+// The vehicle types; index 0 is a placeholder, since 0 counts as an unknown
+// type.
+inline constexpr std::array<const char*, type_last + 1> vehicle_type_names = {
     "blank",
     "X-Wing",
     "Y-Wing",
@@ -122,23 +113,62 @@ inline constexpr std::array<const char*, type_last + 1> veh_type_plain_names = {
     "TIE Advanced",
 };
 
-// The value tables, padded to their widths.
-extern const char* const veh_type_names[type_last + 1];
-extern const char* const veh_imp_texts[imp_last + 1];
-extern const char* const veh_acc_texts[acc_last + 1];
-extern const char* const veh_radid_texts[radid_last + 1];
-extern const char* const veh_act_texts[act_last + 1];
-extern const char* const veh_cmd_texts[2];
+// What a vehicle must do or suffer, value by value; several values share a
+// meaning.
+inline constexpr std::array<const char*, imp_last + 1> importance_names = {
+    "This vehicle NOT CRITICAL to mission success.",
+    "This vehicle must be DESTROYED!",
+    "This vehicle has a CRITICAL mission to accomplish.",
+    "This vehicle must be RECOVERED.",
+    "This vehicle must be BOARDED.",
+    "This vehicle must be DESTROYED!",
+    "This vehicle has a CRTICICAL mission, even if 0!",
+    "This vehicle must be RECOVERED.",
+    "This vehicle must be BOARDED.",
+    "50% of this vehicle must be DESTROYED.",
+    "50% of this vehicle's MISSION must be completed.",
+    "50% of this vehicle must be RECOVERED.",
+    "50% of this vehicle must be BOARDED.",
+    "This vehicle needs to be IDENTIFIED.",
+    "This vehicle needs to be IDENTIFIED.",
+    "This vehicle needs to be 50% IDENTIFIED.",
+    "This vehicle must ARRIVE.",
+    "This vehicle must be DESTROYED!",
+    "This vehicle has a CRITICAL mission to accomplish.",
+    "This vehicle must be RECOVERED.",
+};
 
-// The text of a value, or nullptr when the value has none.
-const char* veh_type_text(int type);
-const char* veh_imp_text(int importance);
-const char* veh_acc_text(int accuracy);
-const char* veh_radid_text(int radar_id);
-const char* veh_act_text(int activity);
+inline constexpr std::array<const char*, acc_last + 1> accuracy_names = {
+    "Level 0 -- Amateur", "Level 1 -- Rookie",  "Level 2 -- Ace",
+    "Level 3 -- Top Ace", "Level 4 -- Veteran",
+};
 
-// Attack orders: only four 0xFF bytes select the first order text.
+inline constexpr std::array<const char*, radid_last + 1> radar_id_names = {
+    "DEFAULT ID for vehicle",
+    "FRIENDLY",
+    "ENEMY",
+    "NEUTRAL",
+};
+
+// What an activity level does, for 0 to act_last.
+constexpr const char* activity_name(int level) {
+    if (level == 0) return "NO AGGRESSIVE ACTIVITY";
+    if (level <= 10) return "FIGHTER LEVEL ONLY, 1(mild) => 10(nasty)";
+    if (level == 12) return "Vehicle is DISABLED";
+    if (level == 13) return "U/I level - DOCKING-related?";
+    if (level == 18) return "Possibly Wingman In Formation";
+    if (level == 19) return "Possibly Wing Leader In Formation";
+    if (level == 20) return "Possibly Lone Pilot In Mission";
+    if (level >= 26) return "LARGE VEHICLE ONLY, 26(mild) => 32(nasty)";
+    return "U/I Activity level";
+}
+
+// The attack orders: only four 0xFF bytes in the order values select the
+// first.
+inline constexpr std::array<const char*, 2> order_names = {
+    "ATTACK COMMANDING through TYPE and ID, values = 0xff",
+    "MAY ATTACK if ARMED FIGHTER or LARGE CRAFT",
+};
 bool cmd_values_all_ff(const vehicle_record& rec);
-const char* veh_cmd_text(const vehicle_record& rec);
 
 }  // namespace mission

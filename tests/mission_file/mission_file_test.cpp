@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
-#include "support/scenario.h"
 
 namespace {
 
@@ -143,81 +143,37 @@ TEST(MissionLayout, NamesStopAtNulOrRecordEnd) {
     EXPECT_EQ(record_name(o.data(), o.size()), "");
 }
 
-TEST(MissionValues, EveryTextHasItsWidth) {
-    for (int v = 1; v <= type_last; ++v) EXPECT_EQ(std::strlen(veh_type_names[v]), 22u) << v;
-    for (int v = 0; v <= imp_last; ++v) EXPECT_EQ(std::strlen(veh_imp_texts[v]), 50u) << v;
-    for (int v = 0; v <= acc_last; ++v) EXPECT_EQ(std::strlen(veh_acc_texts[v]), 18u) << v;
-    for (int v = 0; v <= radid_last; ++v) EXPECT_EQ(std::strlen(veh_radid_texts[v]), 22u) << v;
-    for (int v = 0; v <= act_last; ++v) EXPECT_EQ(std::strlen(veh_act_texts[v]), 55u) << v;
-    for (const char* t : veh_cmd_texts) EXPECT_EQ(std::strlen(t), 52u);
-}
+}  // namespace
 
-TEST(MissionValues, TextsOfValues) {
+namespace {
+
+// xwfile's meanings of the vehicle fields are the plain names, no screen
+// padding around them and nothing for a value without a name.
+TEST(MissionValues, VehicleFieldMeanings) {
     struct Case {
-        const char* (*lookup)(int);
-        int value;
-        const char* want;  // nullptr: unknown
-        size_t width;
+        const char* field;
+        int64_t value;
+        const char* meaning;
     };
     const Case cases[] = {
-        {veh_type_text, 0, nullptr, 0},
-        {veh_type_text, 1, "X-Wing", 22},
-        {veh_type_text, 13, "Friendly Rebel Cruiser", 22},
-        {veh_type_text, 17, "TIE Advanced", 22},
-        {veh_type_text, 18, nullptr, 0},
-        {veh_type_text, 255, nullptr, 0},
-        {veh_imp_text, 0, "This vehicle NOT CRITICAL to mission success.", 50},
-        {veh_imp_text, 5, "This vehicle must be DESTROYED!", 50},
-        {veh_imp_text, 6, "This vehicle has a CRTICICAL mission, even if 0!", 50},
-        {veh_imp_text, 8, "This vehicle must be BOARDED.", 50},
-        {veh_imp_text, 14, "This vehicle needs to be IDENTIFIED.", 50},
-        {veh_imp_text, 18, "This vehicle has a CRITICAL mission to accomplish.", 50},
-        {veh_imp_text, 19, "This vehicle must be RECOVERED.", 50},
-        {veh_imp_text, 20, nullptr, 0},
-        {veh_acc_text, 4, "Level 4 -- Veteran", 18},
-        {veh_acc_text, 5, nullptr, 0},
-        {veh_radid_text, 0, "DEFAULT ID for vehicle", 22},
-        {veh_radid_text, 3, "NEUTRAL", 22},
-        {veh_radid_text, 4, nullptr, 0},
-        {veh_act_text, 0, "  Level 0  -- NO AGGRESSIVE ACTIVITY", 55},
-        {veh_act_text, 10, "  Level 10 -- FIGHTER LEVEL ONLY, 1(mild) => 10(nasty)", 55},
-        {veh_act_text, 11, "  Level 11 -- U/I Activity level", 55},
-        {veh_act_text, 13, "  Level 13 -- U/I level - DOCKING-related?", 55},
-        {veh_act_text, 21, "  Level 21 -- U/I Activity level", 55},
-        {veh_act_text, 25, "  Level 25 -- U/I Activity level", 55},
-        {veh_act_text, 26, "  Level 26 -- LARGE VEHICLE ONLY, 26(mild) => 32(nasty)", 55},
-        {veh_act_text, 32, "  Level 32 -- LARGE VEHICLE ONLY, 26(mild) => 32(nasty)", 55},
-        {veh_act_text, 33, nullptr, 0},
-        {veh_act_text, -1, nullptr, 0},
+        {"radar_id", 1, "FRIENDLY"},
+        {"radar_id", 0, "DEFAULT ID for vehicle"},
+        {"radar_id", 4, ""},
+        {"accuracy", 4, "Level 4 -- Veteran"},
+        {"accuracy", 5, ""},
+        {"activity", 5, "Level 5 -- FIGHTER LEVEL ONLY, 1(mild) => 10(nasty)"},
+        {"activity", 18, "Level 18 -- Possibly Wingman In Formation"},
+        {"activity", 32, "Level 32 -- LARGE VEHICLE ONLY, 26(mild) => 32(nasty)"},
+        {"activity", 33, ""},
+        {"importance", 6, "This vehicle has a CRTICICAL mission, even if 0!"},
+        {"importance", 19, "This vehicle must be RECOVERED."},
+        {"importance", 20, ""},
     };
     for (const Case& c : cases) {
-        const char* got = c.lookup(c.value);
-        if (c.want == nullptr) {
-            EXPECT_EQ(got, nullptr) << c.value;
-        } else {
-            ASSERT_NE(got, nullptr) << c.value;
-            EXPECT_EQ(got, support::fit(c.want, c.width)) << c.value;
-        }
+        const fields::field* f = fields::find(mission::vehicle_fields, c.field);
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(fields::meaning(*f, c.value), c.meaning) << c.field << " " << c.value;
     }
-}
-
-TEST(MissionValues, AttackOrders) {
-    struct Case {
-        uint8_t b[4];
-        int text;
-    };
-    const Case cases[] = {{{0xFF, 0xFF, 0xFF, 0xFF}, 0},
-                          {{0xFF, 0xFF, 0xFF, 0xFE}, 1},
-                          {{0x00, 0xFF, 0xFF, 0xFF}, 1},
-                          {{0, 0, 0, 0}, 1}};
-    for (const Case& c : cases) {
-        vehicle_record r{};
-        std::memcpy(r.data() + veh::cmd_values, c.b, 4);
-        EXPECT_EQ(veh_cmd_text(r), veh_cmd_texts[c.text]);
-    }
-    EXPECT_STREQ(veh_cmd_texts[0], "ATTACK COMMANDING through TYPE and ID, values = 0xff");
-    EXPECT_EQ(std::string(veh_cmd_texts[1]),
-              support::fit("MAY ATTACK if ARMED FIGHTER or LARGE CRAFT", 52));
 }
 
 }  // namespace

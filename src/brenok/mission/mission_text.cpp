@@ -1,5 +1,6 @@
 #include "brenok/mission/mission_text.h"
 
+#include "brenok/mission/vehicle_texts.h"
 #include "mission_file/mission_values.h"
 #include "textscreen/output.h"
 

@@ -7,6 +7,7 @@
 #include "brenok/mission/mission_editor.h"
 #include "brenok/mission/mission_text.h"
 #include "brenok/mission/record_screens.h"
+#include "brenok/mission/vehicle_texts.h"
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/typed_number.h"
@@ -34,7 +35,7 @@ constexpr auto edit_hint = select_help_in<56>(23);
 
 // " 1)    X-Wing" and blanks: one blank, the value and ")", blank to column
 // 7, then the type's name in its 22 characters.
-using type_item_text = text::fixed_text<7 + mission::type_name_width>;
+using type_item_text = text::fixed_text<7 + type_name_width>;
 
 constexpr type_item_text type_item(int value, const char* name) {
     return type_item_text{}.text(" ").number(value).text(")").blanks_to(7).text(name).pad();
@@ -44,7 +45,7 @@ constexpr std::array<type_item_text, 18> make_type_items() {
     std::array<type_item_text, 18> t{};
     for (int v = 1; v <= 17; ++v)
         t[static_cast<size_t>(v)] =
-            type_item(v, mission::veh_type_plain_names[static_cast<size_t>(v)]);
+            type_item(v, mission::vehicle_type_names[static_cast<size_t>(v)]);
     return t;
 }
 
@@ -175,7 +176,7 @@ void change_type(editor_context& ctx, wk::Mouse* mouse, int n) {
     int type = rec[veh::type];
     wk::wn_printf(w, "%s",
                   text_or_unknown("      It originally was a ", "           It originally was an ",
-                                  mission::veh_type_text(type), type)
+                                  veh_type_text(type), type)
                       .c_str());
     choose_from_menu(ctx, mouse, VEH_TYPE_MENU, rec[veh::type], mission::type_first,
                      mission::type_last);
@@ -203,14 +204,12 @@ struct menu_field {
     const menu_table* menu;
 };
 
-constexpr menu_field importance_field = {veh::importance,      mission::veh_imp_text,
-                                         "Prevous Setting",    mission::imp_last,
-                                         win::importance_note, &VEH_IMP_MENU};
-constexpr menu_field accuracy_field = {veh::accuracy,     mission::veh_acc_text, "Vehicle Accuracy",
-                                       mission::acc_last, win::accuracy_note,    &VEH_ACC_MENU};
-constexpr menu_field radar_id_field = {veh::radar_id,      mission::veh_radid_text,
-                                       "Vehicle ID",       mission::radid_last,
-                                       win::radar_id_note, &VEH_RADID_MENU};
+constexpr menu_field importance_field = {veh::importance,   veh_imp_text,         "Prevous Setting",
+                                         mission::imp_last, win::importance_note, &VEH_IMP_MENU};
+constexpr menu_field accuracy_field = {veh::accuracy,     veh_acc_text,       "Vehicle Accuracy",
+                                       mission::acc_last, win::accuracy_note, &VEH_ACC_MENU};
+constexpr menu_field radar_id_field = {veh::radar_id,       veh_radid_text,     "Vehicle ID",
+                                       mission::radid_last, win::radar_id_note, &VEH_RADID_MENU};
 
 template <const menu_field& F>
 void change_menu_field(editor_context& ctx, wk::Mouse* mouse, int n) {
@@ -240,7 +239,7 @@ void change_activity(editor_context& ctx, wk::Mouse* /*mouse*/, int n) {
     int act = rec[veh::activity];
     wk::wn_printf(w, "%s\n",
                   text_or_unknown(ts::format("\n\n\tPrevious Setting:\n\t\t%d)  ", act),
-                                  "\n\n\tVehicle Activity:  ", mission::veh_act_text(act), act)
+                                  "\n\n\tVehicle Activity:  ", veh_act_text(act), act)
                       .c_str());
     wk::wn_printf(w, "\n\n\t\tEnter your selection (<Esc> to quit):  ");
     int32_t v = 0;
