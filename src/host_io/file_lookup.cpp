@@ -89,21 +89,6 @@ std::string host_directory(const std::string& host_path) {
     return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);
 }
 
-std::string kind_of_non_file(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ELOOP) return "a link loop";
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return "a link to nothing";
-        return {};
-    }
-    if (S_ISDIR(st.st_mode)) return "a directory";
-    if (S_ISFIFO(st.st_mode)) return "a pipe";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return {};
-}
-
 std::string draw_temp_name(const std::string& directory) {
     for (unsigned long n = 1;; ++n) {
         char name[32];

@@ -22,9 +22,4 @@ std::string host_directory(const std::string& host_path);
 // or empty for the current directory): the name of a backup copy.
 std::string draw_temp_name(const std::string& directory);
 
-// What stands under a name that is not a file to read, in words: "a
-// directory", "a pipe", "a device", "a socket", "a link loop", "a link to
-// nothing"; empty for a regular file and for a name that does not exist.
-std::string kind_of_non_file(const std::string& path);
-
 }  // namespace host_io

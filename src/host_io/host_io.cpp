@@ -664,6 +664,59 @@ bool exists(const std::string& path, if_unseen unseen) {
     return unseen == if_unseen::exists && errno != ENOENT;
 }
 
+probe_result probe(const std::string& path) {
+    probe_result p;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        int error = errno;
+        struct stat link {};
+        bool is_link = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        p.link = is_link;
+        if (error == ELOOP) {
+            p.kind = entry_kind::link_loop;
+            p.text = "a link loop";
+        } else if (is_link) {
+            p.kind = entry_kind::dangling_link;
+            p.text = "a link to nothing";
+        } else {
+            p.kind = error == ENOENT ? entry_kind::absent : entry_kind::unseen;
+            p.error = error;
+        }
+        return p;
+    }
+    struct stat link {};
+    p.link = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (S_ISREG(st.st_mode)) {
+        p.kind = entry_kind::regular;
+        // Non-blocking, so that a name that turned into a pipe meanwhile
+        // does not hang us.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        p.readable = fd >= 0;
+        if (fd >= 0)
+            ::close(fd);
+        else
+            p.read_error = errno;
+        p.write_bits = (st.st_mode & 0222) != 0;
+        p.writable = p.write_bits && ::access(path.c_str(), W_OK) == 0;
+        if (p.write_bits && !p.writable) p.write_error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        p.kind = entry_kind::directory;
+        p.text = "a directory";
+    } else if (S_ISFIFO(st.st_mode)) {
+        p.kind = entry_kind::pipe;
+        p.text = "a pipe";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        p.kind = entry_kind::device;
+        p.text = "a device";
+    } else if (S_ISSOCK(st.st_mode)) {
+        p.kind = entry_kind::socket;
+        p.text = "a socket";
+    } else {
+        p.kind = entry_kind::other;
+    }
+    return p;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa {};
     struct stat sb {};

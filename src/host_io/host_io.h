@@ -81,6 +81,47 @@ bool changed_since(const std::string& path, const file_start& loaded);
 // be searched, a path too long) is taken for.
 enum class if_unseen { exists, absent };
 
+// What stands under a name, and whether it can be used: the one answer to
+// "why can this file not be used" that every program gives from.
+enum class entry_kind {
+    absent,   // nothing has the name
+    unseen,   // the name cannot be looked at (error says why)
+    regular,  // a regular file, or a link to one
+    directory,
+    pipe,
+    device,
+    socket,
+    link_loop,
+    dangling_link,  // a link to nothing
+    other,
+};
+
+struct probe_result {
+    entry_kind kind = entry_kind::absent;
+    bool link = false;        // the name itself is a symbolic link
+    bool readable = false;    // a regular file that opens for reading
+    bool write_bits = false;  // a regular file with a write permission bit
+    bool writable = false;    // ... that we may write too
+    int error = 0;            // why it could not be looked at (absent, unseen)
+    int read_error = 0;       // why a regular file did not open for reading
+    int write_error = 0;      // why a regular file with write bits may not be written
+    // What it is when it is not a file to read, in words: "a directory", "a
+    // pipe", "a device", "a socket", "a link loop", "a link to nothing";
+    // empty for a regular file and for a name that does not exist.
+    std::string text;
+    // Whether anything has the name, a link to nothing included.
+    bool exists() const { return kind != entry_kind::absent && kind != entry_kind::unseen; }
+    // Whether the name leads to something, through any links.
+    bool resolves() const {
+        return exists() && kind != entry_kind::link_loop && kind != entry_kind::dangling_link;
+    }
+};
+
+// Looks at the name (through links) without changing anything: only a
+// regular file is opened, for reading and without waiting, to tell whether it
+// can be read.
+probe_result probe(const std::string& path);
+
 // Whether anything (a file, a directory, a link) has the name.
 bool exists(const std::string& path, if_unseen unseen = if_unseen::exists);
 

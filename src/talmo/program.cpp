@@ -1,17 +1,13 @@
 // Start-up, the frame, the main loop and the save.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
 #include "host_io/file_lookup.h"
+#include "host_io/host_io.h"
 #include "talmo/command_line.h"
 #include "talmo/viewer.h"
 #include "text/cp437.h"
@@ -52,13 +48,11 @@ struct console_guard {
 // pilot file, or why it could not be read. Empty for a name that does not exist.
 std::string refusal_of_name(const talmo_state& st) {
     std::string name = text::cp437_to_utf8(text::name_as_drawn(st.pilot_path));
-    std::string kind = host_io::kind_of_non_file(st.host_pilot);
-    if (!kind.empty()) return name + " is " + kind + ".";
-    struct stat there {};
-    if (::lstat(st.host_pilot.c_str(), &there) != 0) return {};
-    int fd = ::open(st.host_pilot.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return name + " cannot be read (" + std::strerror(errno) + ").";
-    ::close(fd);
+    host_io::probe_result there = host_io::probe(st.host_pilot);
+    if (!there.text.empty()) return name + " is " + there.text + ".";
+    if (!there.exists()) return {};
+    if (there.read_error != 0)
+        return name + " cannot be read (" + std::strerror(there.read_error) + ").";
     return name + " cannot be read.";
 }
 

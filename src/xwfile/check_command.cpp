@@ -1,8 +1,6 @@
 // xwfile check FILE...: what the game will choke on in a mission, and what
 // does not add up in a pilot, one line per finding, as compilers print them.
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <set>
 
 #include "host_io/file_lookup.h"
+#include "host_io/host_io.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
@@ -211,13 +210,11 @@ std::vector<finding> check_file(const loaded_file& f, const mission_lookup* miss
 namespace {
 
 bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host_io::probe(path).kind == host_io::entry_kind::directory;
 }
 
 bool is_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return host_io::probe(path).kind == host_io::entry_kind::regular;
 }
 
 }  // namespace

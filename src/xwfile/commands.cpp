@@ -1,8 +1,4 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -111,32 +107,29 @@ namespace xwfile {
 namespace {
 
 bool is_regular_not_link(const std::string& path, bool& exists) {
-    struct stat st {};
-    exists = ::lstat(path.c_str(), &st) == 0;
-    return exists && S_ISREG(st.st_mode);
-}
-
-std::string cause(int error) {
-    return std::strerror(error);
+    host_io::probe_result p = host_io::probe(path);
+    exists = p.exists();
+    return p.kind == host_io::entry_kind::regular && !p.link;
 }
 
 }  // namespace
 
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
                streams& io, const host_io::file_start* as_read) {
-    struct stat st {};
-    bool target_exists = ::stat(path.c_str(), &st) == 0;
+    host_io::probe_result target = host_io::probe(path);
+    bool target_exists = target.resolves();
     // What the write would refuse is refused before a backup is made.
-    if (target_exists && !S_ISREG(st.st_mode)) {
+    if (target_exists && target.kind != host_io::entry_kind::regular) {
         complain(io, path + " is not a regular file and was not written");
         return false;
     }
-    if (target_exists && (st.st_mode & 0222) == 0) {
+    if (target_exists && !target.write_bits) {
         complain(io, path + " is not writable (it has no write permission) and was not written");
         return false;
     }
-    if (target_exists && ::access(path.c_str(), W_OK) != 0) {
-        complain(io, path + " is not writable (" + cause(errno) + ") and was not written");
+    if (target_exists && !target.writable) {
+        complain(io, path + " is not writable (" + std::strerror(target.write_error) +
+                         ") and was not written");
         return false;
     }
     // Held from here to the replace, so that another xwfile waits its turn;
@@ -182,7 +175,7 @@ bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bo
     }
     host_io::outcome o = host_io::replace(path, contents.data(), contents.size(), "", have_backup);
     if (o.st == host_io::status::damaged) {
-        complain(io, path + " could not be written whole (" + cause(o.error) +
+        complain(io, path + " could not be written whole (" + std::strerror(o.error) +
                          "): it was written over in part and is damaged; " +
                          (have_backup ? bak + " holds it as it was"
                                       : std::string("no backup of it was made")));

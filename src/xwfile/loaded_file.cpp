@@ -1,7 +1,5 @@
 #include "xwfile/loaded_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -261,9 +259,13 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
     // read is never more than that.
     host_io::outcome o = host_io::read_start(path, max_file_size + 1, start, how);
     if (!o.ok()) {
-        struct stat st {};
-        bool special = o.st == host_io::status::open_failed && ::stat(path.c_str(), &st) == 0 &&
-                       !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        using host_io::entry_kind;
+        bool special = false;
+        if (o.st == host_io::status::open_failed) {
+            entry_kind k = host_io::probe(path).kind;
+            special = k == entry_kind::pipe || k == entry_kind::device || k == entry_kind::socket ||
+                      k == entry_kind::other;
+        }
         why = path + ": " + (special ? "not a regular file" : host_io::describe(o));
         return std::nullopt;
     }

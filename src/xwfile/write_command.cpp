@@ -52,7 +52,7 @@ class write_command : public command {
                 // A directory says so through its cause; a device or a pipe
                 // is named for what it is.
                 std::string kind =
-                    o.error == EISDIR ? std::string() : host_io::kind_of_non_file(json_path_);
+                    o.error == EISDIR ? std::string() : host_io::probe(json_path_).text;
                 complain(io, json_path_ +
                                  (kind.empty() ? " cannot be read: " + host_io::describe(o)
                                                : " is " + kind + ", not a document") +

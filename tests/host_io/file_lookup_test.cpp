@@ -38,28 +38,4 @@ TEST(FileLookup, FindsANameWhateverItsCase) {
     EXPECT_EQ(host_io::host_directory("ACE.PLT"), "");
 }
 
-TEST(FileLookup, WhatStandsUnderANameThatIsNoFile) {
-    TempDir dir;
-    dir.write("file", {1});
-    ::mkdir(dir.file("dir").c_str(), 0755);
-    ::mkfifo(dir.file("fifo").c_str(), 0644);
-    ::symlink("/dev/null", dir.file("device").c_str());
-    ::symlink("loop", dir.file("loop").c_str());
-    ::symlink("nowhere", dir.file("dangling").c_str());
-    ::symlink("file", dir.file("link").c_str());
-    struct Case {
-        const char* name;
-        const char* kind;
-    } cases[] = {{"file", ""},
-                 {"link", ""},
-                 {"missing", ""},
-                 {"dir", "a directory"},
-                 {"fifo", "a pipe"},
-                 {"device", "a device"},
-                 {"loop", "a link loop"},
-                 {"dangling", "a link to nothing"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(host_io::kind_of_non_file(dir.file(c.name)), c.kind) << c.name;
-}
-
 }  // namespace

@@ -702,6 +702,69 @@ TEST(ChangedSince, SizeTimeBytesOrAnotherFile) {
     }
 }
 
+TEST(Probe, WhatStandsUnderANameAndWhetherItCanBeUsed) {
+    using host_io::entry_kind;
+    TempDir dir;
+    dir.write("file", {1});
+    dir.write("readonly", {1});
+    ::chmod(dir.file("readonly").c_str(), 0444);
+    ::mkdir(dir.file("dir").c_str(), 0755);
+    ::mkfifo(dir.file("fifo").c_str(), 0644);
+    ::symlink("/dev/null", dir.file("device").c_str());
+    ::symlink("loop", dir.file("loop").c_str());
+    ::symlink("nowhere", dir.file("dangling").c_str());
+    ::symlink("file", dir.file("link").c_str());
+    struct Case {
+        const char* name;
+        entry_kind kind;
+        const char* text;
+        bool link, exists, resolves, readable, write_bits, writable;
+        int error;
+    } cases[] = {
+        {"file", entry_kind::regular, "", false, true, true, true, true, true, 0},
+        {"link", entry_kind::regular, "", true, true, true, true, true, true, 0},
+        {"readonly", entry_kind::regular, "", false, true, true, true, false, false, 0},
+        {"missing", entry_kind::absent, "", false, false, false, false, false, false, ENOENT},
+        {"file/below", entry_kind::unseen, "", false, false, false, false, false, false, ENOTDIR},
+        {"dir", entry_kind::directory, "a directory", false, true, true, false, false, false, 0},
+        {"fifo", entry_kind::pipe, "a pipe", false, true, true, false, false, false, 0},
+        {"device", entry_kind::device, "a device", true, true, true, false, false, false, 0},
+        {"loop", entry_kind::link_loop, "a link loop", true, true, false, false, false, false, 0},
+        {"dangling", entry_kind::dangling_link, "a link to nothing", true, true, false, false,
+         false, false, 0},
+    };
+    for (const Case& c : cases) {
+        host_io::probe_result p = host_io::probe(dir.file(c.name));
+        EXPECT_EQ(p.kind, c.kind) << c.name;
+        EXPECT_EQ(p.text, c.text) << c.name;
+        EXPECT_EQ(p.link, c.link) << c.name;
+        EXPECT_EQ(p.exists(), c.exists) << c.name;
+        EXPECT_EQ(p.resolves(), c.resolves) << c.name;
+        EXPECT_EQ(p.readable, c.readable) << c.name;
+        EXPECT_EQ(p.write_bits, c.write_bits) << c.name;
+        EXPECT_EQ(p.writable, c.writable) << c.name;
+        EXPECT_EQ(p.error, c.error) << c.name;
+        EXPECT_EQ(p.read_error, 0) << c.name;
+        EXPECT_EQ(p.write_error, 0) << c.name;
+    }
+}
+
+TEST(Probe, AFileOthersMayNotUseSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs another user than the file's owner";
+    TempDir dir;
+    dir.write("own", {1});
+    ::chmod(dir.file("own").c_str(), 0600);
+    ::chmod(dir.path().c_str(), 0755);
+    int r = support::as_ordinary_user([&] {
+        host_io::probe_result p = host_io::probe(dir.file("own"));
+        return p.kind == host_io::entry_kind::regular && !p.readable && p.read_error == EACCES &&
+                       p.write_bits && !p.writable && p.write_error == EACCES
+                   ? 1
+                   : 2;
+    });
+    EXPECT_EQ(r, 1);
+}
+
 TEST(SameFile, NamesOfOneFile) {
     TempDir dir;
     dir.write("A", bytes(10, 1));
