@@ -14,11 +14,6 @@ namespace xwfile {
 
 namespace {
 
-const rule_info& rule(const char* name) {
-    const rule_info* r = find_rule(name);
-    return r ? *r : check_rules().front();
-}
-
 std::string shown(const uint8_t* p, size_t n) {
     return fields::text_of(p, n);
 }
@@ -41,7 +36,7 @@ struct checker {
         x.record = std::move(record);
         x.field = std::move(field);
         x.value = x.field.empty() ? std::string() : std::move(value);
-        x.rule = &rule(rule_name);
+        x.rule = &need_rule(rule_name);
         x.message = std::move(message);
         out.push_back(std::move(x));
     }
@@ -221,7 +216,7 @@ void check_pair(const loaded_file& mission, const loaded_file& briefing,
         x.record = std::move(record);
         x.field = std::move(field);
         x.value = std::move(value);
-        x.rule = &rule(rule_name);
+        x.rule = &need_rule(rule_name);
         x.message = std::move(message);
         out.push_back(std::move(x));
     };

@@ -28,7 +28,7 @@ std::string described(const lfd::resource& r) {
 void add(std::vector<finding>& out, const lfd::image& im, size_t index, std::string_view rule,
          std::string message) {
     finding f;
-    f.rule = find_rule(rule);
+    f.rule = &need_rule(rule);
     f.message = std::move(message);
     // The resource by its place and its name; no field: set does not
     // change LFD files.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
+#include "briefing_file/briefing.h"
 #include "field_table/field_table.h"
+#include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
 
 namespace xwfile {
@@ -13,40 +16,74 @@ namespace {
 
 using sv = severity;
 
+__attribute__((format(printf, 1, 2))) std::string text(const char* fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return n < 0 ? std::string()
+                 : std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+// What the game has room for and the last value of each of its lists: the
+// rules' texts below and the checks take their numbers from here.
+constexpr int max_groups = 16;
+constexpr int max_craft_at_start = 28;
+constexpr int max_wave = 6;
+constexpr size_t message_limit = 63;
+constexpr int craft_type_last = 18;  // types above are map objects
+constexpr int arrival_event_last = 6;
+constexpr int formation_last = 11;
+constexpr int ai_skill_last = mission::acc_last;
+constexpr int order_last = mission::act_last;
+constexpr int goal_last = mission::imp_last;
+constexpr int goal_list_last = 16;  // the goals past it are in the editor's list only
+constexpr int markings_last = 3;
+constexpr int location_last = 1;
+constexpr int pilot_format_value = 0;
+
 // The order here is the order of the manual, which says for each rule where
 // its fact comes from and how sure it is.
 const std::vector<rule_info> rules = {
     // Missions: the game crashes, refuses the mission or misbehaves.
-    {"format", sv::error, "the format byte is not 2"},
+    {"format", sv::error, text("the format byte is not %d", mission::format_value)},
     {"truncated", sv::error, "the file is shorter than its record counts announce"},
-    {"flight-groups", sv::error, "more than 16 flight groups"},
-    {"craft-type", sv::error, "a flight group of a type above 18: no craft"},
-    {"arrival-event", sv::error, "an arrival event above 6"},
-    {"formation", sv::error, "a formation above 11"},
-    {"ai-skill", sv::error, "an AI skill above 4"},
-    {"order", sv::error, "an order above 32"},
-    {"goal", sv::error, "a goal above 19"},
-    {"markings", sv::error, "markings above 3"},
-    {"location", sv::error, "a location above 1"},
+    {"flight-groups", sv::error, text("more than %d flight groups", max_groups)},
+    {"craft-type", sv::error, text("a flight group of a type above %d: no craft", craft_type_last)},
+    {"arrival-event", sv::error, text("an arrival event above %d", arrival_event_last)},
+    {"formation", sv::error, text("a formation above %d", formation_last)},
+    {"ai-skill", sv::error, text("an AI skill above %d", ai_skill_last)},
+    {"order", sv::error, text("an order above %d", order_last)},
+    {"goal", sv::error, text("a goal above %d", goal_last)},
+    {"markings", sv::error, text("markings above %d", markings_last)},
+    {"location", sv::error, text("a location above %d", location_last)},
     {"no-player", sv::error, "no flight group is the player's, or the player's has no craft"},
     {"player-not-at-start", sv::error, "the player's flight group is not there at the start"},
     {"missing-flight-group", sv::error, "an arrival flight group that does not exist"},
     // Missions: the game goes on, but not as the designer meant.
     {"no-craft", sv::warning, "a flight group of craft type 0, which the game never makes"},
-    {"craft-type-18", sv::warning, "craft type 18, read differently by the sources"},
+    {"craft-type-18", sv::warning,
+     text("craft type %d, read differently by the sources", craft_type_last)},
     {"status", sv::warning, "a status with no meaning in the game's list"},
-    {"status-variant", sv::warning, "status 10 and above on a craft with no variant"},
-    {"goal-17-19", sv::warning, "a goal of 17 to 19, past the game's list"},
+    {"status-variant", sv::warning,
+     text("status %d and above on a craft with no variant", mission::variant_status)},
+    {"goal-17-19", sv::warning,
+     text("a goal of %d to %d, past the game's list", goal_list_last + 1, goal_last)},
     {"count-high-byte", sv::warning, "a record count's high byte is not 0"},
     {"several-players", sv::warning, "more than one flight group is the player's"},
-    {"craft-at-start", sv::warning, "more than 28 craft at the start"},
-    {"object-slots", sv::warning, "more than 64 object slots"},
-    {"wave-size", sv::warning, "more than 6 craft in a wave"},
+    {"craft-at-start", sv::warning, text("more than %d craft at the start", max_craft_at_start)},
+    {"object-slots", sv::warning, text("more than %d object slots", mission::max_object_slots)},
+    {"wave-size", sv::warning, text("more than %d craft in a wave", max_wave)},
     {"training-platform", sv::warning, "training platforms outside a proving-ground mission"},
-    {"mine-plane", sv::warning, "a mine field of plane 3, which the game places at random"},
-    {"backdrop-face", sv::warning, "a backdrop's face above 5, which the game takes as 5"},
+    {"mine-plane", sv::warning,
+     text("a mine field of plane %d, which the game places at random", mission::mine_plane_mask)},
+    {"backdrop-face", sv::warning,
+     text("a backdrop's face above %d, which the game takes as %d", mission::backdrop_face_last,
+          mission::backdrop_face_last)},
     {"end-event", sv::warning, "an end event other than 0, 1 or 5"},
-    {"message-length", sv::warning, "an end-of-mission message longer than 63 characters"},
+    {"message-length", sv::warning,
+     text("an end-of-mission message longer than %zu characters", message_limit)},
     {"unterminated-text", sv::warning, "a text field without its terminating zero"},
     {"target-none", sv::warning, "a target past the flight groups, which the game reads as none"},
     {"never-arrives", sv::warning, "a flight group that can never arrive"},
@@ -54,24 +91,28 @@ const std::vector<rule_info> rules = {
     // Pilots.
     {"not-a-pilot", sv::warning, "the file looks like another game's pilot file"},
     {"pilot-layout", sv::warning, "the file is not a layout brenok and talmo read"},
-    {"pilot-format", sv::warning, "the format byte is not 0"},
+    {"pilot-format", sv::warning, text("the format byte is not %d", pilot_format_value)},
     {"pilot-value", sv::warning, "a value outside its table"},
     {"current-tod", sv::warning, "the current tour or its mission out of range"},
     {"missions-completed", sv::warning, "more missions completed than the tour has"},
     {"tour-slot-score", sv::warning, "a score in a mission slot the tour does not have"},
     // Briefings: what the game's loader has room for and can read.
     {"briefing-truncated", sv::error, "the file ends inside a section"},
-    {"briefing-version", sv::warning, "the version word is not 2"},
-    {"briefing-icons", sv::error, "more than 40 icons"},
-    {"briefing-coordinate-sets", sv::error, "more than 4 coordinate sets"},
-    {"briefing-layouts", sv::error, "more than 4 layouts"},
-    {"briefing-pages", sv::error, "more than 8 pages"},
-    {"briefing-page-words", sv::error, "more than 400 words of events on a page"},
-    {"briefing-tags", sv::error, "more than 32 tags"},
-    {"briefing-tag-length", sv::error, "a tag longer than 63 characters"},
-    {"briefing-strings", sv::error, "more than 32 strings"},
-    {"briefing-string-length", sv::error, "a string longer than 511 characters"},
-    {"briefing-opcode", sv::error, "an event's opcode is 42 or more"},
+    {"briefing-version", sv::warning, text("the version word is not %d", brf::version_value)},
+    {"briefing-icons", sv::error, text("more than %zu icons", brf::max_icons)},
+    {"briefing-coordinate-sets", sv::error,
+     text("more than %zu coordinate sets", brf::max_coordinate_sets)},
+    {"briefing-layouts", sv::error, text("more than %zu layouts", brf::max_layouts)},
+    {"briefing-pages", sv::error, text("more than %zu pages", brf::max_pages)},
+    {"briefing-page-words", sv::error,
+     text("more than %zu words of events on a page", brf::max_page_words)},
+    {"briefing-tags", sv::error, text("more than %zu tags", brf::max_tags)},
+    {"briefing-tag-length", sv::error,
+     text("a tag longer than %zu characters", brf::max_tag_length)},
+    {"briefing-strings", sv::error, text("more than %zu strings", brf::max_strings)},
+    {"briefing-string-length", sv::error,
+     text("a string longer than %zu characters", brf::max_string_length)},
+    {"briefing-opcode", sv::error, text("an event's opcode is %zu or more", brf::opcode_count)},
     {"briefing-arguments", sv::error, "an event without all of its arguments"},
     {"briefing-index", sv::error,
      "a string, tag, icon, layout or coordinate set that does not exist"},
@@ -96,22 +137,6 @@ const std::vector<rule_info> rules = {
 // Dropped because game-made files broke them: the total TOD score is not the
 // sum of the tour scores in any pilot the game wrote.
 constexpr std::string_view retired_rules[] = {"tour-total"};
-
-const rule_info& rule(std::string_view name) {
-    const rule_info* r = find_rule(name);
-    // Every name used below is in the table; a typo shows in the first test.
-    return r ? *r : rules.front();
-}
-
-__attribute__((format(printf, 1, 2))) std::string text(const char* fmt, ...) {
-    char buf[256];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return n < 0 ? std::string()
-                 : std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
-}
 
 // Where a finding is: a record of the mission ("flight group 3 \"Red\"",
 // whose fields are "vehicles[2]. ..."), the header, the pilot, or the file
@@ -140,7 +165,7 @@ std::string shown(std::string_view name) {
 // A finding on a field: its value as show prints it, then what is wrong.
 void add(std::vector<finding>& out, const place& at, const std::string& field, std::string value,
          std::string_view rule_name, std::string message) {
-    finding f{"", "", std::move(value), "", &rule(rule_name), std::move(message)};
+    finding f{"", "", std::move(value), "", &need_rule(rule_name), std::move(message)};
     if (at.numbered) {
         f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
                    shown(at.name) + "\"";
@@ -190,11 +215,6 @@ std::string group_note(const std::vector<group_values>& groups, int g) {
 std::string groups_text(int n) {
     return text("%d flight group%s", n, n == 1 ? "" : "s");
 }
-
-constexpr int max_groups = 16;
-constexpr int max_craft_at_start = 28;
-constexpr int max_wave = 6;
-constexpr size_t message_limit = 63;
 
 bool is_terminated(const text_value& t) {
     return t.bytes.find('\0') != std::string::npos;
@@ -251,11 +271,11 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
     const place at = group_place(i, g);
     if (g.craft_type == 0 && static_cast<int>(i) != player) {
         add(out, at, "type", 0, "no-craft", "the game makes no craft for a group of type 0");
-    } else if (g.craft_type == 18) {
+    } else if (g.craft_type == craft_type_last) {
         add(out, at, "type", g.craft_type, "craft-type-18",
             "a mine in the game's table of types, a B-wing in another engine's reading: "
             "which the game makes is not known");
-    } else if (g.craft_type > 18) {
+    } else if (g.craft_type > craft_type_last) {
         add(out, at, "type", g.craft_type, "craft-type",
             text("not a craft: type %d is a map object (%s) in the game's table, and a flight "
                  "group makes craft",
@@ -279,12 +299,12 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
         int value, last;
     };
     const limit limits[] = {
-        {"arrival_event", "arrival-event", "arrival events", g.arrival_event, 6},
-        {"formation", "formation", "formations", g.formation, 11},
-        {"accuracy", "ai-skill", "AI skills", g.ai_skill, 4},
-        {"activity", "order", "orders", g.order, 32},
-        {"importance", "goal", "goals", g.goal, 19},
-        {"markings[0]", "markings", "markings", g.markings, 3},
+        {"arrival_event", "arrival-event", "arrival events", g.arrival_event, arrival_event_last},
+        {"formation", "formation", "formations", g.formation, formation_last},
+        {"accuracy", "ai-skill", "AI skills", g.ai_skill, ai_skill_last},
+        {"activity", "order", "orders", g.order, order_last},
+        {"importance", "goal", "goals", g.goal, goal_last},
+        {"markings[0]", "markings", "markings", g.markings, markings_last},
     };
     for (const limit& l : limits) {
         if (l.value > l.last) {
@@ -292,9 +312,9 @@ void check_group(const mission_values& m, size_t i, const std::vector<bool>& can
                 text("the game's %s run from 0 to %d", l.what, l.last));
         }
     }
-    if (g.goal >= 17 && g.goal <= 19) {
+    if (g.goal > goal_list_last && g.goal <= goal_last) {
         add(out, at, "importance", g.goal, "goal-17-19",
-            "past the game's list of goals, which ends at 16");
+            text("past the game's list of goals, which ends at %d", goal_list_last));
     }
     if (static_cast<int>(i) == player && !at_start(g)) {
         add(out, at, g.arrival_event != 0 ? "arrival_event" : "arrival_delay",
@@ -373,6 +393,16 @@ const rule_info* find_rule(std::string_view name) {
     return nullptr;
 }
 
+const rule_info& need_rule(std::string_view name) {
+    const rule_info* r = find_rule(name);
+    if (r == nullptr) {
+        std::fprintf(stderr, "xwfile has no check rule %.*s\n", static_cast<int>(name.size()),
+                     name.data());
+        std::abort();
+    }
+    return *r;
+}
+
 bool is_retired_rule(std::string_view name) {
     return std::find(std::begin(retired_rules), std::end(retired_rules), name) !=
            std::end(retired_rules);
@@ -380,9 +410,9 @@ bool is_retired_rule(std::string_view name) {
 
 void check_mission(const mission_values& m, std::vector<finding>& out) {
     const place header{"mission header", "header.", 0, {}, false};
-    if (m.file_size > 0 && m.format != 2) {
+    if (m.file_size > 0 && m.format != mission::format_value) {
         add(out, header, "format", m.format, "format",
-            "not 2, the format byte of every mission file");
+            text("not %d, the format byte of every mission file", mission::format_value));
         return;
     }
     const bool whole = m.file_size >= m.needed_size;
@@ -405,7 +435,7 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
         add(out, header, "vehicle_count", n, "flight-groups",
             text("the game has room for %d flight groups", max_groups));
     }
-    if (m.location > 1) {
+    if (m.location > location_last) {
         add(out, header, "location", m.location, "location",
             "neither 0 (space) nor 1 (the Death Star surface)");
     }
@@ -476,8 +506,9 @@ void check_mission(const mission_values& m, std::vector<finding>& out) {
         if (kind == mission::type_group::mine &&
             (o.formation & mission::mine_plane_mask) == mission::mine_plane_mask) {
             add(out, at, "formation", o.formation, "mine-plane",
-                "mine plane 3: the game sets no plane for it and places the mines from "
-                "whatever it last computed");
+                text("mine plane %d: the game sets no plane for it and places the mines from "
+                     "whatever it last computed",
+                     mission::mine_plane_mask));
         }
         if (kind == mission::type_group::backdrop && o.z > mission::backdrop_face_last) {
             add(out, at, "z", static_cast<int16_t>(o.z), "backdrop-face",
@@ -507,8 +538,9 @@ void check_pilot(const pilot_values& p, std::vector<finding>& out) {
             text("%zu bytes is none of the pilot file layouts (1705 bytes and more)", p.file_size));
         return;
     }
-    if (p.format != 0) {
-        add(out, at, "format_byte", p.format, "pilot-format", "not 0; brenok refuses the file");
+    if (p.format != pilot_format_value) {
+        add(out, at, "format_byte", p.format, "pilot-format",
+            text("not %d; brenok refuses the file", pilot_format_value));
     }
     struct limit {
         const char* field;

@@ -23,13 +23,16 @@ enum class severity : uint8_t { warning, error };
 struct rule_info {
     const char* name;
     severity level;
-    const char* reason;
+    std::string reason;
 };
 
 // Every rule, missions first, in the order the manual lists them.
 const std::vector<rule_info>& check_rules();
 // The rule of that name, or nullptr.
 const rule_info* find_rule(std::string_view name);
+// The rule of a name the checks use: a name not in the table (a typo) ends
+// the program, as fields::need does, so that the first test run shows it.
+const rule_info& need_rule(std::string_view name);
 // Whether a name is that of a rule that was dropped: --ignore still takes
 // it, so that scripts written for it go on working.
 bool is_retired_rule(std::string_view name);

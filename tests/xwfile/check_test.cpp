@@ -491,9 +491,14 @@ TEST(XwfileCheck, EveryRuleHasANameTheManualCanList) {
     for (const rule_info& r : check_rules()) {
         EXPECT_TRUE(names.insert(r.name).second) << r.name;
         EXPECT_EQ(find_rule(r.name), &r);
-        EXPECT_GT(std::strlen(r.reason), 10u);
+        EXPECT_GT(r.reason.size(), 10u);
     }
     EXPECT_EQ(find_rule("no-such-rule"), nullptr);
+}
+
+TEST(XwfileCheckDeathTest, ARuleNamedWithATypoStopsTheProgram) {
+    EXPECT_EQ(need_rule("format").name, std::string("format"));
+    EXPECT_DEATH(need_rule("formatt"), "no check rule formatt");
 }
 
 using xwtest::result;
