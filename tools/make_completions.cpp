@@ -50,9 +50,9 @@ std::vector<command_info> commands() {
     CLI::App app{"", "xwfile"};
     std::vector<command_info> out;
     auto list = xwfile::make_commands();
+    xwfile::attach_commands(app, list);
     for (auto& c : list) {
-        CLI::App* sub = app.add_subcommand(c->name(), c->summary());
-        c->setup(*sub);
+        CLI::App* sub = app.get_subcommand(c->name());
         command_info ci{c->name(), c->summary(), options_of(sub), {}};
         std::vector<command_info> inner;
         for (CLI::App* i : sub->get_subcommands({})) {

@@ -290,14 +290,14 @@ class check_command : public command {
                        "the folder of the missions the tours name (default: MISSION beside the "
                        "LFD file's folder)")
             ->type_name("DIR");
-        add_type_option(sub, type_);
     }
-    int run(streams& io) override {
+    needs needed() const override { return wants::reads_each | wants::takes_type; }
+    std::vector<std::string> inputs() const override { return files_; }
+    std::optional<int> prepare(streams& io) override {
         if (!missions_.empty() && !is_directory(missions_)) {
             complain(io, "--missions: " + missions_ + " is no folder");
             return exit_trouble;
         }
-        std::set<const rule_info*> skip;
         for (const std::string& r : ignored_) {
             const rule_info* rule = find_rule(r);
             if (rule == nullptr && is_retired_rule(r)) continue;
@@ -306,80 +306,75 @@ class check_command : public command {
                                  " (man xwfile lists them)");
                 return exit_trouble;
             }
-            skip.insert(rule);
+            skip_.insert(rule);
         }
-        size_t unreadable = 0;
-        size_t errors = 0, warnings = 0;
-        nlohmann::json list = nlohmann::json::array();
-        std::string out;
-        for (const std::string& path : files_) {
-            auto f = load_for(path, type_, io);
-            if (!f) {
-                ++unreadable;
+        return std::nullopt;
+    }
+    int each(loaded_file& f, size_t i, streams& io) override {
+        const std::string& path = files_[i];
+        std::string folder =
+            f.kind == file_kind::lfd ? missions_folder(path, missions_) : std::string();
+        mission_lookup lookup = [&folder](const std::string& name) {
+            return mission_files_in(folder, name);
+        };
+        std::vector<finding> found = check_file(f, folder.empty() ? nullptr : &lookup);
+        // A mission with its briefing: where they disagree.
+        std::string brf_path =
+            f.kind == file_kind::mission && !no_briefing_ ? briefing_beside(path) : "";
+        if (!brf_path.empty()) {
+            std::string why;
+            auto b = load_file(brf_path, file_kind::briefing, why);
+            if (b)
+                check_pair(f, *b, brf_path, found);
+            else
+                complain(io, why + " (the briefing of " + text::printable(path) +
+                                 " is not checked with it)");
+        }
+        for (const finding& x : found) {
+            if (skip_.count(x.rule)) continue;
+            const std::string shown = text::printable(x.file.empty() ? path : x.file);
+            ++(x.rule->level == severity::error ? errors_ : warnings_);
+            if (json_) {
+                list_.push_back({{"file", x.file.empty() ? path : x.file},
+                                 {"record", x.record},
+                                 {"field", x.field},
+                                 {"value", x.value},
+                                 {"severity", severity_name(x.rule->level)},
+                                 {"rule", x.rule->name},
+                                 {"message", x.message}});
                 continue;
             }
-            std::string folder =
-                f->kind == file_kind::lfd ? missions_folder(path, missions_) : std::string();
-            mission_lookup lookup = [&folder](const std::string& name) {
-                return mission_files_in(folder, name);
-            };
-            std::vector<finding> found = check_file(*f, folder.empty() ? nullptr : &lookup);
-            // A mission with its briefing: where they disagree.
-            std::string brf_path =
-                f->kind == file_kind::mission && !no_briefing_ ? briefing_beside(path) : "";
-            if (!brf_path.empty()) {
-                std::string why;
-                auto b = load_file(brf_path, file_kind::briefing, why);
-                if (b)
-                    check_pair(*f, *b, brf_path, found);
-                else
-                    complain(io, why + " (the briefing of " + text::printable(path) +
-                                     " is not checked with it)");
+            // The field and its value as set takes them, so that the fix can
+            // be typed straight in; a numbered record's name before it.
+            out_ += shown;
+            out_ += ": ";
+            if (!x.record.empty() && (x.named_record || x.field.empty())) out_ += x.record + ": ";
+            if (!x.field.empty()) {
+                out_ += x.field + " = " + x.value;
+                if (!x.value_note.empty()) out_ += " (" + x.value_note + ")";
+                out_ += ": ";
             }
-            for (const finding& x : found) {
-                if (skip.count(x.rule)) continue;
-                const std::string shown = text::printable(x.file.empty() ? path : x.file);
-                ++(x.rule->level == severity::error ? errors : warnings);
-                if (json_) {
-                    list.push_back({{"file", x.file.empty() ? path : x.file},
-                                    {"record", x.record},
-                                    {"field", x.field},
-                                    {"value", x.value},
-                                    {"severity", severity_name(x.rule->level)},
-                                    {"rule", x.rule->name},
-                                    {"message", x.message}});
-                    continue;
-                }
-                // The field and its value as set takes them, so that the fix can
-                // be typed straight in; a numbered record's name before it.
-                out += shown;
-                out += ": ";
-                if (!x.record.empty() && (x.named_record || x.field.empty()))
-                    out += x.record + ": ";
-                if (!x.field.empty()) {
-                    out += x.field + " = " + x.value;
-                    if (!x.value_note.empty()) out += " (" + x.value_note + ")";
-                    out += ": ";
-                }
-                out += x.message;
-                out += " [";
-                out += severity_name(x.rule->level);
-                out += ", ";
-                out += x.rule->name;
-                out += "]\n";
-            }
-            if (out.size() > 1 << 16) flush(io, out);
+            out_ += x.message;
+            out_ += " [";
+            out_ += severity_name(x.rule->level);
+            out_ += ", ";
+            out_ += x.rule->name;
+            out_ += "]\n";
         }
+        if (out_.size() > 1 << 16) flush(io, out_);
+        return exit_ok;
+    }
+    int finish(int, size_t unreadable, streams& io) override {
         if (json_) {
             // File names need not be UTF-8: what is not comes out as U+FFFD.
-            out += list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-            out += '\n';
+            out_ += list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+            out_ += '\n';
         } else {
-            out += count_line(errors, warnings, files_.size() - unreadable, unreadable);
+            out_ += count_line(errors_, warnings_, files_.size() - unreadable, unreadable);
         }
-        flush(io, out);
+        flush(io, out_);
         if (unreadable > 0) return exit_trouble;
-        return errors + warnings > 0 ? exit_different : exit_ok;
+        return errors_ + warnings_ > 0 ? exit_different : exit_ok;
     }
 
   private:
@@ -402,7 +397,10 @@ class check_command : public command {
     std::string missions_;
     bool json_ = false;
     bool no_briefing_ = false;
-    type_option type_;
+    std::set<const rule_info*> skip_;
+    size_t errors_ = 0, warnings_ = 0;
+    nlohmann::json list_ = nlohmann::json::array();
+    std::string out_;  // printed in pieces
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -28,28 +29,84 @@ std::vector<std::unique_ptr<command>> make_commands() {
     return list;
 }
 
-void add_type_option(CLI::App& sub, type_option& opt) {
-    sub.add_option_function<std::string>(
-           "--type",
-           [&opt](const std::string& v) {
-               opt.forced = parse_kind(v);
-               if (!opt.forced) throw CLI::ValidationError("--type", "must be " + kind_names(", "));
-           },
-           "read the files as files of that kind, whatever their names")
-        ->type_name(kind_names());
+namespace {
+
+void add_shared_options(CLI::App& sub, command& c) {
+    const needs n = c.needed();
+    given_options& opt = c.given;
+    if ((n & wants::takes_type) && !(n & wants::reads_lfd)) {
+        sub.add_option_function<std::string>(
+               "--type",
+               [&opt](const std::string& v) {
+                   opt.type = parse_kind(v);
+                   if (!opt.type)
+                       throw CLI::ValidationError("--type", "must be " + kind_names(", "));
+               },
+               "read the files as files of that kind, whatever their names")
+            ->type_name(kind_names());
+    }
+    if (n & wants::keeps_backup)
+        sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
+    if (n & wants::takes_force)
+        sub.add_flag("--force", opt.force,
+                     "write into a file that looks like another game's pilot file all the same");
+    if (n & wants::reports)
+        sub.add_flag("-q,--quiet", opt.quiet, "print nothing of what was changed");
 }
 
-void add_backup_option(CLI::App& sub, backup_option& opt) {
-    sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
+// After a change was saved: one line per changed field on io.out, as diff
+// prints them ("rank: 2 (Lieutenant) -> 3 (Captain)").
+void report_changes(const loaded_file& before, const std::vector<uint8_t>& after, streams& io) {
+    // The records may hold the change already; the bytes as read do not.
+    loaded_file was = view_bytes(before.path, before.kind, before.bytes);
+    loaded_file now = view_bytes(before.path, before.kind, after);
+    io.out << field_changes(was, now, "the file as it was", "the file as it is");
 }
 
-void add_force_option(CLI::App& sub, force_option& opt) {
-    sub.add_flag("--force", opt.force,
-                 "write into a file that looks like another game's pilot file all the same");
+// For the commands that write into their file: false, with a word on
+// io.err, for "-", which names no file that could be changed.
+bool names_a_file(const std::string& path, const std::string& command, streams& io) {
+    if (path != "-") return true;
+    complain(io, command + " writes into a file, and - names none here (a file named - is ./-)");
+    return false;
 }
 
-bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io) {
-    if (opt.force || f.kind != file_kind::pilot || f.bytes.empty() ||
+int read_each(command& c, const std::vector<std::string>& in, std::optional<file_kind> type,
+              streams& io) {
+    int status = exit_ok;
+    size_t unreadable = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        auto f = load_for(in[i], type, io);
+        if (!f) {
+            status = exit_trouble;
+            ++unreadable;
+            continue;
+        }
+        status = std::max(status, c.each(*f, i, io));
+    }
+    return c.finish(status, unreadable, io);
+}
+
+int read_all(command& c, const std::vector<std::string>& in, std::optional<file_kind> type,
+             streams& io) {
+    // Every file is tried, so that each one that cannot be read is named.
+    std::vector<loaded_file> files;
+    bool ok = true;
+    for (const std::string& path : in) {
+        auto f = load_for(path, type, io);
+        if (f)
+            files.push_back(std::move(*f));
+        else
+            ok = false;
+    }
+    return ok ? c.run(files, io) : exit_trouble;
+}
+
+// Another game's pilot file (talmo's rule, pilot::looks_foreign) is not
+// written into without --force: true, with the reason on io.err, when the
+// file is refused.
+bool refuse_foreign(const loaded_file& f, bool force, streams& io) {
+    if (force || f.kind != file_kind::pilot || f.bytes.empty() ||
         !pilot::looks_foreign(f.bytes.size(), f.bytes[0]))
         return false;
     complain(io, f.path + " does not look like an X-Wing pilot file (" +
@@ -58,24 +115,84 @@ bool refuse_foreign(const loaded_file& f, const force_option& opt, streams& io) 
     return true;
 }
 
-void add_quiet_option(CLI::App& sub, quiet_option& opt) {
-    sub.add_flag("-q,--quiet", opt.quiet, "print nothing of what was changed");
+int change_back(command& c, needs n, const std::string& path, std::optional<file_kind> type,
+                const std::string& word, streams& io) {
+    if (!names_a_file(path, word, io)) return exit_trouble;
+    auto f = load_for(path, type, io, true);
+    if (!f || !c.admits(*f, io)) return exit_trouble;
+    if (f->cut_off()) {
+        complain(io, path + " is cut off (" + f->missing +
+                         "); only a whole file is changed, and this one was not");
+        return exit_trouble;
+    }
+    if (refuse_foreign(*f, c.given.force, io)) return exit_trouble;
+    auto ch = c.change_file(*f, io);
+    if (!ch) return exit_trouble;
+    bool changed = ch->contents != f->bytes;
+    if (changed && !save_file(path, ch->contents, (n & wants::keeps_backup) && !c.given.no_backup,
+                              io, &f->source))
+        return exit_trouble;
+    if ((n & wants::reports) && c.given.quiet) return exit_ok;
+    io.out << ch->said;
+    if (changed && (n & wants::reports)) report_changes(*f, ch->contents, io);
+    return exit_ok;
 }
 
-void report_changes(const loaded_file& before, const std::vector<uint8_t>& after,
-                    const quiet_option& quiet, streams& io) {
-    if (quiet.quiet) return;
-    // The records may hold the change already; the bytes as read do not.
-    loaded_file was = view_bytes(before.path, before.kind, before.bytes);
-    loaded_file now = view_bytes(before.path, before.kind, after);
-    io.out << field_changes(was, now, "the file as it was", "the file as it is");
+int make_new(command& c, needs n, const std::string& word, streams& io) {
+    const std::string path = c.target();
+    if (!names_a_file(path, word, io)) return exit_trouble;
+    auto made = c.make(io);
+    if (!made) return exit_trouble;
+    // A file that holds these bytes already is left alone: no backup, no new time.
+    host_io::file_start present;
+    if (host_io::read_start(path, max_file_size + 1, present).ok() && host_io::whole(present) &&
+        present.bytes == *made)
+        return exit_ok;
+    // What is there already may be another game's pilot file under a
+    // pilot's name: it is not written over without --force.
+    if (std::string ignored; !c.given.force) {
+        auto there = load_file(path, c.given.type, ignored);
+        if (there && refuse_foreign(*there, false, io)) return exit_trouble;
+    }
+    return save_file(path, *made, (n & wants::keeps_backup) && !c.given.no_backup, io)
+               ? exit_ok
+               : exit_trouble;
 }
 
-bool names_a_file(const std::string& path, const char* command, streams& io) {
-    if (path != "-") return true;
-    complain(io, std::string(command) +
-                     " writes into a file, and - names none here (a file named - is ./-)");
-    return false;
+void attach(CLI::App& parent, command& c, const std::string& top, std::vector<reachable>& out) {
+    CLI::App* sub = parent.add_subcommand(c.name(), c.summary());
+    c.setup(*sub);
+    add_shared_options(*sub, c);
+    std::vector<command*> parts = c.parts();
+    if (parts.empty()) {
+        out.push_back({sub, &c, top});
+        return;
+    }
+    sub->require_subcommand(1);
+    for (command* p : parts) attach(*sub, *p, top, out);
+}
+
+}  // namespace
+
+std::vector<reachable> attach_commands(CLI::App& app,
+                                       const std::vector<std::unique_ptr<command>>& commands) {
+    std::vector<reachable> out;
+    for (const auto& c : commands) attach(app, *c, c->name(), out);
+    return out;
+}
+
+int run_command(const reachable& r, streams& io) {
+    command& c = *r.cmd;
+    const needs n = c.needed();
+    if (auto status = c.prepare(io)) return *status;
+    std::optional<file_kind> type = n & wants::reads_lfd ? file_kind::lfd : c.given.type;
+    std::vector<std::string> in = c.inputs();
+    if (n & wants::writes_back) return change_back(c, n, in.at(0), type, r.top, io);
+    if (n & wants::writes_made) return make_new(c, n, r.top, io);
+    if (n & wants::reads_each) return read_each(c, in, type, io);
+    if (n & wants::reads_all) return read_all(c, in, type, io);
+    std::vector<loaded_file> none;
+    return c.run(none, io);
 }
 
 void complain(streams& io, const std::string& text) {
@@ -84,8 +201,8 @@ void complain(streams& io, const std::string& text) {
     io.err << "xwfile: " << text::printable(text) << "\n";
 }
 
-std::optional<loaded_file> load_for(const std::string& path, const type_option& type, streams& io,
-                                    bool to_change) {
+std::optional<loaded_file> load_for(const std::string& path, std::optional<file_kind> type,
+                                    streams& io, bool to_change) {
     std::string why;
     if (path == "-" && io.input_taken) {
         complain(io, "standard input is read once; name the other files");
@@ -93,8 +210,8 @@ std::optional<loaded_file> load_for(const std::string& path, const type_option& 
     }
     if (path == "-") io.input_taken = true;
     // "-" is standard input; a file of that name is "./-".
-    auto f = path == "-" ? load_stream(io.in, path, type.forced, why)
-                         : load_file(path, type.forced, why,
+    auto f = path == "-" ? load_stream(io.in, path, type, why)
+                         : load_file(path, type, why,
                                      to_change ? host_io::hold::locked : host_io::hold::open);
     if (!f) complain(io, why);
     return f;

@@ -17,32 +17,31 @@ class diff_command : public command {
     const char* summary() const override {
         return "the fields that differ between two files (status 0 same, 1 different, 2 trouble)";
     }
+    needs needed() const override { return wants::reads_all | wants::takes_type; }
     void setup(CLI::App& sub) override {
         sub.add_option("A", a_, "the first file")->required();
         sub.add_option("B", b_, "the second file")->required();
-        add_type_option(sub, type_);
     }
-    int run(streams& io) override {
-        auto a = load_for(a_, type_, io);
-        auto b = load_for(b_, type_, io);
-        if (!a || !b) return exit_trouble;
-        if (a->kind != b->kind) {
-            complain(io, a_ + " is a " + kind_name(a->kind) + " file, " + b_ + " a " +
-                             kind_name(b->kind) + " file; only files of one kind compare");
+    std::vector<std::string> inputs() const override { return {a_, b_}; }
+    int run(std::vector<loaded_file>& files, streams& io) override {
+        const loaded_file& a = files[0];
+        const loaded_file& b = files[1];
+        if (a.kind != b.kind) {
+            complain(io, a_ + " is " + a_kind_file(a.kind) + ", " + b_ + " " + a_kind_file(b.kind) +
+                             "; only files of one kind compare");
             return exit_trouble;
         }
         std::string out;
-        std::string ha = heading(*a), hb = heading(*b);
+        std::string ha = heading(a), hb = heading(b);
         if (ha != hb) out += "file: " + ha + " -> " + hb + "\n";
         out +=
-            field_changes(*a, *b, text::printable(shown_name(a_)), text::printable(shown_name(b_)));
+            field_changes(a, b, text::printable(shown_name(a_)), text::printable(shown_name(b_)));
         io.out << out;
         return out.empty() ? exit_ok : exit_different;
     }
 
   private:
     std::string a_, b_;
-    type_option type_;
 };
 
 }  // namespace

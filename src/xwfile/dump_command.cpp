@@ -17,35 +17,33 @@ class dump_command : public command {
     const char* summary() const override {
         return "the file as JSON: every byte in a named field, a reserved run or the tail";
     }
+    needs needed() const override { return wants::reads_each | wants::takes_type; }
     void setup(CLI::App& sub) override {
         sub.add_option("FILE", files_, "pilot, mission or briefing files")->required();
         sub.add_flag("--compact", compact_, "one line a document instead of one a value");
-        add_type_option(sub, type_);
     }
-    int run(streams& io) override {
-        int status = exit_ok;
-        bool several = files_.size() > 1;
-        bool first = true;
-        if (several) io.out << "[";
-        for (const std::string& path : files_) {
-            auto f = load_for(path, type_, io);
-            if (!f) {
-                status = exit_trouble;
-                continue;
-            }
-            if (several) io.out << (first ? "" : ",") << (compact_ ? "" : "\n  ");
-            first = false;
-            dump_json(*f, io.out, compact_, several ? &path : nullptr, several ? 1 : 0);
-            if (!several) io.out << '\n';
-        }
-        if (several) io.out << (compact_ || first ? "]\n" : "\n]\n");
+    std::vector<std::string> inputs() const override { return files_; }
+    std::optional<int> prepare(streams& io) override {
+        if (several()) io.out << "[";
+        return std::nullopt;
+    }
+    int each(loaded_file& f, size_t i, streams& io) override {
+        if (several()) io.out << (first_ ? "" : ",") << (compact_ ? "" : "\n  ");
+        first_ = false;
+        dump_json(f, io.out, compact_, several() ? &files_[i] : nullptr, several() ? 1 : 0);
+        if (!several()) io.out << '\n';
+        return exit_ok;
+    }
+    int finish(int status, size_t, streams& io) override {
+        if (several()) io.out << (compact_ || first_ ? "]\n" : "\n]\n");
         return status;
     }
 
   private:
+    bool several() const { return files_.size() > 1; }
     std::vector<std::string> files_;
     bool compact_ = false;
-    type_option type_;
+    bool first_ = true;  // no file is in the array yet
 };
 
 }  // namespace

@@ -32,21 +32,21 @@ class get_command : public command {
         sub.add_option("NAME", names_, "the fields, named as show names them: rank tod_status[2]")
             ->required();
         sub.add_flag("--json", json_, "one JSON object of the names and their values");
-        add_type_option(sub, type_);
     }
-    int run(streams& io) override {
-        auto f = load_for(file_, type_, io);
-        if (!f) return exit_trouble;
+    needs needed() const override { return wants::reads_all | wants::takes_type; }
+    std::vector<std::string> inputs() const override { return {file_}; }
+    int run(std::vector<loaded_file>& files, streams& io) override {
+        loaded_file& f = files[0];
         // Every name is looked up before anything is printed: a script gets
         // all its values or none.
         std::vector<named_element> found;
         bool ok = true;
         for (const std::string& n : names_) {
             std::string why;
-            auto el = find_element(*f, n, why);
+            auto el = find_element(f, n, why);
             if (el && fields::element_offset(*el->field, el->e) + el->field->width >
                           whole_fields_end(*el->record)) {
-                why = n + ": not in the file, which is cut off (it lacks " + f->missing + ")";
+                why = n + ": not in the file, which is cut off (" + f.missing + ")";
                 el.reset();
             }
             if (!el) {
@@ -62,7 +62,7 @@ class get_command : public command {
         for (size_t i = 0; i < found.size(); ++i) {
             const named_element& el = found[i];
             const fields::field& fd = *el.field;
-            const uint8_t* rec = f->record_data(*el.record);
+            const uint8_t* rec = f.record_data(*el.record);
             json v;
             if (fd.type == fields::kind::text) {
                 v = text_utf8(rec + fields::element_offset(fd, el.e), fd.width);
@@ -75,7 +75,7 @@ class get_command : public command {
                 for (size_t k = 0; json_ && k < fd.width / 2; ++k)
                     v.push_back(fields::word_at(rec + fd.offset, k));
             } else if (fd.type == fields::kind::reserved) {
-                v = fields::hex_of(rec + fd.offset, file_width(*f, fd));
+                v = fields::hex_of(rec + fd.offset, file_width(f, fd));
             } else {
                 v = fields::get(fd, rec, el.e);
             }
@@ -95,7 +95,6 @@ class get_command : public command {
     std::string file_;
     std::vector<std::string> names_;
     bool json_ = false;
-    type_option type_;
 };
 
 }  // namespace

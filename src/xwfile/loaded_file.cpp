@@ -33,6 +33,10 @@ const char* kind_name(file_kind k) {
     return "?";
 }
 
+std::string a_kind_file(file_kind k) {
+    return k == file_kind::lfd ? "an LFD file" : std::string("a ") + kind_name(k) + " file";
+}
+
 std::optional<file_kind> parse_kind(std::string_view text) {
     for (auto& [kind, word] : kind_words)
         if (text == word) return kind;
@@ -164,7 +168,9 @@ std::optional<file_kind> detect_kind(const std::string& path, const std::vector<
     else
         why = "its first byte is " + std::to_string(bytes[0]) +
               ", neither a pilot's (0) nor a mission's (2)";
-    why += "; name it .plt, .xwi, .brf or .lfd, or give --type " + kind_names();
+    // A stream has no name that could tell.
+    why += path.empty() ? "; give --type " + kind_names()
+                        : "; name it .plt, .xwi, .brf or .lfd, or give --type " + kind_names();
     return std::nullopt;
 }
 
@@ -314,10 +320,7 @@ std::optional<loaded_file> load_stream(std::istream& in, const std::string& name
         // A stream has no name to tell its kind: only its bytes do.
         kind = detect_kind("", bytes, reason);
         if (!kind) {
-            std::string hint = "; name it .plt, .xwi or .brf, or give";
-            size_t at = reason.find(hint);
-            if (at != std::string::npos) reason.replace(at, hint.size(), "; give");
-            why = shown_name(name) + ": not a pilot, mission or briefing file: " + reason;
+            why = shown_name(name) + ": not a pilot, mission, briefing or LFD file: " + reason;
             return std::nullopt;
         }
     }

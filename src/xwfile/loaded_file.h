@@ -31,6 +31,8 @@ namespace xwfile {
 enum class file_kind { pilot, mission, briefing, lfd };
 
 const char* kind_name(file_kind k);  // "pilot", "mission", "briefing", "lfd"
+// The kind in a sentence: "a pilot file", "an LFD file".
+std::string a_kind_file(file_kind k);
 std::optional<file_kind> parse_kind(std::string_view text);
 // The kinds as --type takes them: "pilot|mission|briefing".
 std::string kind_names(const char* between = "|");

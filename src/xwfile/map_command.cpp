@@ -152,28 +152,28 @@ class map_command : public command {
                        "where the SVG goes (- or none: standard output); for a briefing, the "
                        "folder its pages go into")
             ->type_name("FILE");
-        add_type_option(sub, type_);
     }
-    int run(streams& io) override {
-        auto f = load_for(file_, type_, io);
-        if (!f) return exit_trouble;
-        if (f->kind == file_kind::briefing) return briefing_map(*f, file_, output_, io);
-        if (f->kind != file_kind::mission) {
-            complain(io, file_ + " is a pilot file; a map is made of a mission");
+    needs needed() const override { return wants::reads_all | wants::takes_type; }
+    std::vector<std::string> inputs() const override { return {file_}; }
+    int run(std::vector<loaded_file>& files, streams& io) override {
+        const loaded_file& f = files[0];
+        if (f.kind == file_kind::briefing) return briefing_map(f, file_, output_, io);
+        if (f.kind != file_kind::mission) {
+            complain(io, file_ + " is " + a_kind_file(f.kind) + "; a map is made of a mission");
             return exit_trouble;
         }
         static const fields::field& format = need(mission::header_fields, "format");
-        int64_t fmt = fields::get(format, f->record_data(f->first()));
-        if (!f->bytes.empty() && fmt != mission::format_value) {
+        int64_t fmt = fields::get(format, f.record_data(f.first()));
+        if (!f.bytes.empty() && fmt != mission::format_value) {
             complain(io,
                      file_ + ": format byte " + std::to_string(fmt) + ", not 2: no mission file");
             return exit_trouble;
         }
-        if (f->cut_off()) {
-            complain(io, file_ + " is cut off (" + f->missing +
+        if (f.cut_off()) {
+            complain(io, file_ + " is cut off (" + f.missing +
                              "); the map shows the records it holds whole");
         }
-        std::string svg = map_svg(map_input_of(*f));
+        std::string svg = map_svg(map_input_of(f));
         if (output_.empty() || output_ == "-") {
             io.out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
             return exit_ok;
@@ -190,7 +190,6 @@ class map_command : public command {
   private:
     std::string file_;
     std::string output_;
-    type_option type_;
 };
 
 }  // namespace

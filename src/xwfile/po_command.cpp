@@ -147,29 +147,19 @@ std::optional<std::vector<po_entry>> read_po(const std::string& path, std::strin
     return out;
 }
 
-class po_command : public command {
+class po_export_command : public command {
   public:
-    const char* name() const override { return "po"; }
+    const char* name() const override { return "export"; }
     const char* summary() const override {
-        return "texts out to translators and back: po export FILE..., po import PO FILE";
+        return "a PO template of the files' texts, on standard output";
     }
+    needs needed() const override { return wants::reads_each | wants::takes_type; }
     void setup(CLI::App& sub) override {
-        sub.require_subcommand(1);
-        export_ =
-            sub.add_subcommand("export", "a PO template of the files' texts, on standard output");
-        export_->add_option("FILE", files_, "briefing files")->required();
-        add_type_option(*export_, type_);
-        import_ = sub.add_subcommand("import", "puts the translations of a PO file into FILE");
-        import_->add_option("PO", po_, "the translated PO file")->required();
-        import_->add_option("FILE", file_, "the briefing or LFD file to change")->required();
-        add_type_option(*import_, type_);
-        add_backup_option(*import_, backup_);
+        sub.add_option("FILE", files_, "briefing files")->required();
     }
-    int run(streams& io) override { return export_->parsed() ? run_export(io) : run_import(io); }
-
-  private:
-    int run_export(streams& io) {
-        std::string out =
+    std::vector<std::string> inputs() const override { return files_; }
+    std::optional<int> prepare(streams&) override {
+        out_ =
             "# Texts of X-Wing files for translators, written by xwfile po export.\n"
             "# Each entry's context names its file and field; xwfile po import puts the\n"
             "# translations back into that file.\n"
@@ -183,59 +173,71 @@ class po_command : public command {
             "\"MIME-Version: 1.0\\n\"\n"
             "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
             "\"Content-Transfer-Encoding: 8bit\\n\"\n";
-        int status = exit_ok;
-        for (const std::string& path : files_) {
-            auto f = load_for(path, type_, io);
-            if (!f) {
-                status = exit_trouble;
-                continue;
-            }
-            const po_kind* k = po_kind_of(f->kind);
-            if (k == nullptr) {
-                complain(io, text::printable(path) + ": a " + kind_name(f->kind) +
-                                 " file has no texts to translate");
-                status = exit_trouble;
-                continue;
-            }
-            if (f->cut_off())
-                complain(io, text::printable(path) + " is cut off (" + f->missing +
-                                 "); the texts it holds whole are written");
-            std::string name = context_name(path);
-            for (const po_text& t : k->texts(*f)) {
-                out += "\n" + po_comment(t.comment);
-                out += "msgctxt " + po_string(name + " " + t.field) + "\n";
-                out += "msgid " + po_string(t.text) + "\n";
-                out += "msgstr \"\"\n";
-            }
+        return std::nullopt;
+    }
+    int each(loaded_file& f, size_t i, streams& io) override {
+        const std::string& path = files_[i];
+        const po_kind* k = po_kind_of(f.kind);
+        if (k == nullptr) {
+            complain(io, text::printable(path) + ": " + a_kind_file(f.kind) +
+                             " has no texts to translate");
+            return exit_trouble;
         }
-        io.out << out;
+        if (f.cut_off())
+            complain(io, text::printable(path) + " is cut off (" + f.missing +
+                             "); the texts it holds whole are written");
+        std::string name = context_name(path);
+        for (const po_text& t : k->texts(f)) {
+            out_ += "\n" + po_comment(t.comment);
+            out_ += "msgctxt " + po_string(name + " " + t.field) + "\n";
+            out_ += "msgid " + po_string(t.text) + "\n";
+            out_ += "msgstr \"\"\n";
+        }
+        return exit_ok;
+    }
+    int finish(int status, size_t, streams& io) override {
+        io.out << out_;
         return status;
     }
 
-    int run_import(streams& io) {
+  private:
+    std::vector<std::string> files_;
+    std::string out_;
+};
+
+class po_import_command : public command {
+  public:
+    const char* name() const override { return "import"; }
+    const char* summary() const override { return "puts the translations of a PO file into FILE"; }
+    needs needed() const override {
+        return wants::reads_all | wants::writes_back | wants::takes_type | wants::keeps_backup;
+    }
+    void setup(CLI::App& sub) override {
+        sub.add_option("PO", po_, "the translated PO file")->required();
+        sub.add_option("FILE", file_, "the briefing or LFD file to change")->required();
+    }
+    std::vector<std::string> inputs() const override { return {file_}; }
+    std::optional<int> prepare(streams& io) override {
         std::string why;
         auto entries = read_po(po_, why);
         if (!entries) {
             complain(io, why + "; " + text::printable(file_) + " was not changed");
             return exit_trouble;
         }
-        auto f = load_for(file_, type_, io, true);
-        if (!f) return exit_trouble;
-        const po_kind* k = po_kind_of(f->kind);
-        if (k == nullptr) {
-            complain(io, text::printable(file_) + ": a " + kind_name(f->kind) +
-                             " file has no texts to translate");
-            return exit_trouble;
-        }
-        if (f->cut_off()) {
-            complain(io, text::printable(file_) + " is cut off (it lacks " + f->missing +
-                             "); only a whole file is changed, and this one was not");
-            return exit_trouble;
-        }
+        entries_ = std::move(*entries);
+        return std::nullopt;
+    }
+    bool admits(const loaded_file& f, streams& io) override {
+        if (po_kind_of(f.kind) != nullptr) return true;
+        complain(
+            io, text::printable(file_) + ": " + a_kind_file(f.kind) + " has no texts to translate");
+        return false;
+    }
+    std::optional<change> change_file(loaded_file& f, streams& io) override {
         std::string prefix = context_name(file_) + " ";
         std::vector<po_translation> list;
         size_t for_file = 0;
-        for (const po_entry& e : *entries) {
+        for (const po_entry& e : entries_) {
             if (e.context.compare(0, prefix.size(), prefix) != 0) continue;
             ++for_file;
             if (e.str.empty() || e.fuzzy) continue;
@@ -244,26 +246,36 @@ class po_command : public command {
         if (for_file == 0) {
             complain(io, text::printable(po_) + " has no entry for " + context_name(file_) +
                              " (its entries' contexts begin with the name of their file)");
-            return exit_trouble;
+            return std::nullopt;
         }
-        auto bytes = k->apply(*f, list, why);
+        std::string why;
+        auto bytes = po_kind_of(f.kind)->apply(f, list, why);
         if (!bytes) {
             // The field and the text come from the PO file: made safe to print.
             complain(io, text::printable(po_) + ": " + prefix + text::printable(why) + "; " +
                              text::printable(file_) + " was not changed");
-            return exit_trouble;
+            return std::nullopt;
         }
-        if (*bytes == f->bytes) return exit_ok;
-        return save_file(file_, *bytes, !backup_.no_backup, io, &f->source) ? exit_ok
-                                                                            : exit_trouble;
+        return change{std::move(*bytes), ""};
     }
 
-    CLI::App* export_ = nullptr;
-    CLI::App* import_ = nullptr;
-    std::vector<std::string> files_;
+  private:
     std::string po_, file_;
-    type_option type_;
-    backup_option backup_;
+    std::vector<po_entry> entries_;
+};
+
+class po_command : public command {
+  public:
+    const char* name() const override { return "po"; }
+    const char* summary() const override {
+        return "texts out to translators and back: po export FILE..., po import PO FILE";
+    }
+    void setup(CLI::App&) override {}
+    std::vector<command*> parts() override { return {&export_, &import_}; }
+
+  private:
+    po_export_command export_;
+    po_import_command import_;
 };
 
 }  // namespace

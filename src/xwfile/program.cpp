@@ -46,12 +46,10 @@ int run(std::vector<std::string> args, streams& io) {
     app.require_subcommand(1);
     app.fallthrough(false);
     auto commands = make_commands();
+    std::vector<reachable> runs = attach_commands(app, commands);
+    // The commands as the first word names them.
     std::vector<std::pair<CLI::App*, command*>> subs;
-    for (auto& c : commands) {
-        CLI::App* sub = app.add_subcommand(c->name(), c->summary());
-        c->setup(*sub);
-        subs.emplace_back(sub, c.get());
-    }
+    for (auto& c : commands) subs.emplace_back(app.get_subcommand(c->name()), c.get());
     const char* const try_help =
         "Run 'xwfile --help' for the commands, 'xwfile COMMAND --help' for one.\n";
     std::string names;
@@ -155,16 +153,16 @@ int run(std::vector<std::string> args, streams& io) {
         io.err << "xwfile: " << text::printable(plain_words(e)) << "\n" << try_help;
         return exit_trouble;
     }
-    for (auto& [sub, c] : subs) {
-        if (!sub->parsed()) continue;
+    for (const reachable& r : runs) {
+        if (!r.app->parsed()) continue;
         try {
-            return c->run(io);
+            return run_command(r, io);
         } catch (const std::bad_alloc&) {
             // Whatever was being built is gone with the stack; nothing was
             // written, as every write comes after the whole is made.
-            io.err << "xwfile: " << c->name() << ": out of memory\n";
+            io.err << "xwfile: " << r.top << ": out of memory\n";
         } catch (const std::length_error&) {
-            io.err << "xwfile: " << c->name() << ": out of memory (a size beyond any limit)\n";
+            io.err << "xwfile: " << r.top << ": out of memory (a size beyond any limit)\n";
         }
         return exit_trouble;
     }

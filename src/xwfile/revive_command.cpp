@@ -19,55 +19,43 @@ class revive_command : public command {
     }
     void setup(CLI::App& sub) override {
         sub.add_option("FILE", file_, "the pilot file")->required();
-        add_type_option(sub, type_);
-        add_backup_option(sub, backup_);
-        add_force_option(sub, force_);
-        add_quiet_option(sub, quiet_);
     }
-    int run(streams& io) override {
-        if (!names_a_file(file_, "revive", io)) return exit_trouble;
-        auto f = load_for(file_, type_, io, true);
-        if (!f) return exit_trouble;
-        if (f->kind != file_kind::pilot) {
-            complain(io, file_ + " is a mission file; revive takes a pilot file");
-            return exit_trouble;
-        }
-        if (f->cut_off()) {
-            complain(io, file_ + " is cut off (it lacks " + f->missing +
-                             "); only a whole file is changed, and this one was not");
-            return exit_trouble;
-        }
-        if (refuse_foreign(*f, force_, io)) return exit_trouble;
-        pilot::PILOT p = f->pilot_image();
+    needs needed() const override {
+        return wants::reads_all | wants::writes_back | wants::takes_type | wants::keeps_backup |
+               wants::takes_force | wants::reports;
+    }
+    std::vector<std::string> inputs() const override { return {file_}; }
+    bool admits(const loaded_file& f, streams& io) override {
+        if (f.kind == file_kind::pilot) return true;
+        complain(io, file_ + " is " + a_kind_file(f.kind) + "; revive takes a pilot file");
+        return false;
+    }
+    std::optional<change> change_file(loaded_file& f, streams&) override {
+        pilot::PILOT p = f.pilot_image();
         pilot::revive_changes ch = pilot::revive(p);
-        std::memcpy(f->storage.data(), p.bytes.data(), p.bytes.size());
-        std::vector<uint8_t> contents = rebuild(*f);
-        if (contents != f->bytes && !save_file(file_, contents, !backup_.no_backup, io, &f->source))
-            return exit_trouble;
-        if (quiet_.quiet) return exit_ok;
-        // The lines of the editor's summary window, in its order, then the fields.
+        std::memcpy(f.storage.data(), p.bytes.data(), p.bytes.size());
+        // The lines of the editor's summary window, in its order; the
+        // changed fields follow them.
+        std::string said;
         if (ch.old_duty_status == 1)
-            io.out << "Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n";
+            said += "Your pilot was CAPTURED, now he/she is on ACTIVE DUTY again.\n";
         else if (ch.old_duty_status == 2)
-            io.out << "Your pilot was DEAD, now he/she is on ACTIVE DUTY again.\n";
+            said += "Your pilot was DEAD, now he/she is on ACTIVE DUTY again.\n";
         else
-            io.out << "Your pilot is currently on active duty, no reincarnation needed!\n";
+            said += "Your pilot is currently on active duty, no reincarnation needed!\n";
         for (int t = 0; t < 3; ++t) {
             if (ch.tour_reactivated[t])
-                io.out << "Tour Of Duty " << t + 1 << " was INCOMPLETE, now ACTIVE again.\n";
+                said += "Tour Of Duty " + std::to_string(t + 1) +
+                        " was INCOMPLETE, now ACTIVE again.\n";
         }
         if (ch.craft_lost != 0)
-            io.out << "You have lost " << ch.craft_lost << " spacecraft, now you've lost NONE.\n";
-        report_changes(*f, contents, quiet_, io);
-        return exit_ok;
+            said += "You have lost " + std::to_string(ch.craft_lost) +
+                    " spacecraft, now you've lost NONE.\n";
+        return change{rebuild(f), said};
     }
 
   private:
     std::string file_;
-    type_option type_;
-    backup_option backup_;
-    force_option force_;
-    quiet_option quiet_;
 };
 
 }  // namespace

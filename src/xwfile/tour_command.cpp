@@ -28,47 +28,31 @@ std::string tour_numbers(const lfd::image& im) {
     return s.empty() ? "no tours" : "tours " + s;
 }
 
-struct tour_file {
-    std::string path;
-    loaded_file loaded;
-    lfd::image im;
-};
-
-// The file read as an LFD, whatever its name; to change it, locked until
-// it is saved.
-std::optional<tour_file> load_tours(const std::string& path, bool to_change, streams& io) {
-    type_option lfd_type;
-    lfd_type.forced = file_kind::lfd;
-    auto f = load_for(path, lfd_type, io, to_change);
-    if (!f) return std::nullopt;
-    lfd::image im = lfd_image(*f);
-    return tour_file{path, std::move(*f), std::move(im)};
-}
-
 // The tour's resource and strings, or nothing with the reason on io.err.
 struct found_tour {
     size_t resource = 0;
     lfd::text strings;
 };
-std::optional<found_tour> find(const tour_file& f, int number, streams& io) {
-    auto index = lfd::find_tour(f.im, number);
+std::optional<found_tour> find(const std::string& path, const lfd::image& im, int number,
+                               streams& io) {
+    auto index = lfd::find_tour(im, number);
     if (!index) {
-        complain(io, f.path + " has no tour " + std::to_string(number) + " (it has " +
-                         tour_numbers(f.im) + ")");
+        complain(io, path + " has no tour " + std::to_string(number) + " (it has " +
+                         tour_numbers(im) + ")");
         return std::nullopt;
     }
-    const lfd::resource& r = f.im.resources[*index];
+    const lfd::resource& r = im.resources[*index];
     std::string why = "it is cut off";
     auto t = r.cut_off() ? std::nullopt : lfd::parse_text(r.data, &why);
     if (!t) {
-        complain(io, f.path + ": tour " + std::to_string(number) + " cannot be read: " + why);
+        complain(io, path + ": tour " + std::to_string(number) + " cannot be read: " + why);
         return std::nullopt;
     }
     return found_tour{*index, std::move(*t)};
 }
 
-void list_tour(const tour_file& f, const lfd::tour_ref& ref, std::string& out) {
-    const lfd::resource& r = f.im.resources[ref.resource];
+void list_tour(const lfd::image& im, const lfd::tour_ref& ref, std::string& out) {
+    const lfd::resource& r = im.resources[ref.resource];
     std::string why = "it is cut off";
     auto t = r.cut_off() ? std::nullopt : lfd::parse_text(r.data, &why);
     auto l = t ? lfd::read_tour(*t, &why) : std::nullopt;
@@ -109,143 +93,206 @@ std::optional<std::string> page_text(const std::string& what, const std::string&
     return b;
 }
 
-class tour_command : public command {
+// What every tour command has: the file, read as an LFD whatever its name,
+// and the tour's number, 1 to 8.
+class tour_part : public command {
   public:
-    const char* name() const override { return "tour"; }
-    const char* summary() const override {
-        return "lists the tours of duty of MISSIONS.LFD, adds, removes and moves their missions";
-    }
-    void setup(CLI::App& sub) override {
-        sub.require_subcommand(1);
-        list_ = sub.add_subcommand("list",
-                                   "each tour's missions: position, file name, title and "
-                                   "the description's first line");
-        list_->add_option("FILE", file_, "MISSIONS.LFD")->required();
-        list_->add_option("TOUR", tour_, "only this tour (1 to 8)");
-
-        add_ = sub.add_subcommand("add", "puts a mission into a tour, at its end or at --at N");
-        add_->add_option("FILE", file_, "MISSIONS.LFD")->required();
-        add_->add_option("TOUR", tour_, "the tour (1 to 8)")->required();
-        add_->add_option("NAME", mission_, "the mission's file name, without .XWI")->required();
-        add_->add_option("--title", title_, "the mission's title")->required();
-        add_->add_option("--description", description_,
-                         "the description's lines (several, or one with line breaks)")
-            ->required()
-            ->expected(1, 1000);
-        add_->add_option("--at", at_, "the position, counted from 1 (default: after the last)");
-        add_backup_option(*add_, backup_);
-
-        remove_ = sub.add_subcommand("remove", "takes mission N out of a tour");
-        remove_->add_option("FILE", file_, "MISSIONS.LFD")->required();
-        remove_->add_option("TOUR", tour_, "the tour (1 to 8)")->required();
-        remove_->add_option("N", from_, "the mission's position, counted from 1")->required();
-        add_backup_option(*remove_, backup_);
-
-        move_ = sub.add_subcommand("move", "moves a tour's mission from one position to another");
-        move_->add_option("FILE", file_, "MISSIONS.LFD")->required();
-        move_->add_option("TOUR", tour_, "the tour (1 to 8)")->required();
-        move_->add_option("FROM", from_, "the mission's position, counted from 1")->required();
-        move_->add_option("TO", to_, "its new position")->required();
-        add_backup_option(*move_, backup_);
-    }
-
-    int run(streams& io) override {
+    std::vector<std::string> inputs() const override { return {file_}; }
+    std::optional<int> prepare(streams& io) override {
         if (tour_ && (*tour_ < 1 || *tour_ > lfd::max_tours)) {
             complain(io, "a tour is numbered 1 to " + std::to_string(lfd::max_tours) + ", not " +
                              std::to_string(*tour_));
             return exit_trouble;
         }
-        bool listing = list_->parsed();
-        if (!listing && !names_a_file(file_, "tour", io)) return exit_trouble;
-        auto f = load_tours(file_, !listing, io);
-        if (!f) return exit_trouble;
-        if (listing) return list(*f, io);
-        auto t = find(*f, static_cast<int>(*tour_), io);
-        if (!t) return exit_trouble;
-        if (f->loaded.cut_off()) {
-            complain(io, file_ + " is cut off (" + f->loaded.missing +
-                             "); only a whole file is changed, and this one was not");
-            return exit_trouble;
-        }
-        std::string why;
-        bool ok = false;
-        if (add_->parsed()) {
-            auto title = page_text("--title", title_, io);
-            if (!title) return exit_trouble;
-            if (title->find('\n') != std::string::npos) {
-                complain(io, "--title: a title is one line");
-                return exit_trouble;
-            }
-            std::vector<std::string> lines;
-            for (const std::string& d : description_) {
-                auto b = page_text("--description", d, io);
-                if (!b) return exit_trouble;
-                // Each line break starts a line of its own.
-                size_t from = 0;
-                for (size_t nl; (nl = b->find('\n', from)) != std::string::npos; from = nl + 1)
-                    lines.push_back(b->substr(from, nl - from));
-                lines.push_back(b->substr(from));
-            }
-            size_t count = lfd::split(t->strings.strings[0]).parts.size();
-            size_t at = at_ ? *at_ : count + 1;
-            if (at < 1) {
-                complain(io, "--at: positions count from 1");
-                return exit_trouble;
-            }
-            ok = lfd::tour_add(t->strings, at - 1, mission_, *title, lines, &why);
-        } else if (remove_->parsed()) {
-            ok = from_ >= 1 && lfd::tour_remove(t->strings, from_ - 1, &why);
-        } else {
-            ok = from_ >= 1 && to_ >= 1 && lfd::tour_move(t->strings, from_ - 1, to_ - 1, &why);
-        }
-        if (ok) ok = lfd::replace_text(f->im, t->resource, t->strings, &why);
-        if (!ok) {
-            if (why.empty()) why = "positions count from 1";
-            complain(io, file_ + ": tour " + std::to_string(*tour_) + ": " + why + "; " + file_ +
-                             " was not changed");
-            return exit_trouble;
-        }
-        std::vector<uint8_t> contents = lfd::serialize(f->im);
-        if (contents == f->loaded.bytes) return exit_ok;
-        return save_file(file_, contents, !backup_.no_backup, io, &f->loaded.source) ? exit_ok
-                                                                                     : exit_trouble;
+        return std::nullopt;
     }
 
-  private:
-    int list(const tour_file& f, streams& io) {
+  protected:
+    void add_file(CLI::App& sub) { sub.add_option("FILE", file_, "MISSIONS.LFD")->required(); }
+    void add_tour(CLI::App& sub) { sub.add_option("TOUR", tour_, "the tour (1 to 8)")->required(); }
+    std::string file_;
+    std::optional<long> tour_;
+};
+
+class tour_list_command : public tour_part {
+  public:
+    const char* name() const override { return "list"; }
+    const char* summary() const override {
+        return "each tour's missions: position, file name, title and the description's first "
+               "line";
+    }
+    needs needed() const override { return wants::reads_all | wants::reads_lfd; }
+    void setup(CLI::App& sub) override {
+        add_file(sub);
+        sub.add_option("TOUR", tour_, "only this tour (1 to 8)");
+    }
+    int run(std::vector<loaded_file>& files, streams& io) override {
+        lfd::image im = lfd_image(files[0]);
         std::string out;
-        auto tours = lfd::tours_of(f.im);
+        auto tours = lfd::tours_of(im);
         if (tour_) {
             auto it = std::find_if(tours.begin(), tours.end(), [&](const lfd::tour_ref& r) {
                 return r.number == static_cast<int>(*tour_);
             });
             if (it == tours.end()) {
                 complain(io, file_ + " has no tour " + std::to_string(*tour_) + " (it has " +
-                                 tour_numbers(f.im) + ")");
+                                 tour_numbers(im) + ")");
                 return exit_trouble;
             }
-            list_tour(f, *it, out);
+            list_tour(im, *it, out);
         } else {
-            for (const lfd::tour_ref& r : tours) list_tour(f, r, out);
+            for (const lfd::tour_ref& r : tours) list_tour(im, r, out);
             if (tours.empty()) out += "no tours (no TEXT resource tour1 to tour8)\n";
         }
         io.out << out;
         return exit_ok;
     }
+};
 
-    CLI::App* list_ = nullptr;
-    CLI::App* add_ = nullptr;
-    CLI::App* remove_ = nullptr;
-    CLI::App* move_ = nullptr;
-    std::string file_;
-    std::optional<long> tour_;
+// A change to one tour's lists: the tour is found before the file is
+// refused for being cut off, and the file is written with the tour's TEXT
+// resource made anew.
+class tour_change : public tour_part {
+  public:
+    needs needed() const override {
+        return wants::reads_all | wants::writes_back | wants::keeps_backup | wants::reads_lfd;
+    }
+    bool admits(const loaded_file& f, streams& io) override {
+        im_ = lfd_image(f);
+        found_ = find(file_, im_, static_cast<int>(*tour_), io);
+        return found_.has_value();
+    }
+    std::optional<change> change_file(loaded_file&, streams& io) override {
+        std::string why;
+        bool ok = edit(found_->strings, why);
+        if (ok) ok = lfd::replace_text(im_, found_->resource, found_->strings, &why);
+        if (!ok) {
+            if (why.empty()) why = "positions count from 1";
+            complain(io, file_ + ": tour " + std::to_string(*tour_) + ": " + why + "; " + file_ +
+                             " was not changed");
+            return std::nullopt;
+        }
+        return change{lfd::serialize(im_), ""};
+    }
+
+  protected:
+    // The change to the tour's strings; false, with the reason in `why`
+    // (or none: a position below 1).
+    virtual bool edit(lfd::text& strings, std::string& why) = 0;
+
+  private:
+    lfd::image im_;
+    std::optional<found_tour> found_;
+};
+
+class tour_add_command : public tour_change {
+  public:
+    const char* name() const override { return "add"; }
+    const char* summary() const override {
+        return "puts a mission into a tour, at its end or at --at N";
+    }
+    void setup(CLI::App& sub) override {
+        add_file(sub);
+        add_tour(sub);
+        sub.add_option("NAME", mission_, "the mission's file name, without .XWI")->required();
+        sub.add_option("--title", title_, "the mission's title")->required();
+        sub.add_option("--description", description_,
+                       "the description's lines (several, or one with line breaks)")
+            ->required()
+            ->expected(1, 1000);
+        sub.add_option("--at", at_, "the position, counted from 1 (default: after the last)");
+    }
+    std::optional<int> prepare(streams& io) override {
+        if (auto status = tour_part::prepare(io)) return status;
+        auto title = page_text("--title", title_, io);
+        if (!title) return exit_trouble;
+        if (title->find('\n') != std::string::npos) {
+            complain(io, "--title: a title is one line");
+            return exit_trouble;
+        }
+        title_bytes_ = std::move(*title);
+        for (const std::string& d : description_) {
+            auto b = page_text("--description", d, io);
+            if (!b) return exit_trouble;
+            // Each line break starts a line of its own.
+            size_t from = 0;
+            for (size_t nl; (nl = b->find('\n', from)) != std::string::npos; from = nl + 1)
+                lines_.push_back(b->substr(from, nl - from));
+            lines_.push_back(b->substr(from));
+        }
+        if (at_ && *at_ < 1) {
+            complain(io, "--at: positions count from 1");
+            return exit_trouble;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    bool edit(lfd::text& strings, std::string& why) override {
+        size_t count = lfd::split(strings.strings[0]).parts.size();
+        size_t at = at_ ? *at_ : count + 1;
+        return lfd::tour_add(strings, at - 1, mission_, title_bytes_, lines_, &why);
+    }
     std::string mission_;
     std::string title_;
     std::vector<std::string> description_;
     std::optional<size_t> at_;
+    std::string title_bytes_;         // the title in the code page
+    std::vector<std::string> lines_;  // the description's lines in the code page
+};
+
+class tour_remove_command : public tour_change {
+  public:
+    const char* name() const override { return "remove"; }
+    const char* summary() const override { return "takes mission N out of a tour"; }
+    void setup(CLI::App& sub) override {
+        add_file(sub);
+        add_tour(sub);
+        sub.add_option("N", from_, "the mission's position, counted from 1")->required();
+    }
+
+  private:
+    bool edit(lfd::text& strings, std::string& why) override {
+        return from_ >= 1 && lfd::tour_remove(strings, from_ - 1, &why);
+    }
+    size_t from_ = 0;
+};
+
+class tour_move_command : public tour_change {
+  public:
+    const char* name() const override { return "move"; }
+    const char* summary() const override {
+        return "moves a tour's mission from one position to another";
+    }
+    void setup(CLI::App& sub) override {
+        add_file(sub);
+        add_tour(sub);
+        sub.add_option("FROM", from_, "the mission's position, counted from 1")->required();
+        sub.add_option("TO", to_, "its new position")->required();
+    }
+
+  private:
+    bool edit(lfd::text& strings, std::string& why) override {
+        return from_ >= 1 && to_ >= 1 && lfd::tour_move(strings, from_ - 1, to_ - 1, &why);
+    }
     size_t from_ = 0;
     size_t to_ = 0;
-    backup_option backup_;
+};
+
+class tour_command : public command {
+  public:
+    const char* name() const override { return "tour"; }
+    const char* summary() const override {
+        return "lists the tours of duty of MISSIONS.LFD, adds, removes and moves their missions";
+    }
+    void setup(CLI::App&) override {}
+    std::vector<command*> parts() override { return {&list_, &add_, &remove_, &move_}; }
+
+  private:
+    tour_list_command list_;
+    tour_add_command add_;
+    tour_remove_command remove_;
+    tour_move_command move_;
 };
 
 }  // namespace

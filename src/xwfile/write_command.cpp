@@ -29,12 +29,12 @@ class write_command : public command {
     void setup(CLI::App& sub) override {
         sub.add_option("JSON", json_path_, "the dump, or - for standard input")->required();
         sub.add_option("FILE", file_, "the pilot, mission or briefing file to make")->required();
-        add_backup_option(sub, backup_);
-        add_type_option(sub, type_);
-        add_force_option(sub, force_);
     }
-    int run(streams& io) override {
-        if (!names_a_file(file_, "write", io)) return exit_trouble;
+    needs needed() const override {
+        return wants::writes_made | wants::takes_type | wants::keeps_backup | wants::takes_force;
+    }
+    std::string target() const override { return file_; }
+    std::optional<std::vector<uint8_t>> make(streams& io) override {
         std::string text;
         const std::string source = json_path_ == "-" ? std::string("standard input") : json_path_;
         const std::string nothing = "; nothing was written to " + file_;
@@ -42,7 +42,7 @@ class write_command : public command {
         if (json_path_ == "-") {
             if (!read_document_text(io.in, text, why)) {
                 complain(io, source + ": " + why + nothing);
-                return exit_trouble;
+                return std::nullopt;
             }
         } else {
             // One byte beyond the limit tells a document that is too large.
@@ -57,59 +57,42 @@ class write_command : public command {
                                  (kind.empty() ? " cannot be read: " + host_io::describe(o)
                                                : " is " + kind + ", not a document") +
                                  nothing);
-                return exit_trouble;
+                return std::nullopt;
             }
             if (start.stamp.size > max_document_size) {
                 complain(io, json_path_ + " is " + size_text(start.stamp.size) +
                                  ", more than a dump of any file xwfile reads (" +
                                  size_text(max_document_size) + ")" + nothing);
-                return exit_trouble;
+                return std::nullopt;
             }
             text.assign(start.bytes.begin(), start.bytes.end());
         }
         std::optional<json> doc = parse_document(text, why);
         if (!doc) {
             complain(io, source + ": " + why + nothing);
-            return exit_trouble;
+            return std::nullopt;
         }
         auto made = file_from_json(*doc, why);
         if (!made) {
             complain(io, source + ": " + why + nothing);
-            return exit_trouble;
+            return std::nullopt;
         }
         // The document's kind must be the one the name or --type asks for.
-        std::optional<file_kind> wanted = type_.forced ? type_.forced : kind_of_name(file_);
+        std::optional<file_kind> wanted = given.type ? given.type : kind_of_name(file_);
         if (wanted && *wanted != made->kind) {
-            complain(io, source + " is the dump of a " + kind_name(made->kind) + " file, but " +
-                             file_ +
-                             (type_.forced ? std::string(" was to be a ") + kind_name(*wanted)
-                                           : std::string(" is named as a ") + kind_name(*wanted) +
-                                                 " file (--type " + kind_name(made->kind) +
-                                                 " writes it all the same)") +
+            complain(io, source + " is the dump of " + a_kind_file(made->kind) + ", but " + file_ +
+                             (given.type ? " was to be " + a_kind_file(*wanted)
+                                         : " is named as " + a_kind_file(*wanted) + " (--type " +
+                                               kind_name(made->kind) + " writes it all the same)") +
                              nothing);
-            return exit_trouble;
+            return std::nullopt;
         }
-        // A file that holds these bytes already is left alone: no backup, no new time.
-        host_io::file_start present;
-        if (host_io::read_start(file_, max_file_size + 1, present).ok() &&
-            host_io::whole(present) && present.bytes == made->bytes)
-            return exit_ok;
-        // What is there already may be another game's pilot file under a
-        // pilot's name: it is not written over without --force.
-        if (std::string ignored; !force_.force) {
-            auto there = load_file(file_, type_.forced, ignored);
-            if (there && refuse_foreign(*there, force_, io)) return exit_trouble;
-        }
-        if (!save_file(file_, made->bytes, !backup_.no_backup, io)) return exit_trouble;
-        return exit_ok;
+        return std::move(made->bytes);
     }
 
   private:
     std::string json_path_;
     std::string file_;
-    backup_option backup_;
-    type_option type_;
-    force_option force_;
 };
 
 }  // namespace

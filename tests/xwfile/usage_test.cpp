@@ -250,9 +250,10 @@ TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
     const std::string short_pilot = text_of(pilot_file(1000));
     r = xw({"show", "-"}, short_pilot);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("standard input: not a pilot, mission or briefing file"),
+    EXPECT_NE(r.err.find("standard input: not a pilot, mission, briefing or LFD file"),
               std::string::npos);
     EXPECT_NE(r.err.find("give --type"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("name it"), std::string::npos) << r.err;  // it has no name
     EXPECT_EQ(xw({"show", "--type", "pilot", "-"}, short_pilot).out.rfind("pilot, cut off", 0), 0u);
     // A briefing starts with a mission's 2: its sections tell it apart, and
     // every sample mission still reads as a mission.
