@@ -5,14 +5,18 @@
 //   make_completions zsh FILE       the _xwfile function for zsh
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "mission_file/fields.h"
-#include "pilot_file/fields.h"
+#include "briefing_file/briefing.h"
+#include "lfd_file/lfd_file.h"
+#include "mission_file/mission_image.h"
+#include "pilot_file/pilot.h"
 #include "xwfile/check_rules.h"
 #include "xwfile/command.h"
 #include "xwfile/loaded_file.h"
@@ -67,15 +71,136 @@ std::vector<command_info> commands() {
 }
 
 // The names a user types for one table's fields: "rank", and "tod_status["
-// for an array, whose index the user types.
+// for an array, whose index the user types. An event's one field has no
+// name: its record's name is the whole of it.
 std::vector<std::string> field_words(const fields::table& t) {
     std::vector<std::string> out;
     for (const fields::field& f : t.fields) {
         std::string n = f.name;
+        if (n.empty()) continue;
         if (f.type != fields::kind::reserved && fields::index_depth(f) > 0) n += "[";
         out.push_back(n);
     }
     return out;
+}
+
+// Where the field names of one kind of file stand: after each record's name,
+// its indexes as "*" ("", "header.", "layouts[*].viewports[*]."), the words
+// that may follow there: the record's fields, and the next step to each
+// record below it ("viewports[").
+using name_levels = std::map<std::string, std::vector<std::string>>;
+
+std::string starred(const std::string& prefix) {
+    std::string out;
+    bool in_index = false;
+    for (char c : prefix) {
+        if (c == ']') in_index = false;
+        if (!in_index) out += c;
+        if (c == '[') {
+            out += '*';
+            in_index = true;
+        }
+    }
+    return out;
+}
+
+void add_word(name_levels& levels, const std::string& at, const std::string& word) {
+    std::vector<std::string>& v = levels[at];
+    if (std::find(v.begin(), v.end(), word) == v.end()) v.push_back(word);
+}
+
+name_levels levels_of(const xwfile::loaded_file& f) {
+    name_levels out;
+    for (const xwfile::record_ref& r : f.records) {
+        const std::string p = starred(r.prefix);
+        for (const std::string& w : field_words(*r.table)) add_word(out, p, w);
+        // From the start and from each record above it, its next step.
+        for (size_t at = 0; at < p.size();) {
+            size_t step = p.find_first_of("[.", at);
+            if (step == std::string::npos) break;
+            add_word(out, p.substr(0, at), p.substr(at, step + 1 - at));
+            size_t dot = p.find('.', step);
+            if (dot == std::string::npos) break;
+            at = dot + 1;
+        }
+    }
+    return out;
+}
+
+// A file of each kind with one record of every sort, to take the names from.
+xwfile::loaded_file sample_pilot() {
+    return xwfile::view_bytes("", xwfile::file_kind::pilot,
+                              std::vector<uint8_t>(pilot::pilot_size, 0));
+}
+
+xwfile::loaded_file sample_mission() {
+    std::vector<uint8_t> b(mission::object_offset(1, 1), 0);
+    b[mission::file_off::format_byte] = mission::format_value;
+    b[mission::file_off::vehicle_count] = 1;
+    b[mission::file_off::object_count] = 1;
+    return xwfile::view_bytes("", xwfile::file_kind::mission, b);
+}
+
+xwfile::loaded_file sample_briefing() {
+    brf::draft d;
+    brf::draft::icon icon;
+    icon.player = true;
+    d.icons.push_back(icon);
+    d.coordinate_sets.push_back({brf::draft::point{}});
+    d.layouts.push_back({});
+    d.pages.push_back({0, 0, 0, {0, brf::op::end, 7}});  // an event, and a word that makes none
+    d.tags.push_back("tag");
+    d.strings.push_back({"text", {}});
+    return xwfile::view_bytes("", xwfile::file_kind::briefing, brf::compose(d));
+}
+
+xwfile::loaded_file sample_lfd() {
+    lfd::image im;
+    im.resources.resize(3);
+    im.resources[0].type = *lfd::make_type("RMAP");
+    im.resources[0].name = *lfd::make_name("resource");
+    im.resources[1].type = *lfd::make_type("TEXT");
+    im.resources[1].name = *lfd::make_name("tour1");
+    // A string of substrings, and one without its NUL, which is shown as one text.
+    lfd::set_data(im.resources[1], *lfd::text_data(lfd::text{{std::string("a\0\0", 3), "a"}}));
+    im.resources[2].type = *lfd::make_type("BMAP");
+    im.resources[2].name = *lfd::make_name("picture");
+    lfd::set_data(im.resources[2], {1, 2, 3});
+    lfd::set_data(im.resources[0], lfd::rmap_data(im));
+    return xwfile::view_bytes("", xwfile::file_kind::lfd, lfd::serialize(im));
+}
+
+struct kind_levels {
+    const char* kind;  // as --type names it
+    name_levels levels;
+};
+
+std::vector<kind_levels> all_levels() {
+    return {{"pilot", levels_of(sample_pilot())},
+            {"mission", levels_of(sample_mission())},
+            {"briefing", levels_of(sample_briefing())},
+            {"lfd", levels_of(sample_lfd())}};
+}
+
+// The levels deepest first, so that a case statement takes the longest
+// name that fits.
+std::vector<std::pair<std::string, std::vector<std::string>>> deepest_first(
+    const name_levels& levels) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> v(levels.begin(), levels.end());
+    std::stable_sort(v.begin(), v.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    return v;
+}
+
+// A level as a shell pattern that matches what is typed after it:
+// "layouts\[*\].viewports\[*\].*", or "*" for the start.
+std::string level_pattern(const std::string& level) {
+    std::string out;
+    for (char c : level) {
+        if (c == '[' || c == ']') out += '\\';
+        out += c;
+    }
+    return out + "*";
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -107,10 +232,22 @@ void write_bash(std::ostream& o) {
     o << "# bash completion for xwfile; made by make_completions from its command and field\n"
          "# tables. Installed in bash-completion's directory, or read with:\n"
          "#   source xwfile.bash\n\n";
-    o << "_xwfile_pilot_fields=" << quoted(joined(field_words(pilot::pilot_fields))) << "\n";
-    o << "_xwfile_header_fields=" << quoted(joined(field_words(mission::header_fields))) << "\n";
-    o << "_xwfile_vehicle_fields=" << quoted(joined(field_words(mission::vehicle_fields))) << "\n";
-    o << "_xwfile_object_fields=" << quoted(joined(field_words(mission::object_fields))) << "\n";
+    o << "# The field names of each kind of file, by what is typed before them: a\n"
+         "# record's name with its indexes, or nothing. Each sets _xwfile_base (the\n"
+         "# record's name as typed) and _xwfile_names (what may follow it).\n";
+    for (const kind_levels& k : all_levels()) {
+        o << "_xwfile_names_" << k.kind << "() {\n    case $1 in\n";
+        for (const auto& [level, words] : deepest_first(k.levels)) {
+            std::string names;
+            for (const std::string& w : words) names += (names.empty() ? "" : " ") + quoted(w);
+            o << "        " << level_pattern(level)
+              << ") _xwfile_base=" << (level.empty() ? "''" : "${1%.*}.") << " _xwfile_names=("
+              << names << ") ;;\n";
+        }
+        if (k.levels.count("") == 0) o << "        *) _xwfile_base='' _xwfile_names=() ;;\n";
+        o << "    esac\n}\n";
+    }
+    o << "\n";
     o << "_xwfile_rules=" << quoted(rule_words()) << "\n";
     o << "_xwfile_kinds=" << quoted(kind_words()) << "\n\n";
     o << "# The options of each command, and those of them that take a value.\n"
@@ -139,21 +276,24 @@ void write_bash(std::ostream& o) {
     for (const command_info& c : cmds)
         if (c.name.find(' ') == std::string::npos) names.push_back(c.name);
     o << "_xwfile_commands=" << quoted(joined(names)) << "\n\n";
-    o << R"SH(# The field names of a file's kind, told by its name as xwfile tells it:
-# a pilot's, a mission's, or both when the name does not say.
+    o << R"SH(# The field names of a file's kind, told by --type or by its name as xwfile
+# tells it: a pilot's or a mission's when the name does not say.
 _xwfile_fields() {
-    local file=$1 cur=$2 suffix=$3 lower=${1,,} words=() w
-    case $cur in
-        vehicles\[*\].*) for w in $_xwfile_vehicle_fields; do words+=("${cur%%.*}.$w"); done ;;
-        objects\[*\].*) for w in $_xwfile_object_fields; do words+=("${cur%%.*}.$w"); done ;;
-        header.*) for w in $_xwfile_header_fields; do words+=("header.$w"); done ;;
-        *)
-            if [[ $lower != *.xwi ]]; then words+=($_xwfile_pilot_fields); fi
-            if [[ $lower != *.plt ]]; then
-                words+=($_xwfile_header_fields header. 'vehicles[' 'objects[')
-            fi
-            ;;
-    esac
+    local file=$1 cur=$2 suffix=$3 kinds=$4 lower=${1,,} words=() w k
+    if [[ -z $kinds ]]; then
+        case $lower in
+            *.plt) kinds=pilot ;;
+            *.xwi) kinds=mission ;;
+            *.brf) kinds=briefing ;;
+            *.lfd) kinds=lfd ;;
+            *) kinds='pilot mission' ;;
+        esac
+    fi
+    for k in $kinds; do
+        declare -F "_xwfile_names_$k" >/dev/null || continue
+        "_xwfile_names_$k" "$cur"
+        for w in "${_xwfile_names[@]}"; do words+=("$_xwfile_base$w"); done
+    done
     local out=() c
     for w in "${words[@]}"; do
         [[ $w == "$cur"* ]] || continue
@@ -175,10 +315,15 @@ _xwfile() {
         words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
     fi
     # The command, and the words after it that are no options.
-    local cmd='' i w skip='' args=()
+    local cmd='' i w skip='' args=() kind=''
     for ((i = 1; i < cword; i++)); do
         w=${words[i]}
-        if [[ -n $skip ]]; then skip=''; continue; fi
+        if [[ -n $skip ]]; then
+            [[ $skip == --type ]] && kind=$w
+            skip=''
+            continue
+        fi
+        [[ $w == --type=* ]] && kind=${w#--type=}
         if [[ -z $cmd ]]; then
             [[ $w == -* ]] || cmd=$w
             continue
@@ -190,7 +335,7 @@ _xwfile() {
         fi
         _xwfile_options "$cmd"
         if [[ $w == -* ]]; then
-            [[ " $_xwfile_valued " == *" $w "* ]] && skip=1
+            [[ " $_xwfile_valued " == *" $w "* ]] && skip=$w
             continue
         fi
         args+=("$w")
@@ -218,7 +363,7 @@ _xwfile() {
     if [[ ($cmd == set || $cmd == get) && ${#args[@]} -ge 1 ]]; then
         # A value is the user's to type (without bash-completion, "=" is a word of its own).
         if [[ $cmd == set && ($cur == *=* || $prev == =) ]]; then return; fi
-        _xwfile_fields "${args[0]}" "$cur" "$([[ $cmd == set ]] && echo =)"
+        _xwfile_fields "${args[0]}" "$cur" "$([[ $cmd == set ]] && echo =)" "$kind"
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))
@@ -246,26 +391,40 @@ void write_zsh(std::ostream& o) {
     o << "#compdef xwfile\n"
          "# zsh completion for xwfile; made by make_completions from its command and field\n"
          "# tables. Installed where zsh looks for functions (fpath).\n\n";
-    o << "local -a _xwfile_pilot_fields=(" << joined(field_words(pilot::pilot_fields)) << ")\n";
-    o << "local -a _xwfile_header_fields=(" << joined(field_words(mission::header_fields)) << ")\n";
-    o << "local -a _xwfile_vehicle_fields=(" << joined(field_words(mission::vehicle_fields))
-      << ")\n";
-    o << "local -a _xwfile_object_fields=(" << joined(field_words(mission::object_fields))
-      << ")\n\n";
-    o << R"SH(_xwfile_fields() {
-    local file=${(L)1} suffix=$2 cur=${PREFIX} w
-    local -a words
-    case $cur in
-        (vehicles\[*\].*) for w in $_xwfile_vehicle_fields; words+=("${cur%%.*}.$w") ;;
-        (objects\[*\].*) for w in $_xwfile_object_fields; words+=("${cur%%.*}.$w") ;;
-        (header.*) for w in $_xwfile_header_fields; words+=("header.$w") ;;
-        (*)
-            [[ $file != *.xwi ]] && words+=($_xwfile_pilot_fields)
-            [[ $file != *.plt ]] && words+=($_xwfile_header_fields header. 'vehicles[' 'objects[')
-            ;;
-    esac
-    local -a whole part
-    for w in $words; do
+    o << "# The field names of each kind of file, by what is typed before them (see\n"
+         "# the bash completion).\n";
+    for (const kind_levels& k : all_levels()) {
+        o << "_xwfile_names_" << k.kind << "() {\n    case $1 in\n";
+        for (const auto& [level, words] : deepest_first(k.levels)) {
+            std::string names;
+            for (const std::string& w : words) names += (names.empty() ? "" : " ") + quoted(w);
+            o << "        (" << level_pattern(level)
+              << ") _xwfile_base=" << (level.empty() ? "''" : "${1%.*}.") << "; _xwfile_names=("
+              << names << ") ;;\n";
+        }
+        if (k.levels.count("") == 0) o << "        (*) _xwfile_base=''; _xwfile_names=() ;;\n";
+        o << "    esac\n}\n";
+    }
+    o << R"SH(
+# The field names of a file's kind, told by --type or by its name.
+_xwfile_fields() {
+    local file=${(L)1} suffix=$2 kinds=$3 cur=${PREFIX} w k
+    local -a found whole part
+    if [[ -z $kinds ]]; then
+        case $file in
+            (*.plt) kinds=pilot ;;
+            (*.xwi) kinds=mission ;;
+            (*.brf) kinds=briefing ;;
+            (*.lfd) kinds=lfd ;;
+            (*) kinds='pilot mission' ;;
+        esac
+    fi
+    for k in ${=kinds}; do
+        (( $+functions[_xwfile_names_$k] )) || continue
+        _xwfile_names_$k "$cur"
+        for w in $_xwfile_names; found+=("$_xwfile_base$w")
+    done
+    for w in $found; do
         case $w in
             (*\[|*.) part+=("$w") ;;
             (*) whole+=("$w") ;;
@@ -306,7 +465,16 @@ void write_zsh(std::ostream& o) {
          "        fi\n"
          "        cmd=\"$cmd $words[3]\" first=4\n"
          "    fi\n"
-         "    local -a files=(${words[first,CURRENT-1]:#-*})\n"
+         "    local -a files\n"
+         "    local kind='' i\n"
+         "    for (( i = first; i < CURRENT; i++ )); do\n"
+         "        case $words[i] in\n"
+         "            (--type) kind=$words[i+1]; (( i++ )) ;;\n"
+         "            (--type=*) kind=${words[i]#--type=} ;;\n"
+         "            (-*) ;;\n"
+         "            (*) files+=(\"$words[i]\") ;;\n"
+         "        esac\n"
+         "    done\n"
          "    curcontext=\"${curcontext%:*:*}:xwfile-${cmd// /-}:\"\n"
          "    local -a opts\n"
          "    case $cmd in\n";
@@ -341,7 +509,7 @@ void write_zsh(std::ostream& o) {
          "    local state\n"
          "    _arguments -C -s $opts\n"
          "    if [[ $state == fields ]]; then\n"
-         "        _xwfile_fields \"${files[1]}\" \"$([[ $cmd == set ]] && print =)\"\n"
+         "        _xwfile_fields \"${files[1]}\" \"$([[ $cmd == set ]] && print =)\" \"$kind\"\n"
          "    fi\n"
          "}\n\n"
          "_xwfile \"$@\"\n";

@@ -7,7 +7,9 @@ e2e_init "$@"
 
 script="$BUILD_DIR/completions/xwfile"
 [ -f "$script" ] || fail "the bash completion was not made: $script"
-cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/BUSY.XWI" "$WORK/"
+cp "$SOURCE_DIR/examples/ACE.PLT" "$SOURCE_DIR/examples/BUSY.XWI" "$SOURCE_DIR/examples/BUSY.BRF" \
+  "$SOURCE_DIR/examples/MISSIONS.LFD" "$WORK/"
+cp "$SOURCE_DIR/examples/BUSY.BRF" "$WORK/BRIEF.DAT"
 
 start_shell
 send "PATH='$BUILD_DIR':\$PATH; source '$script'; clear" Enter
@@ -29,6 +31,16 @@ complete_line "xwfile set ACE.PLT ran" "xwfile set ACE.PLT rank="
 complete_line "xwfile set --quiet ACE.PLT tod_status_m" "xwfile set --quiet ACE.PLT tod_status_mark="
 complete_line "xwfile get BUSY.XWI vehicles[1].na" "xwfile get BUSY.XWI vehicles[1].name "
 complete_line "xwfile get BUSY.XWI header.time_l" "xwfile get BUSY.XWI header.time_limit "
+# A briefing's and an LFD file's names, records within records.
+complete_line "xwfile get BUSY.BRF pages[0].dur" "xwfile get BUSY.BRF pages[0].duration "
+complete_line "xwfile get BUSY.BRF layouts[1].viewports[2].vis" \
+  "xwfile get BUSY.BRF layouts[1].viewports[2].visible "
+complete_line "xwfile set MISSIONS.LFD resources[1].strings[0].subs" \
+  "xwfile set MISSIONS.LFD resources[1].strings[0].substrings["
+complete_line "xwfile get --type briefing BRIEF.DAT icon_ex" \
+  "xwfile get --type briefing BRIEF.DAT icon_extras["
+# A pilot's field is no briefing's.
+complete_line "xwfile get BUSY.BRF ran" "xwfile get BUSY.BRF ran"
 complete_line "xwfile show --type mi" "xwfile show --type mission "
 complete_line "xwfile dump --comp" "xwfile dump --compact "
 complete_line "xwfile map BUSY.X" "xwfile map BUSY.XWI "
@@ -49,6 +61,19 @@ if command -v zsh >/dev/null; then
   out=$(HOME=$WORK ZDOTDIR=$WORK zsh -f -c "fpath=('$BUILD_DIR/completions' \$fpath); autoload -Uz compinit; compinit -u -d '$WORK/zcompdump'; print \${_comps[xwfile]}")
   [ "$out" = "_xwfile" ] || fail "zsh does not take _xwfile for xwfile: $out"
   pass "zsh reads its completion"
+  # And completes in an interactive zsh, quoting the brackets that zsh would
+  # take for a pattern.
+  start_pane 80 25 tmux-256color "HOME='$WORK' ZDOTDIR='$WORK' zsh -f"
+  send "PS1='\$ '; PATH='$BUILD_DIR':\$PATH; fpath=('$BUILD_DIR/completions' \$fpath)" Enter
+  send "autoload -Uz compinit; compinit -u -d '$WORK/zcompdump'; clear" Enter
+  eventually 10 at_prompt || fail "zsh shows no prompt"
+  complete_line "xwfile set ACE.PLT ran" "xwfile set ACE.PLT rank="
+  complete_line "xwfile get BUSY.XWI vehicles[1].na" 'xwfile get BUSY.XWI vehicles\[1\].name '
+  complete_line "xwfile get BUSY.BRF layouts[1].viewports[2].vis" \
+    'xwfile get BUSY.BRF layouts\[1\].viewports\[2\].visible '
+  complete_line "xwfile get --type briefing BRIEF.DAT icon_ex" \
+    'xwfile get --type briefing BRIEF.DAT icon_extras\['
+  pass "zsh completes fields"
 else
   echo "zsh is not installed: its completion was not read"
 fi
