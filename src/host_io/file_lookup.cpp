@@ -84,6 +84,11 @@ std::string find_host_path(const std::string& name_as_given) {
     return out;
 }
 
+std::string find_in_any_case(const std::string& directory, const std::string& name) {
+    std::string found;
+    return find_in_directory(directory, name, found) ? found : std::string();
+}
+
 std::string host_directory(const std::string& host_path) {
     size_t slash = host_path.rfind('/');
     return slash == std::string::npos ? std::string() : host_path.substr(0, slash + 1);

@@ -14,6 +14,11 @@ namespace host_io {
 // some part does not exist in any case, the name with "/" separators.
 std::string find_host_path(const std::string& name);
 
+// The entry of `directory` (as host_directory gives it) whose name is `name`
+// in some case: the smallest such name when there are several, so that the
+// choice does not depend on the directory's order; empty when there is none.
+std::string find_in_any_case(const std::string& directory, const std::string& name);
+
 // The directory part of a host path, with its trailing "/", or "" for the
 // current directory.
 std::string host_directory(const std::string& host_path);

@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -243,34 +242,17 @@ const char* severity_name(severity s) {
 // The briefing of a mission M.XWI: M.BRF beside it, in any case; empty
 // when there is none.
 std::string briefing_beside(const std::string& mission_path) {
-    namespace fs = std::filesystem;
     std::string lower;
     for (char c : mission_path)
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".xwi") != 0) return {};
     std::string stem = mission_path.substr(0, mission_path.size() - 4);
     for (const char* ext : {".BRF", ".brf"}) {
-        std::error_code ec;
-        if (fs::is_regular_file(stem + ext, ec)) return stem + ext;
+        if (is_file(stem + ext)) return stem + ext;
     }
-    size_t slash = stem.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
-    std::string want = slash == std::string::npos ? stem : stem.substr(slash + 1);
-    want += ".brf";
-    std::string found;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string n = e.path().filename().string();
-        if (n.size() != want.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < n.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(n[i])) ==
-                   std::tolower(static_cast<unsigned char>(want[i]));
-        std::error_code ec2;
-        if (same && e.is_regular_file(ec2) && (found.empty() || n < found)) found = n;
-    }
-    if (found.empty()) return {};
-    return slash == std::string::npos ? found : dir + found;
+    std::string dir = host_io::host_directory(stem);
+    std::string found = host_io::find_in_any_case(dir, stem.substr(dir.size()) + ".brf");
+    return !found.empty() && is_file(dir + found) ? dir + found : std::string();
 }
 
 class check_command : public command {
