@@ -112,32 +112,52 @@ void on_tstp(int) {
     sig_atomic_t continues = g_continues;
     g_modes_away = 1;
     unwind_in_signal(false);
+    // The stop itself is the system's: a SIGTSTP of the default action,
+    // sent while SIGTSTP is held back (as it is in this handler), waits
+    // there. A continue sent from then on throws it away before it stops us,
+    // as the system does with any stop that has not taken effect yet; one
+    // sent before, since the suspend we were asked for, shows in the count
+    // (it may even have been handled before this handler began, on_cont).
+    // Deciding first and stopping after would leave a continue that came
+    // in between with nothing to continue, and us stopped for good. What
+    // is left is the moment the system takes to hand us a continue: one
+    // sent just before our stop and not yet handled is thrown away by it.
+    // kill, not raise: raise holds every signal back around its send, and
+    // a continue held back then is thrown away as well.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGTSTP, &dfl, nullptr);
+    kill(getpid(), SIGTSTP);
+    if (g_continues != continues || g_continued_in_suspend) {
+        // Continued already: the waiting stop is dropped (ignoring a
+        // signal discards it).
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGTSTP, &ign, nullptr);
+        sigaction(SIGTSTP, &dfl, nullptr);
+    }
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
+    // Here the stop takes effect, unless a continue has thrown it away. A
+    // suspend sent after it waits for the handler, taken again below; the
+    // return from this one lets it through.
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    // A continue sent after the suspend we were asked for (or after one
-    // more that stopped us just now) has already ended it: stopping now
-    // would leave us stopped for good. It may even have been handled before
-    // this handler began (on_cont).
-    if (g_continues == continues && !g_continued_in_suspend) {
-        raise(SIGTSTP);
-        // Where no one can continue us (no job control: a program started
-        // straight in a terminal window, over ssh) the system throws the
-        // stop away. Until the program next looks at its flags, Ctrl-C
-        // would be a signal that ends it: our modes go back at once.
-        if (g_continues == continues && !g_continued_in_suspend) reenter_in_signal();
-    }
-    g_continued_in_suspend = 0;
-    // Here again after SIGCONT, or at once where no one could continue us.
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    // Where no one can continue us (no job control: a program started
+    // straight in a terminal window, over ssh) the system throws the stop
+    // away. Until the program next looks at its flags, Ctrl-C would be a
+    // signal that ends it: our modes go back at once.
+    if (g_continues == continues && !g_continued_in_suspend) reenter_in_signal();
     struct sigaction again {};
     again.sa_handler = on_tstp;
     sigemptyset(&again.sa_mask);
     sigaction(SIGTSTP, &again, nullptr);
+    // Last: a continue that comes while SIGTSTP is still held back here
+    // belongs to this suspend, not to the next one.
+    g_continued_in_suspend = 0;
     resumed = 1;
     wake();
     errno = saved;
