@@ -227,11 +227,9 @@ std::string kind_words() {
     return s;
 }
 
-void write_bash(std::ostream& o) {
-    auto cmds = commands();
-    o << "# bash completion for xwfile; made by make_completions from its command and field\n"
-         "# tables. Installed in bash-completion's directory, or read with:\n"
-         "#   source xwfile.bash\n\n";
+// The field names of each kind of file, by what is typed before them, as
+// functions that bash and zsh read alike (a case pattern in parentheses).
+void write_name_functions(std::ostream& o) {
     o << "# The field names of each kind of file, by what is typed before them: a\n"
          "# record's name with its indexes, or nothing. Each sets _xwfile_base (the\n"
          "# record's name as typed) and _xwfile_names (what may follow it).\n";
@@ -240,13 +238,21 @@ void write_bash(std::ostream& o) {
         for (const auto& [level, words] : deepest_first(k.levels)) {
             std::string names;
             for (const std::string& w : words) names += (names.empty() ? "" : " ") + quoted(w);
-            o << "        " << level_pattern(level)
-              << ") _xwfile_base=" << (level.empty() ? "''" : "${1%.*}.") << " _xwfile_names=("
+            o << "        (" << level_pattern(level)
+              << ") _xwfile_base=" << (level.empty() ? "''" : "${1%.*}.") << "; _xwfile_names=("
               << names << ") ;;\n";
         }
-        if (k.levels.count("") == 0) o << "        *) _xwfile_base='' _xwfile_names=() ;;\n";
+        if (k.levels.count("") == 0) o << "        (*) _xwfile_base=''; _xwfile_names=() ;;\n";
         o << "    esac\n}\n";
     }
+}
+
+void write_bash(std::ostream& o) {
+    auto cmds = commands();
+    o << "# bash completion for xwfile; made by make_completions from its command and field\n"
+         "# tables. Installed in bash-completion's directory, or read with:\n"
+         "#   source xwfile.bash\n\n";
+    write_name_functions(o);
     o << "\n";
     o << "_xwfile_rules=" << quoted(rule_words()) << "\n";
     o << "_xwfile_kinds=" << quoted(kind_words()) << "\n\n";
@@ -391,20 +397,7 @@ void write_zsh(std::ostream& o) {
     o << "#compdef xwfile\n"
          "# zsh completion for xwfile; made by make_completions from its command and field\n"
          "# tables. Installed where zsh looks for functions (fpath).\n\n";
-    o << "# The field names of each kind of file, by what is typed before them (see\n"
-         "# the bash completion).\n";
-    for (const kind_levels& k : all_levels()) {
-        o << "_xwfile_names_" << k.kind << "() {\n    case $1 in\n";
-        for (const auto& [level, words] : deepest_first(k.levels)) {
-            std::string names;
-            for (const std::string& w : words) names += (names.empty() ? "" : " ") + quoted(w);
-            o << "        (" << level_pattern(level)
-              << ") _xwfile_base=" << (level.empty() ? "''" : "${1%.*}.") << "; _xwfile_names=("
-              << names << ") ;;\n";
-        }
-        if (k.levels.count("") == 0) o << "        (*) _xwfile_base=''; _xwfile_names=() ;;\n";
-        o << "    esac\n}\n";
-    }
+    write_name_functions(o);
     o << R"SH(
 # The field names of a file's kind, told by --type or by its name.
 _xwfile_fields() {
