@@ -49,14 +49,8 @@ std::string marked(const text_ref& t) {
         uint8_t c = t.chars[i];
         if (c == '$' || c == 0)
             out += '\n';
-        else if (c == 0x02)
-            out += "{b}";
-        else if (c == 0x01)
-            out += "{/b}";
-        else if (c == '{')
-            out += "{{";
         else
-            text::append_utf8(out, text::cp437_to_unicode[c]);
+            append_marked(out, c);
     }
     if (lit) out += "{/h}";
     return out;

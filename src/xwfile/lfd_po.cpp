@@ -16,16 +16,7 @@ namespace {
 
 std::string marked(std::string_view bytes) {
     std::string out;
-    for (unsigned char c : bytes) {
-        if (c == 0x02)
-            out += "{b}";
-        else if (c == 0x01)
-            out += "{/b}";
-        else if (c == '{')
-            out += "{{";
-        else
-            text::append_utf8(out, text::cp437_to_unicode[c]);
-    }
+    for (unsigned char c : bytes) append_marked(out, c);
     return out;
 }
 

@@ -2,7 +2,7 @@
 // The texts of a file for translators, as xwfile po export writes them and
 // po import reads them back. A kind of file with texts (a briefing; the
 // TEXT resources of an LFD) plugs in with a po_kind: one line in the list
-// of po_kinds() in po_texts.cpp, and two functions:
+// of po_kinds() in po_command.cpp, and two functions:
 //
 //   texts   every text worth translating, in file order: the field it is
 //           (with the file's name, the PO entry's context), a comment for
@@ -39,6 +39,11 @@ struct po_kind {
                                                  const std::vector<po_translation>& list,
                                                  std::string& why);
 };
+
+// A byte of a text with the marks every kind shares: "{b}" for 0x02 (a
+// highlight begins), "{/b}" for 0x01 (it ends), "{{" for "{", any other
+// byte its code page 437 character in UTF-8.
+void append_marked(std::string& out, uint8_t byte);
 
 const std::vector<const po_kind*>& po_kinds();
 const po_kind* po_kind_of(file_kind k);
