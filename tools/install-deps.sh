@@ -16,6 +16,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
   libgettextpo-dev gettext
+  libpng-dev libsndfile1-dev pkg-config
 )
 all_packages=(
   clang libclang-rt-dev
@@ -24,6 +25,7 @@ all_packages=(
   dialog
   chromium
   zsh
+  sox imagemagick python3
 )
 
 case "${1:-}" in
