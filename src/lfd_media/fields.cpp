@@ -30,10 +30,8 @@ const field colour[] = {
     {"blue", 2, 1, kind::unsigned_int},
 };
 const field voc[] = {
-    {"signature", 0, 19, kind::text},
-    {"eof", 19, 1, kind::unsigned_int},
-    {"header_size", 20, 2, kind::unsigned_int},
-    {"version", 22, 2, kind::unsigned_int},
+    {"signature", 0, 19, kind::text},           {"eof", 19, 1, kind::unsigned_int},
+    {"header_size", 20, 2, kind::unsigned_int}, {"version", 22, 2, kind::unsigned_int},
     {"check", 24, 2, kind::unsigned_int},
 };
 // After a block's type byte and its 24-bit size.

@@ -103,9 +103,8 @@ std::optional<picture> parse_picture(std::span<const uint8_t> d, std::string* wh
     p.bottom = static_cast<int16_t>(field_of(box, "bottom", d.data()));
     int64_t w = p.width(), h = p.height();
     if (w < 0 || h < 0 || (w == 0) != (h == 0)) {
-        say(why, "its box runs backwards (" + std::to_string(p.left) + "," +
-                     std::to_string(p.top) + " to " + std::to_string(p.right) + "," +
-                     std::to_string(p.bottom) + ")");
+        say(why, "its box runs backwards (" + std::to_string(p.left) + "," + std::to_string(p.top) +
+                     " to " + std::to_string(p.right) + "," + std::to_string(p.bottom) + ")");
         return std::nullopt;
     }
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > max_picture_pixels) {
@@ -266,8 +265,8 @@ std::optional<picture> picture_from(const canvas& c, int64_t left, int64_t top,
         row r = m;
         r.pixels.clear();
         for (size_t i = 0; i < m.count; ++i) {
-            int16_t v = c.at(static_cast<size_t>(m.left - p.left) + i,
-                             static_cast<size_t>(m.top - p.top));
+            int16_t v =
+                c.at(static_cast<size_t>(m.left - p.left) + i, static_cast<size_t>(m.top - p.top));
             if (v < 0) {
                 same = false;
                 break;
@@ -320,12 +319,13 @@ std::optional<animation> parse_animation(std::span<const uint8_t> d, std::string
     size_t at = 2;
     for (size_t i = 0; i < count; ++i) {
         if (d.size() - at < 4) {
-            say(why, "the count says " + n_of(count, "frame", "frames") +
-                         "; the data ends after " + std::to_string(i));
+            say(why, "the count says " + n_of(count, "frame", "frames") + "; the data ends after " +
+                         std::to_string(i));
             return std::nullopt;
         }
-        int32_t len = static_cast<int32_t>(static_cast<uint32_t>(d[at]) | d[at + 1] << 8 |
-                                           d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24);
+        int32_t len =
+            static_cast<int32_t>(static_cast<uint32_t>(d[at]) | d[at + 1] << 8 | d[at + 2] << 16 |
+                                 static_cast<uint32_t>(d[at + 3]) << 24);
         at += 4;
         if (len < 0 || d.size() - at < static_cast<size_t>(len)) {
             say(why, "frame " + std::to_string(i) + " is " + std::to_string(len) +
@@ -386,9 +386,8 @@ std::optional<palette> parse_palette(std::span<const uint8_t> d, std::string* wh
     size_t n = size_t{p.last} - p.first + 1;
     const fields::table& c = colour_fields;
     if (d.size() - t.record_size < n * c.record_size) {
-        say(why, "its range of " + n_of(n, "colour", "colours") + " (" +
-                     std::to_string(p.first) + " to " + std::to_string(p.last) +
-                     ") runs past its data");
+        say(why, "its range of " + n_of(n, "colour", "colours") + " (" + std::to_string(p.first) +
+                     " to " + std::to_string(p.last) + ") runs past its data");
         return std::nullopt;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -432,9 +431,9 @@ const colours& vga_colours() {
         // Each strength and lightness: five levels from the lowest to the
         // highest, walked round the 24 hues from blue.
         static const int levels[9][5] = {
-            {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-            {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-            {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+            {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+            {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+            {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
         // For each hue, the level (0 to 4) of red, green and blue.
         static const int hue[24][3] = {
             {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
@@ -479,8 +478,7 @@ size_t samples_in(const voc_block& b) {
 
 std::optional<voice> parse_voice(std::span<const uint8_t> d, std::string* why) {
     const fields::table& t = voc_fields;
-    if (d.size() < t.record_size ||
-        std::memcmp(d.data(), voc_signature, voc_signature_size) != 0) {
+    if (d.size() < t.record_size || std::memcmp(d.data(), voc_signature, voc_signature_size) != 0) {
         say(why, "its data does not start as Creative Voice data (\"Creative Voice File\")");
         return std::nullopt;
     }
@@ -521,9 +519,8 @@ std::optional<voice> parse_voice(std::span<const uint8_t> d, std::string* why) {
                          std::to_string(d.size() - at));
             return std::nullopt;
         }
-        v.blocks.push_back(
-            {type, std::vector<uint8_t>(d.begin() + static_cast<long>(at),
-                                        d.begin() + static_cast<long>(at + size))});
+        v.blocks.push_back({type, std::vector<uint8_t>(d.begin() + static_cast<long>(at),
+                                                       d.begin() + static_cast<long>(at + size))});
         at += size;
     }
     return v;

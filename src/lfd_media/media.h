@@ -48,8 +48,8 @@ namespace lfd_media {
 struct row {
     int16_t left = 0;
     int16_t top = 0;
-    uint16_t count = 0;   // pixels, at most max_row_pixels
-    bool coded = false;   // repeats and literals, else one byte a pixel
+    uint16_t count = 0;  // pixels, at most max_row_pixels
+    bool coded = false;  // repeats and literals, else one byte a pixel
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> codes;  // a coded row's codes, as in the data
 };

@@ -69,9 +69,9 @@ class lfd_export_command : public command {
         }
         if (!given.quiet) {
             size_t n = lfd_image(f).resources.size();
-            io.out << text::printable(dir_) << ": " << n << (n == 1 ? " resource, " : " resources, ")
-                   << out->size() << " files (" << manifest_name
-                   << " lists them; index.html shows them)\n";
+            io.out << text::printable(dir_) << ": " << n
+                   << (n == 1 ? " resource, " : " resources, ") << out->size() << " files ("
+                   << manifest_name << " lists them; index.html shows them)\n";
         }
         return exit_ok;
     }
@@ -80,8 +80,9 @@ class lfd_export_command : public command {
     std::optional<chosen_palette> find_palette(streams& io) {
         size_t colon = palette_.rfind(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == palette_.size()) {
-            complain(io, "--palette: FILE.LFD:NAME is wanted (the LFD file and its PLTT's name), not " +
-                             palette_);
+            complain(io,
+                     "--palette: FILE.LFD:NAME is wanted (the LFD file and its PLTT's name), not " +
+                         palette_);
             return std::nullopt;
         }
         std::string path = palette_.substr(0, colon), name = palette_.substr(colon + 1);

@@ -56,9 +56,9 @@ sf_count_t vio_length(void* u) {
 }
 sf_count_t vio_seek(sf_count_t off, int whence, void* u) {
     auto* m = static_cast<sf_memory*>(u);
-    sf_count_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END
-                                                       ? static_cast<sf_count_t>(m->bytes.size())
-                                                       : 0;
+    sf_count_t base = whence == SEEK_CUR   ? m->at
+                      : whence == SEEK_END ? static_cast<sf_count_t>(m->bytes.size())
+                                           : 0;
     sf_count_t to = base + off;
     if (to < 0) return -1;
     m->at = to;
@@ -108,7 +108,8 @@ bool write_png(png_structp png, png_infop info, write_job& job) {
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color plte[256];
-    for (size_t i = 0; i < 256; ++i) plte[i] = {job.palette[i].r, job.palette[i].g, job.palette[i].b};
+    for (size_t i = 0; i < 256; ++i)
+        plte[i] = {job.palette[i].r, job.palette[i].g, job.palette[i].b};
     png_set_PLTE(png, info, plte, 256);
     uint8_t undrawn = job.transparent.value_or(0);
     png_byte alpha[256];
@@ -264,8 +265,8 @@ std::optional<sound_samples> read_sound(std::span<const uint8_t> bytes, uint64_t
     if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
         (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8) {
         out.samples.resize(n);
-        out.samples.resize(static_cast<size_t>(
-            std::max<sf_count_t>(0, sf_read_raw(f, out.samples.data(), static_cast<sf_count_t>(n)))));
+        out.samples.resize(static_cast<size_t>(std::max<sf_count_t>(
+            0, sf_read_raw(f, out.samples.data(), static_cast<sf_count_t>(n)))));
     } else {
         // libsndfile gives any coding as 16-bit samples; their high byte,
         // made unsigned, is the 8-bit sample.

@@ -24,10 +24,10 @@ struct png_pixels {
     size_t width = 0;
     size_t height = 0;
     bool indexed = false;
-    std::vector<uint8_t> index;               // indexed: one a pixel
-    std::vector<lfd_media::rgb> palette;      // indexed: its PLTE
-    std::vector<uint8_t> alpha;               // indexed: tRNS alpha by index (255 past its end)
-    std::vector<uint8_t> rgba;                // not indexed: four bytes a pixel
+    std::vector<uint8_t> index;           // indexed: one a pixel
+    std::vector<lfd_media::rgb> palette;  // indexed: its PLTE
+    std::vector<uint8_t> alpha;           // indexed: tRNS alpha by index (255 past its end)
+    std::vector<uint8_t> rgba;            // not indexed: four bytes a pixel
 };
 // Nothing, with libpng's reason, when it is no PNG or larger than max_pixels.
 std::optional<png_pixels> read_png(std::span<const uint8_t> bytes, uint64_t max_pixels,

@@ -54,11 +54,20 @@ std::string html(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -76,7 +85,8 @@ json rows_of(const lm::picture& p) {
     }
     if (whole) return p.rows[0].coded ? "coded lines" : "raw lines";
     json list = json::array();
-    for (const lm::row& r : p.rows) list.push_back({r.left, r.top, r.count, r.coded ? "coded" : "raw"});
+    for (const lm::row& r : p.rows)
+        list.push_back({r.left, r.top, r.count, r.coded ? "coded" : "raw"});
     return list;
 }
 
@@ -106,7 +116,8 @@ picture_out export_picture(const lm::picture& p, const lm::colours& colours,
     json codes = json::object();
     for (size_t k = 0; k < p.rows.size(); ++k) {
         const lm::row& r = p.rows[k];
-        if (r.coded && r.codes != lm::plain_codes(r.pixels)) codes[std::to_string(k)] = hex(r.codes);
+        if (r.coded && r.codes != lm::plain_codes(r.pixels))
+            codes[std::to_string(k)] = hex(r.codes);
     }
     if (!codes.empty()) e["codes"] = codes;
     if (!p.terminated) e["terminated"] = false;
@@ -137,8 +148,10 @@ std::vector<uint8_t> palette_png(const lm::palette& p) {
     // An index outside the range stands for the see-through ones; with
     // every index in range there is none.
     std::optional<uint8_t> clear;
-    if (p.first > 0) clear = 0;
-    else if (p.last < 255) clear = 255;
+    if (p.first > 0)
+        clear = 0;
+    else if (p.last < 255)
+        clear = 255;
     return indexed_png(c, lm::with(lm::vga_colours(), p), clear);
 }
 
@@ -209,8 +222,8 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
         e["size"] = r.data.size();
         if (r.length < 0 || static_cast<size_t>(r.length) != r.data.size()) e["length"] = r.length;
         std::string type = r.type_text(), name = r.name_text();
-        std::string stem =
-            safe_part(type) + "_" + (name.empty() ? "resource" + std::to_string(i) : safe_part(name));
+        std::string stem = safe_part(type) + "_" +
+                           (name.empty() ? "resource" + std::to_string(i) : safe_part(name));
         std::string shown_name = html(text_of(r.type) + " " + text_of(r.name));
         std::string cell;  // what the index shows of it
         std::string reason;
@@ -238,8 +251,8 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 e["file"] = file;
                 for (auto& [k, v] : po.entry.items()) e[k] = v;
                 files.push_back({file, std::move(po.png)});
-                cell = "<img src=\"" + html(file) + "\" alt=\"" + shown_name + "\" style=\"width:" +
-                       std::to_string(std::max<int64_t>(p->width(), 1) * 2) +
+                cell = "<img src=\"" + html(file) + "\" alt=\"" + shown_name +
+                       "\" style=\"width:" + std::to_string(std::max<int64_t>(p->width(), 1) * 2) +
                        "px;image-rendering:pixelated\"> " + describe_box(*p);
             } else {
                 keep_bytes(".bin");
@@ -320,7 +333,8 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 if (!v->after.empty()) e["after"] = hex(v->after);
                 files.push_back({file, wav_of(s, lm::rate_of(d))});
                 char secs[32];
-                std::snprintf(secs, sizeof secs, "%.2f", static_cast<double>(s.size()) / lm::rate_of(d));
+                std::snprintf(secs, sizeof secs, "%.2f",
+                              static_cast<double>(s.size()) / lm::rate_of(d));
                 cell = "<audio controls preload=\"auto\" src=\"" + html(file) + "\"></audio> " +
                        std::to_string(lm::rate_of(d)) + " Hz, " + secs + " s";
             } else {
@@ -353,8 +367,8 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
     if (!im.tail.empty()) doc["tail"] = hex(im.tail);
     std::string m = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     files.push_back({manifest_name, std::vector<uint8_t>(m.begin(), m.end())});
-    std::string title = html(fields::text_of(reinterpret_cast<const uint8_t*>(source.data()),
-                                             source.size()));
+    std::string title =
+        html(fields::text_of(reinterpret_cast<const uint8_t*>(source.data()), source.size()));
     std::string h = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
                     "</title></head>\n<body>\n<h1>" + title +
                     "</h1>\n<table>\n<tr><th>#</th><th>resource</th><th></th></tr>\n" + page +
@@ -378,7 +392,8 @@ struct importer {
         return false;
     }
 
-    std::optional<std::vector<uint8_t>> file(const json& e, const char* key, const std::string& where) {
+    std::optional<std::vector<uint8_t>> file(const json& e, const char* key,
+                                             const std::string& where) {
         auto it = e.find(key);
         if (it == e.end() || !it->is_string()) {
             fail(std::string(manifest_name) + ": " + where + "." + key + ": a file name is wanted");
@@ -414,11 +429,13 @@ struct importer {
         auto it = e.find(key);
         if (it == e.end()) {
             if (needed) fail(std::string(manifest_name) + ": " + where + "." + key + " is missing");
-            return needed ? std::nullopt : std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{});
+            return needed ? std::nullopt
+                          : std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{});
         }
         auto b = it->is_string() ? fields::parse_hex(it->get<std::string>()) : std::nullopt;
-        if (!b) fail(std::string(manifest_name) + ": " + where + "." + key +
-                     ": hex digits, two a byte, are wanted");
+        if (!b)
+            fail(std::string(manifest_name) + ": " + where + "." + key +
+                 ": hex digits, two a byte, are wanted");
         return b;
     }
 
@@ -457,16 +474,19 @@ struct importer {
         if (label.rfind("file:", 0) == 0) {
             auto ps = doc.find("palettes");
             if (ps != doc.end() && ps->is_object() && ps->contains(label)) {
-                auto b = (*ps)[label].is_string() ? fields::parse_hex((*ps)[label].get<std::string>())
-                                                  : std::nullopt;
+                auto b = (*ps)[label].is_string()
+                             ? fields::parse_hex((*ps)[label].get<std::string>())
+                             : std::nullopt;
                 if (b && b->size() == 768) {
                     lm::colours c{};
-                    for (size_t i = 0; i < 256; ++i) c[i] = {(*b)[3 * i], (*b)[3 * i + 1], (*b)[3 * i + 2]};
+                    for (size_t i = 0; i < 256; ++i)
+                        c[i] = {(*b)[3 * i], (*b)[3 * i + 1], (*b)[3 * i + 2]};
                     return c;
                 }
             }
         }
-        fail(std::string(manifest_name) + ": " + where + ".palette: \"vga\", \"resource:N\" (a PLTT) " +
+        fail(std::string(manifest_name) + ": " + where +
+             ".palette: \"vga\", \"resource:N\" (a PLTT) " +
              "or a palette the manifest lists is wanted");
         return std::nullopt;
     }
@@ -496,9 +516,12 @@ struct importer {
                 return std::nullopt;
             }
             for (int64_t y = 0; y < *h; ++y)
-                m.rows.push_back({m.left, static_cast<int16_t>(*top + y),
+                m.rows.push_back({m.left,
+                                  static_cast<int16_t>(*top + y),
                                   static_cast<uint16_t>(std::min<int64_t>(*w, lm::max_row_pixels)),
-                                  coded, {}, {}});
+                                  coded,
+                                  {},
+                                  {}});
         } else if (rows.is_array()) {
             for (size_t k = 0; k < rows.size(); ++k) {
                 const json& r = rows[k];
@@ -511,12 +534,17 @@ struct importer {
                      n <= lm::max_row_pixels && x + n <= *left + *w &&
                      (r[3] == "coded" || r[3] == "raw");
                 if (!ok) {
-                    fail(std::string(manifest_name) + ": " + rw +
-                         ": [left, top, pixels, \"coded\" or \"raw\"] inside the picture is wanted");
+                    fail(
+                        std::string(manifest_name) + ": " + rw +
+                        ": [left, top, pixels, \"coded\" or \"raw\"] inside the picture is wanted");
                     return std::nullopt;
                 }
-                m.rows.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                  static_cast<uint16_t>(n), r[3] == "coded", {}, {}});
+                m.rows.push_back({static_cast<int16_t>(x),
+                                  static_cast<int16_t>(y),
+                                  static_cast<uint16_t>(n),
+                                  r[3] == "coded",
+                                  {},
+                                  {}});
             }
         } else {
             fail(std::string(manifest_name) + ": " + where + ".rows is missing");
@@ -648,7 +676,8 @@ struct importer {
         p.first = static_cast<uint8_t>(*first);
         p.last = static_cast<uint8_t>(*last);
         p.after = std::move(*after);
-        for (size_t i = 0; i < n; ++i) p.set.push_back({(*set)[3 * i], (*set)[3 * i + 1], (*set)[3 * i + 2]});
+        for (size_t i = 0; i < n; ++i)
+            p.set.push_back({(*set)[3 * i], (*set)[3 * i + 1], (*set)[3 * i + 2]});
         const std::vector<lm::rgb> was = p.set;
         auto bytes = file(e, "file", where);
         if (!bytes) return std::nullopt;
@@ -662,11 +691,10 @@ struct importer {
         std::vector<lm::rgb> from_png(n);
         for (size_t i = 0; i < n; ++i) {
             size_t k = p.first + i;
-            from_png[i] = png->indexed ? png->palette.at(png->index[k] < png->palette.size()
-                                                             ? png->index[k]
-                                                             : 0)
-                                       : lm::rgb{png->rgba[4 * k], png->rgba[4 * k + 1],
-                                                 png->rgba[4 * k + 2]};
+            from_png[i] =
+                png->indexed
+                    ? png->palette.at(png->index[k] < png->palette.size() ? png->index[k] : 0)
+                    : lm::rgb{png->rgba[4 * k], png->rgba[4 * k + 1], png->rgba[4 * k + 2]};
         }
         // The GIMP palette beside it, where there is one: a colour changed
         // in either file is taken; changed in both, they must agree.
@@ -692,8 +720,9 @@ struct importer {
                              " has a part above 255");
                         return std::nullopt;
                     }
-                    if (k < n) from_gpl[k] = lm::rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(gg),
-                                                     static_cast<uint8_t>(b)};
+                    if (k < n)
+                        from_gpl[k] = lm::rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(gg),
+                                              static_cast<uint8_t>(b)};
                     ++k;
                 }
                 if (k != n) {
@@ -712,8 +741,10 @@ struct importer {
                      " two different new values");
                 return std::nullopt;
             }
-            if (png_changed) p.set[i] = from_png[i];
-            else if (gpl_changed) p.set[i] = *from_gpl[i];
+            if (png_changed)
+                p.set[i] = from_png[i];
+            else if (gpl_changed)
+                p.set[i] = *from_gpl[i];
         }
         return lm::palette_data(p);
     }
@@ -738,7 +769,8 @@ struct importer {
             lm::voc_block b{static_cast<uint8_t>(*type), {}};
             if (*type == 1) {
                 auto d = number(blocks[k], "divisor", bw, 0, 255);
-                auto n = d ? number(blocks[k], "samples", bw, 0, lm::max_block_size - 2) : std::nullopt;
+                auto n =
+                    d ? number(blocks[k], "samples", bw, 0, lm::max_block_size - 2) : std::nullopt;
                 if (!n) return std::nullopt;
                 b.body.assign(static_cast<size_t>(*n) + 2, 0);
                 b.body[0] = static_cast<uint8_t>(*d);
@@ -817,7 +849,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
         return std::nullopt;
     }
     auto doc = parse_document(std::string(mb->begin(), mb->end()), reason);
-    if (!doc || !doc->is_object() || !doc->contains("resources") || !(*doc)["resources"].is_array()) {
+    if (!doc || !doc->is_object() || !doc->contains("resources") ||
+        !(*doc)["resources"].is_array()) {
         why = std::string(manifest_name) + ": " +
               (doc ? "an export's manifest, with its list of resources, is wanted" : reason);
         return std::nullopt;
@@ -836,7 +869,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
             return std::nullopt;
         }
         lfd::resource r;
-        for (auto [key, width] : {std::pair{"type", lfd::type_size}, std::pair{"name", lfd::name_size}}) {
+        for (auto [key, width] :
+             {std::pair{"type", lfd::type_size}, std::pair{"name", lfd::name_size}}) {
             auto it = e.find(key);
             auto b = it != e.end() && it->is_string()
                          ? fields::parse_text(it->get<std::string>(), width, &reason)
@@ -846,7 +880,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
                       (it != e.end() && it->is_string() ? reason : "a text is wanted");
                 return std::nullopt;
             }
-            std::memcpy(std::string_view(key) == "type" ? r.type.data() : r.name.data(), b->data(), width);
+            std::memcpy(std::string_view(key) == "type" ? r.type.data() : r.name.data(), b->data(),
+                        width);
         }
         auto size = in.number(e, "size", where, 0, lfd::max_length);
         if (!size) return std::nullopt;
@@ -860,7 +895,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
         std::optional<std::vector<uint8_t>> data;
         if (as == "rmap") {
             if (i != 0) {
-                why = std::string(manifest_name) + ": " + where + ": only the first resource is the RMAP";
+                why = std::string(manifest_name) + ": " + where +
+                      ": only the first resource is the RMAP";
                 return std::nullopt;
             }
             rmap = 0;
@@ -873,7 +909,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
         } else if (as == "animation") {
             const json& frames = e.contains("frames") ? e["frames"] : json();
             if (!frames.is_array()) {
-                why = std::string(manifest_name) + ": " + where + ".frames: a list of frames is wanted";
+                why = std::string(manifest_name) + ": " + where +
+                      ".frames: a list of frames is wanted";
                 return std::nullopt;
             }
             lm::animation a;
@@ -912,7 +949,8 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
         }
         old_length.push_back(length);
         same_size.push_back(data->size() == static_cast<uint64_t>(*size));
-        r.length = same_size.back() ? static_cast<int32_t>(length) : static_cast<int32_t>(data->size());
+        r.length =
+            same_size.back() ? static_cast<int32_t>(length) : static_cast<int32_t>(data->size());
         r.data = std::move(*data);
         im.resources.push_back(std::move(r));
     }
