@@ -266,9 +266,7 @@ class occupancy {
   public:
     enum class kind { marker, text, arrow };
 
-    occupancy(double x, double y, double w, double h) : ox_(x), oy_(y), w_(w), h_(h) {
-        grid(40);
-    }
+    occupancy(double x, double y, double w, double h) : ox_(x), oy_(y), w_(w), h_(h) { grid(40); }
 
     // Whether the box is clear of every box and leader line.
     bool is_free(const rect& r) const {
