@@ -41,16 +41,26 @@ std::string palette_of(const lfd::image& im) {
 
 const char* block_name(uint8_t type) {
     switch (type) {
-        case 1: return "sound";
-        case 2: return "more sound";
-        case 3: return "silence";
-        case 4: return "marker";
-        case 5: return "text";
-        case 6: return "repeat";
-        case 7: return "end of repeat";
-        case 8: return "extended";
-        case 9: return "new-style sound";
-        default: return "unknown";
+        case 1:
+            return "sound";
+        case 2:
+            return "more sound";
+        case 3:
+            return "silence";
+        case 4:
+            return "marker";
+        case 5:
+            return "text";
+        case 6:
+            return "repeat";
+        case 7:
+            return "end of repeat";
+        case 8:
+            return "extended";
+        case 9:
+            return "new-style sound";
+        default:
+            return "unknown";
     }
 }
 
@@ -82,9 +92,9 @@ void picture_changes(const lm::picture& a, const lm::picture& b, const std::stri
         }
     }
     if (n > 0) {
-        out += what + n_of(n, "pixel differs", "pixels differ") + ", within " +
-               std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
-               std::to_string(y1) + "\n";
+        out += what + n_of(n, "pixel differs", "pixels differ") + ", within " + std::to_string(x0) +
+               "," + std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) +
+               "\n";
     } else if (lm::picture_data(a) != lm::picture_data(b)) {
         out += what + "the same pixels, coded otherwise (" + rows_text(a) + " -> " + rows_text(b) +
                ")\n";
@@ -118,7 +128,8 @@ std::string media_summary(const lfd::image& im, size_t index) {
         auto p = lm::parse_palette(r.data);
         if (!p) return "";
         std::string s = "palette of indices " + std::to_string(p->first) + " to " +
-                        std::to_string(p->last) + " (" + n_of(p->set.size(), "colour", "colours") + ")";
+                        std::to_string(p->last) + " (" + n_of(p->set.size(), "colour", "colours") +
+                        ")";
         if (!p->after.empty()) s += ", then " + n_of(p->after.size(), "byte", "bytes");
         return s;
     }
@@ -126,18 +137,18 @@ std::string media_summary(const lfd::image& im, size_t index) {
         auto v = lm::parse_voice(r.data);
         if (!v) return "";
         std::string blocks;
-        for (const lm::voc_block& b : v->blocks) blocks += (blocks.empty() ? "" : ", ") + std::string(block_name(b.type));
+        for (const lm::voc_block& b : v->blocks)
+            blocks += (blocks.empty() ? "" : ", ") + std::string(block_name(b.type));
         if (v->terminated) blocks += blocks.empty() ? "end" : ", end";
         std::string why;
-        if (!lm::plain_sound(*v, &why))
-            return "sound (" + blocks + "), not plain 8-bit: " + why;
+        if (!lm::plain_sound(*v, &why)) return "sound (" + blocks + "), not plain 8-bit: " + why;
         uint32_t rate = lm::rate_of(lm::divisor_of(*v));
         size_t n = lm::samples(*v).size();
         char secs[32];
         std::snprintf(secs, sizeof secs, "%.2f", static_cast<double>(n) / rate);
         return "sound " + std::to_string(rate) + " Hz, " + secs + " s (" +
-               n_of(n, "sample", "samples") + "), " + n_of(v->blocks.size() + v->terminated, "block", "blocks") +
-               ": " + blocks;
+               n_of(n, "sample", "samples") + "), " +
+               n_of(v->blocks.size() + v->terminated, "block", "blocks") + ": " + blocks;
     }
     return "";
 }
@@ -155,15 +166,18 @@ std::string media_differences(const lfd::resource& a, const lfd::resource& b) {
                 out += n_of(fa->frames.size(), "frame", "frames") + " -> " +
                        std::to_string(fb->frames.size()) + "\n";
             for (size_t k = 0; k < fa->frames.size() && k < fb->frames.size(); ++k)
-                picture_changes(fa->frames[k], fb->frames[k], "frame " + std::to_string(k) + ": ", out);
+                picture_changes(fa->frames[k], fb->frames[k], "frame " + std::to_string(k) + ": ",
+                                out);
         }
     } else if (a.is("PLTT")) {
         auto pa = lm::parse_palette(a.data), pb = lm::parse_palette(b.data);
         if (pa && pb) {
             if (pa->first != pb->first || pa->last != pb->last)
                 out += "indices " + std::to_string(pa->first) + " to " + std::to_string(pa->last) +
-                       " -> " + std::to_string(pb->first) + " to " + std::to_string(pb->last) + "\n";
-            lm::colours ca = lm::with(lm::vga_colours(), *pa), cb = lm::with(lm::vga_colours(), *pb);
+                       " -> " + std::to_string(pb->first) + " to " + std::to_string(pb->last) +
+                       "\n";
+            lm::colours ca = lm::with(lm::vga_colours(), *pa),
+                        cb = lm::with(lm::vga_colours(), *pb);
             std::string which;
             size_t n = 0;
             for (size_t i = 0; i < 256; ++i) {
@@ -180,7 +194,8 @@ std::string media_differences(const lfd::resource& a, const lfd::resource& b) {
             uint32_t ra = lm::rate_of(lm::divisor_of(*va)), rb = lm::rate_of(lm::divisor_of(*vb));
             if (ra != rb) out += std::to_string(ra) + " Hz -> " + std::to_string(rb) + " Hz\n";
             if (sa.size() != sb.size())
-                out += n_of(sa.size(), "sample", "samples") + " -> " + std::to_string(sb.size()) + "\n";
+                out += n_of(sa.size(), "sample", "samples") + " -> " + std::to_string(sb.size()) +
+                       "\n";
             size_t n = 0, first = 0, last = 0;
             for (size_t i = 0; i < std::min(sa.size(), sb.size()); ++i) {
                 if (sa[i] == sb[i]) continue;
@@ -200,17 +215,19 @@ std::string media_differences(const lfd::resource& a, const lfd::resource& b) {
 std::optional<media_problem_text> media_problem(const lfd::resource& r) {
     if (r.cut_off() || !is_media(r)) return std::nullopt;
     std::string why;
-    if (r.is("DELT") && !lm::parse_picture(r.data, &why)) return media_problem_text{"picture-rows", why};
+    if (r.is("DELT") && !lm::parse_picture(r.data, &why))
+        return media_problem_text{"picture-rows", why};
     if (r.is("ANIM") && !lm::parse_animation(r.data, &why)) {
         bool rows = why.find("row") != std::string::npos || why.find("box") != std::string::npos;
         return media_problem_text{rows ? "picture-rows" : "anim-frames", why};
     }
-    if (r.is("PLTT") && !lm::parse_palette(r.data, &why)) return media_problem_text{"palette-range", why};
+    if (r.is("PLTT") && !lm::parse_palette(r.data, &why))
+        return media_problem_text{"palette-range", why};
     // Data that does not even start as Creative Voice data is not judged:
     // only sound data whose blocks are broken.
     static const char sig[] = "Creative Voice File";
-    bool voc = r.data.size() >= sizeof sig - 1 &&
-               std::equal(sig, sig + sizeof sig - 1, r.data.begin());
+    bool voc =
+        r.data.size() >= sizeof sig - 1 && std::equal(sig, sig + sizeof sig - 1, r.data.begin());
     if (r.is("VOIC") && voc && !lm::parse_voice(r.data, &why))
         return media_problem_text{"voc-blocks", why};
     return std::nullopt;

@@ -62,34 +62,44 @@ TEST(Picture, EveryShapeGivesItsBytesBack) {
     } cases[] = {
         {"empty picture", with_end(box(0, 0, -1, -1)), 0},
         {"box with no rows", with_end(box(10, 20, 13, 21)), 0},
-        {"coded rows", [] {
+        {"coded rows",
+         [] {
              bytes b = box(0, 0, 3, 1);
-             add_row(b, 4, true, 0, 0, {9, 7});                 // one repeat of 4
-             add_row(b, 4, true, 0, 1, {4, 1, 2, 5, 3});        // literal 2, repeat 2
+             add_row(b, 4, true, 0, 0, {9, 7});           // one repeat of 4
+             add_row(b, 4, true, 0, 1, {4, 1, 2, 5, 3});  // literal 2, repeat 2
              return with_end(b);
-         }(), 2},
-        {"raw rows", [] {
+         }(),
+         2},
+        {"raw rows",
+         [] {
              bytes b = box(0, 0, 2, 0);
              add_row(b, 3, false, 0, 0, {1, 2, 3});
              return with_end(b);
-         }(), 1},
-        {"a row that starts further in, rows out of order, two on one line", [] {
+         }(),
+         1},
+        {"a row that starts further in, rows out of order, two on one line",
+         [] {
              bytes b = box(-5, -5, 4, 4);
              add_row(b, 2, false, 1, 3, {1, 2});
              add_row(b, 3, true, -5, -5, {7, 8});
              add_row(b, 2, false, -2, 3, {3, 4});
              return with_end(b);
-         }(), 3},
-        {"no end mark", [] {
+         }(),
+         3},
+        {"no end mark",
+         [] {
              bytes b = box(0, 0, 0, 0);
              add_row(b, 1, false, 0, 0, {6});
              return b;
-         }(), 1},
-        {"bytes after the end mark", [] {
+         }(),
+         1},
+        {"bytes after the end mark",
+         [] {
              bytes b = with_end(box(0, 0, 0, 0));
              b.insert(b.end(), {0xAA, 0xBB, 0xCC});
              return b;
-         }(), 0},
+         }(),
+         0},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -112,37 +122,49 @@ TEST(Picture, WhatCannotBeShownIsRefusedWithTheReason) {
     } cases[] = {
         {"too short for the box", {1, 2, 3}, "too short for the picture's box"},
         {"box backwards", with_end(box(5, 0, 2, 0)), "runs backwards"},
-        {"a row outside the box", [] {
+        {"a row outside the box",
+         [] {
              bytes b = box(0, 0, 3, 3);
              add_row(b, 3, false, 2, 0, {1, 2, 3});
              return with_end(b);
-         }(), "row 0 (3 pixels at 2,0) lies outside the picture"},
-        {"a row below the box", [] {
+         }(),
+         "row 0 (3 pixels at 2,0) lies outside the picture"},
+        {"a row below the box",
+         [] {
              bytes b = box(0, 0, 3, 3);
              add_row(b, 1, false, 0, 4, {1});
              return with_end(b);
-         }(), "lies outside the picture"},
-        {"a code past the row's end", [] {
+         }(),
+         "lies outside the picture"},
+        {"a code past the row's end",
+         [] {
              bytes b = box(0, 0, 3, 0);
              add_row(b, 3, true, 0, 0, {9, 1});
              return with_end(b);
-         }(), "runs past the row's end (4 of 3 pixels)"},
-        {"two rows on one pixel", [] {
+         }(),
+         "runs past the row's end (4 of 3 pixels)"},
+        {"two rows on one pixel",
+         [] {
              bytes b = box(0, 0, 3, 0);
              add_row(b, 2, false, 0, 0, {1, 2});
              add_row(b, 2, false, 1, 0, {3, 4});
              return with_end(b);
-         }(), "row 1 draws pixel 1,0 that an earlier row draws"},
-        {"a raw row cut off", [] {
+         }(),
+         "row 1 draws pixel 1,0 that an earlier row draws"},
+        {"a raw row cut off",
+         [] {
              bytes b = box(0, 0, 3, 0);
              add_row(b, 4, false, 0, 0, {1, 2});
              return b;
-         }(), "row 0 of 4 pixels is cut off after 2"},
-        {"a row head cut off", [] {
+         }(),
+         "row 0 of 4 pixels is cut off after 2"},
+        {"a row head cut off",
+         [] {
              bytes b = box(0, 0, 3, 0);
              b.insert(b.end(), {3, 0, 0});
              return b;
-         }(), "cut off in its head"},
+         }(),
+         "cut off in its head"},
         {"a box larger than any screen", with_end(box(-32768, -32768, 32767, 32767)),
          "larger than any screen"},
     };
@@ -275,7 +297,12 @@ TEST(Voice, BlocksComeBackAndSilenceIsSilence) {
     bytes sound{166, 0, 10, 20, 30};
     bytes more{40, 50};
     bytes silence{3, 0, 166};  // four samples
-    bytes d = voc({{6, {2, 0}}, {1, sound}, {3, silence}, {4, {1, 0}}, {2, more}, {7, {}},
+    bytes d = voc({{6, {2, 0}},
+                   {1, sound},
+                   {3, silence},
+                   {4, {1, 0}},
+                   {2, more},
+                   {7, {}},
                    {5, {'h', 'i', 0}}});
     std::string why;
     auto v = parse_voice(d, &why);
@@ -314,16 +341,20 @@ TEST(Voice, BrokenDataIsRefusedWithTheReason) {
     } cases[] = {
         {"no header", {1, 2, 3}, "does not start as Creative Voice data"},
         {"an unknown block", voc({{12, {1}}}), "block 0 (at byte 26) is of an unknown type, 12"},
-        {"a block cut off", [] {
+        {"a block cut off",
+         [] {
              bytes d = voc({{1, {166, 0, 1, 2, 3}}}, false);
              d.resize(d.size() - 2);
              return d;
-         }(), "block 0 (type 1) of 5 bytes is cut off after 3"},
-        {"a size cut off", [] {
+         }(),
+         "block 0 (type 1) of 5 bytes is cut off after 3"},
+        {"a size cut off",
+         [] {
              bytes d = voc({}, false);
              d.insert(d.end(), {1, 5});
              return d;
-         }(), "cut off in its size"},
+         }(),
+         "cut off in its size"},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -75,14 +75,15 @@ media_bytes every_shape() {
         {"DELT", "empty", with_end(delt_box(0, 0, -1, -1))},
         {"DELT", "odd", cut},
         {"ANIM", "one", support::anim_of({small_frame(0x11)})},
-        {"ANIM", "doors", support::anim_of({small_frame(0x10), small_frame(0x11), small_frame(0x12)})},
+        {"ANIM", "doors",
+         support::anim_of({small_frame(0x10), small_frame(0x11), small_frame(0x12)})},
         {"VOIC", "alarm", voice_with_everything()},
         {"VOIC", "packed", voc_of({{1, {166, 1, 0x12, 0x34}}})},
         {"VOIC", "broken", {1, 2, 3}},
         {"TEXT", "tour1", text_bytes({nul_list({"M1", "M2"}), nul_list({"First", "Second"})})},
         {"CRFT", "xwing", {1, 2, 3, 4, 5}},
-        {"DELT", "map", small_frame(3)},          // same name: a file of its own
-        {"FILM", "../../x", {0, 1}},              // a name no file may take as it is
+        {"DELT", "map", small_frame(3)},  // same name: a file of its own
+        {"FILM", "../../x", {0, 1}},      // a name no file may take as it is
         {"SHIP", std::string("a\x01\xff", 3), {9}},
     });
 }
@@ -148,10 +149,18 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
     ASSERT_EQ(list.size(), 15u);
     std::vector<std::pair<size_t, std::string>> files = {
         {0, ""},  // the RMAP is made again
-        {1, "PLTT_brief.png"},     {2, "DELT_map.png"},      {3, "DELT_empty.png"},
-        {4, "DELT_odd.bin"},       {6, ""},                  {7, "VOIC_alarm.wav"},
-        {8, "VOIC_packed.voc"},    {9, "VOIC_broken.bin"},   {10, "TEXT_tour1.json"},
-        {11, "CRFT_xwing.bin"},    {12, "DELT_map_2.png"},   {13, "FILM_%2E%2E%2F%2E%2E%2Fx.bin"},
+        {1, "PLTT_brief.png"},
+        {2, "DELT_map.png"},
+        {3, "DELT_empty.png"},
+        {4, "DELT_odd.bin"},
+        {6, ""},
+        {7, "VOIC_alarm.wav"},
+        {8, "VOIC_packed.voc"},
+        {9, "VOIC_broken.bin"},
+        {10, "TEXT_tour1.json"},
+        {11, "CRFT_xwing.bin"},
+        {12, "DELT_map_2.png"},
+        {13, "FILM_%2E%2E%2F%2E%2E%2Fx.bin"},
         {14, "SHIP_a%01%FF.bin"},
     };
     for (auto& [i, name] : files) {
@@ -163,9 +172,9 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
     EXPECT_EQ(list[1]["gpl"], "PLTT_brief.gpl");
     EXPECT_EQ(list[1]["after"], "00021012");
     EXPECT_EQ(list[2]["palette"], "resource:1");
-    EXPECT_EQ(list[2]["rows"], nlohmann::json::parse(
-                                   R"([[10,20,7,"coded"],[17,20,1,"coded"],[12,21,3,"raw"],)"
-                                   R"([16,21,2,"raw"],[10,22,8,"coded"]])"));
+    EXPECT_EQ(list[2]["rows"],
+              nlohmann::json::parse(R"([[10,20,7,"coded"],[17,20,1,"coded"],[12,21,3,"raw"],)"
+                                    R"([16,21,2,"raw"],[10,22,8,"coded"]])"));
     EXPECT_EQ(list[4]["why"], "its box runs backwards (10,20 to -32751,22)");
     EXPECT_EQ(list[6]["frames"].size(), 3u);
     EXPECT_EQ(list[6]["frames"][2]["file"], "ANIM_doors.frame002.png");
@@ -182,7 +191,7 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
     EXPECT_EQ(png->index[0], 1);
     EXPECT_EQ(png->index[4], 2);
     EXPECT_EQ(png->palette[0x11], (lfd_media::rgb{60, 80, 100}));  // the file's own PLTT
-    EXPECT_EQ(png->alpha[png->index[8 + 0]], 0);  // 10,21: no row draws it
+    EXPECT_EQ(png->alpha[png->index[8 + 0]], 0);                   // 10,21: no row draws it
     EXPECT_EQ(png->alpha[png->index[8 + 2]], 255);
     // The sound: one channel, 8 bits, its rate, silence as silence.
     auto wav = xwfile::read_sound(e.dir.read("out/VOIC_alarm.wav"), 1 << 20, why);
@@ -194,9 +203,9 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
     // The index shows every picture and plays every sound.
     auto page = e.dir.read("out/index.html");
     std::string html(page.begin(), page.end());
-    for (const char* s : {"src=\"DELT_map.png\"", "src=\"ANIM_doors.frame001.png\"",
-                          "<audio controls preload=\"auto\" src=\"VOIC_alarm.wav\"",
-                          "src=\"PLTT_brief.png\""})
+    for (const char* s :
+         {"src=\"DELT_map.png\"", "src=\"ANIM_doors.frame001.png\"",
+          "<audio controls preload=\"auto\" src=\"VOIC_alarm.wav\"", "src=\"PLTT_brief.png\""})
         EXPECT_NE(html.find(s), std::string::npos) << s;
     EXPECT_EQ(html.find("a\x01"), std::string::npos);  // names as safe text
 }
@@ -209,8 +218,8 @@ TEST(LfdMedia, EditedPicturesPalettesAndSoundsGoBackIn) {
     // A pixel of the picture in another colour of its palette, through a
     // PNG whose palette is not the exported one (as an editor writes it).
     auto png = xwfile::read_png(e.dir.read("out/DELT_map.png"), 1 << 20, why);
-    lfd_media::colours shuffled = lfd_media::with(lfd_media::vga_colours(),
-                                                  *lfd_media::parse_palette(palette_with_rotators()));
+    lfd_media::colours shuffled = lfd_media::with(
+        lfd_media::vga_colours(), *lfd_media::parse_palette(palette_with_rotators()));
     lfd_media::canvas c;
     c.width = png->width;
     c.height = png->height;
@@ -243,8 +252,9 @@ TEST(LfdMedia, EditedPicturesPalettesAndSoundsGoBackIn) {
     auto p = lfd_media::parse_picture(now.resources[2].data);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->rows[0].pixels, (media_bytes{1, 0x12, 1, 1, 2, 5, 5}));
-    EXPECT_EQ(p->rows[0].codes, (media_bytes{14, 1, 0x12, 1, 1, 2, 5, 5}));  // no run of three: literal
-    EXPECT_EQ(p->rows[1].codes, (media_bytes{2, 6}));  // untouched: its codes as they were
+    EXPECT_EQ(p->rows[0].codes,
+              (media_bytes{14, 1, 0x12, 1, 1, 2, 5, 5}));  // no run of three: literal
+    EXPECT_EQ(p->rows[1].codes, (media_bytes{2, 6}));      // untouched: its codes as they were
     EXPECT_FALSE(p->rows[2].coded);
     EXPECT_EQ(p->rows[3].left, 16);
     auto pal = lfd_media::parse_palette(now.resources[1].data);
@@ -285,10 +295,10 @@ TEST(LfdMedia, WhatAResourceCannotHoldIsRefusedAndNothingIsWritten) {
         {"a stereo sound", "VOIC_alarm.wav",
          [] {
              // Two channels of 8 bits: a WAV's head, by the RIFF layout.
-             media_bytes w = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't',
-                              ' ', 16, 0,   0,   0,   1,   0,   2,   0,   0x11, 0x2B, 0, 0,
-                              0x22, 0x56, 0, 0, 2, 0, 8, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0,
-                              1, 2, 3, 4};
+             media_bytes w = {'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W', 'A', 'V', 'E',
+                              'f',  'm',  't', ' ', 16,   0,    0, 0, 1,   0,   2,   0,
+                              0x11, 0x2B, 0,   0,   0x22, 0x56, 0, 0, 2,   0,   8,   0,
+                              'd',  'a',  't', 'a', 4,    0,    0, 0, 1,   2,   3,   4};
              return w;
          }(),
          "VOIC_alarm.wav: it has 2 channels"},
@@ -307,8 +317,10 @@ TEST(LfdMedia, WhatAResourceCannotHoldIsRefusedAndNothingIsWritten) {
     for (const auto& c : cases) {
         exported e;
         round_trip(every_shape(), e);
-        if (c.bytes.empty()) std::filesystem::remove(e.in(c.file));
-        else ASSERT_TRUE(e.dir.write("out/" + c.file, c.bytes)) << c.what;
+        if (c.bytes.empty())
+            std::filesystem::remove(e.in(c.file));
+        else
+            ASSERT_TRUE(e.dir.write("out/" + c.file, c.bytes)) << c.what;
         media_bytes before = e.dir.read("a.lfd");
         auto r = xw({"lfd", "import", e.out(), e.dir.file("a.lfd")});
         EXPECT_EQ(r.status, 2) << c.what;
@@ -334,7 +346,8 @@ TEST(LfdMedia, ImportKeepsABackupAndLeavesASameFileAlone) {
 
 TEST(LfdMedia, ThePaletteAskedForAndWhatIsNoFolder) {
     exported e;
-    ASSERT_TRUE(e.dir.write("pal.lfd", lfd_bytes({{"PLTT", "night", {0, 1, 9, 9, 9, 8, 8, 8, 0}}})));
+    ASSERT_TRUE(
+        e.dir.write("pal.lfd", lfd_bytes({{"PLTT", "night", {0, 1, 9, 9, 9, 8, 8, 8, 0}}})));
     media_bytes file = lfd_bytes({{"DELT", "a", coded_picture()}});
     EXPECT_EQ(round_trip(file, e, e.dir.file("pal.lfd") + ":night"), file);
     auto m = manifest(e);
@@ -400,8 +413,10 @@ TEST(LfdMedia, DiffNamesPixelsColoursAndSamples) {
     media_bytes voice = voice_with_everything();
     media_bytes voice2 = voice;
     voice2[26 + 6 + 4 + 2 + 5] ^= 1;  // sample 5, in the sound block after the repeat
-    ASSERT_TRUE(dir.write("a.lfd", lfd_bytes({{"DELT", "m", pic}, {"PLTT", "p", pal}, {"VOIC", "v", voice}})));
-    ASSERT_TRUE(dir.write("b.lfd", lfd_bytes({{"DELT", "m", moved}, {"PLTT", "p", pal2}, {"VOIC", "v", voice2}})));
+    ASSERT_TRUE(dir.write(
+        "a.lfd", lfd_bytes({{"DELT", "m", pic}, {"PLTT", "p", pal}, {"VOIC", "v", voice}})));
+    ASSERT_TRUE(dir.write(
+        "b.lfd", lfd_bytes({{"DELT", "m", moved}, {"PLTT", "p", pal2}, {"VOIC", "v", voice2}})));
     auto r = xw({"diff", dir.file("a.lfd"), dir.file("b.lfd")});
     EXPECT_EQ(r.status, 1) << r.err;
     for (const char* line : {"resources[1]: 8 pixels differ, within 10,22 to 17,22\n",
@@ -424,20 +439,35 @@ TEST(LfdMedia, CheckFindsWhatCannotBeShown) {
         const char* rule;
         const char* message;
     } cases[] = {
-        {"a row outside", {"DELT", "a", with_end(outside)}, "picture-rows", "lies outside the picture"},
-        {"a run past a row's end", {"DELT", "a", with_end(overrun)}, "picture-rows",
+        {"a row outside",
+         {"DELT", "a", with_end(outside)},
+         "picture-rows",
+         "lies outside the picture"},
+        {"a run past a row's end",
+         {"DELT", "a", with_end(overrun)},
+         "picture-rows",
          "runs past the row's end (3 of 2 pixels)"},
-        {"frames that do not add up", {"ANIM", "a", short_anim}, "anim-frames",
+        {"frames that do not add up",
+         {"ANIM", "a", short_anim},
+         "anim-frames",
          "the count says 3 frames; the data ends after 2"},
-        {"a palette range past its colours", {"PLTT", "a", {0, 255, 1, 2, 3, 0}}, "palette-range",
+        {"a palette range past its colours",
+         {"PLTT", "a", {0, 255, 1, 2, 3, 0}},
+         "palette-range",
          "its range of 256 colours (0 to 255) runs past its data"},
-        {"a VOC block of unknown type", {"VOIC", "a", voc_of({{11, {1}}})}, "voc-blocks",
+        {"a VOC block of unknown type",
+         {"VOIC", "a", voc_of({{11, {1}}})},
+         "voc-blocks",
          "unknown type, 11"},
-        {"a VOC block cut off", {"VOIC", "a", [] {
-             media_bytes v = voc_of({{1, {166, 0, 1, 2, 3}}}, false);
-             v.pop_back();
-             return v;
-         }()}, "voc-blocks", "cut off after 4"},
+        {"a VOC block cut off",
+         {"VOIC", "a",
+          [] {
+              media_bytes v = voc_of({{1, {166, 0, 1, 2, 3}}}, false);
+              v.pop_back();
+              return v;
+          }()},
+         "voc-blocks",
+         "cut off after 4"},
     };
     for (const auto& c : cases) {
         TempDir dir;
