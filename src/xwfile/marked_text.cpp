@@ -47,8 +47,8 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlights,
-                        mark_form form, size_t limit) {
+std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlights, mark_form form,
+                        size_t limit) {
     std::string out;
     out.reserve(std::min(n, limit) + 8);
     std::vector<bool> paired;
@@ -70,8 +70,8 @@ std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlight
     return out;
 }
 
-bool unmarked_text(std::string_view s, bool highlights, mark_form form,
-                   std::vector<uint8_t>& chars, std::vector<uint8_t>& lights, std::string& why) {
+bool unmarked_text(std::string_view s, bool highlights, mark_form form, std::vector<uint8_t>& chars,
+                   std::vector<uint8_t>& lights, std::string& why) {
     bool lit = false, bright = false;
     auto put = [&](uint8_t c) {
         chars.push_back(c);

@@ -29,14 +29,14 @@ void append_marked(std::string& out, uint8_t byte, mark_form form = mark_form::p
 // that does not pair with the other is written \x02 or \x01, so that the
 // line is read back to the same bytes. With `limit`, only the first bytes
 // are written (a text cut short for a line), their marks as in the whole.
-std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlights,
-                        mark_form form, size_t limit = SIZE_MAX);
+std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlights, mark_form form,
+                        size_t limit = SIZE_MAX);
 
 // The bytes and highlight bytes (0 or 1) a marked text stands for. False,
 // with the reason in `why`, for a mark that is unknown or does not pair,
 // {h} where `highlights` is false, text that is not UTF-8, a character the
 // code page lacks or, on a line, a bad escape.
-bool unmarked_text(std::string_view s, bool highlights, mark_form form,
-                   std::vector<uint8_t>& chars, std::vector<uint8_t>& lights, std::string& why);
+bool unmarked_text(std::string_view s, bool highlights, mark_form form, std::vector<uint8_t>& chars,
+                   std::vector<uint8_t>& lights, std::string& why);
 
 }  // namespace xwfile
