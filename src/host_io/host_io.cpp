@@ -765,12 +765,16 @@ outcome write_backup(const std::string& to, const uint8_t* head, size_t head_siz
 }
 
 outcome replace(const std::string& target_path, const uint8_t* head, size_t head_size,
-                const std::string& tail_source, bool have_backup, const file_start* as_read) {
+                const std::string& tail_source, bool have_backup, const file_start* as_read,
+                links through) {
     place target;
-    if (!resolve_place(target_path, target)) return failed(status::open_failed, errno);
+    bool placed = through == links::follow ? resolve_place(target_path, target)
+                                           : open_place(AT_FDCWD, target_path, target);
+    if (!placed) return failed(status::open_failed, errno);
     struct stat tst {};
     bool exists = ::fstatat(target.dir, target.name.c_str(), &tst, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) return failed(status::open_failed, errno);
+    if (exists && S_ISLNK(tst.st_mode)) return failed(status::open_failed, ELOOP);
     if (exists) {
         if (!S_ISREG(tst.st_mode))
             return failed(status::open_failed, not_regular_error(tst.st_mode));

@@ -195,9 +195,16 @@ outcome write_backup(const std::string& to, const uint8_t* head, size_t head_siz
 //  - the disk is full (no_space): only when the new contents are no longer
 //    than the file and `have_backup` says a complete copy of it exists, as
 //    even an overwrite may run out of space half-way on some file systems.
+//
+// With links::refuse, a symbolic link under the target's name is not
+// followed: it is refused (open_failed, ELOOP), as a file made from nothing
+// of the user's (a picture) goes only where a regular file or nothing
+// stands. A link planted under the name later still only loses its name to
+// the new file: the file it names is never written.
+enum class links { follow, refuse };
 outcome replace(const std::string& target, const uint8_t* head, size_t head_size,
                 const std::string& tail_source, bool have_backup,
-                const file_start* as_read = nullptr);
+                const file_start* as_read = nullptr, links through = links::follow);
 
 // For the signal path: removes the temporary file a copy or a replace is
 // writing just now, if any. Uses async-signal-safe calls only.

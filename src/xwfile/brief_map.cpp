@@ -1,11 +1,16 @@
 #include "xwfile/brief_map.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
 #include "briefing_file/briefing.h"
+#include "field_table/field_table.h"
+#include "host_io/host_io.h"
 #include "text/printable.h"
 #include "xwfile/briefing_kind.h"
 #include "xwfile/command.h"
@@ -114,6 +119,25 @@ void put_line(std::string& out, const text_line& l, const char* plain) {
     flush(lit);
 }
 
+// The characters a line of a text viewport takes.
+size_t chars_across(const brief_viewport& v) {
+    return static_cast<size_t>(std::max(1, (v.right - v.left - 8) / char_w));
+}
+
+// The lines a text viewport shows: the first sits a margin and a line below
+// its top, and no line goes below its bottom.
+size_t lines_down(const brief_viewport& v) {
+    int h = v.bottom - v.top;
+    return h < 4 || v.right <= v.left ? 0 : static_cast<size_t>((h - 4) / line_h);
+}
+
+// The lines of a text up to its last one with anything in it.
+size_t lines_used(const std::vector<text_line>& lines) {
+    size_t n = lines.size();
+    while (n > 0 && lines[n - 1].chars.empty()) --n;
+    return n;
+}
+
 void put_text(std::string& out, const brief_viewport& v, const brief_text& t, const char* role) {
     int w = v.right - v.left, h = v.bottom - v.top;
     if (w <= 0 || h <= 0) return;
@@ -121,7 +145,7 @@ void put_text(std::string& out, const brief_viewport& v, const brief_text& t, co
     svg_printf(
         out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#102\" stroke=\"#446\"/>\n",
         v.left, v.top, w, h);
-    std::vector<text_line> lines = lines_of(t, static_cast<size_t>(std::max(1, (w - 8) / char_w)));
+    std::vector<text_line> lines = lines_of(t, chars_across(v));
     int y = v.top + 4 + line_h;
     for (const text_line& l : lines) {
         if (y > v.bottom) break;
@@ -136,16 +160,22 @@ void put_text(std::string& out, const brief_viewport& v, const brief_text& t, co
     out += "</g>\n";
 }
 
+// Where a point of the map lands on the screen, the map centred and zoomed
+// as given.
+double screen_x(const brief_viewport& v, int center_x, int scale, int x) {
+    return v.left + (v.right - v.left) / 2 +
+           static_cast<double>(x - center_x) * scale / map_unit_scale;
+}
+double screen_y(const brief_viewport& v, int center_y, int scale, int y) {
+    return v.top + (v.bottom - v.top) / 2 +
+           static_cast<double>(y - center_y) * scale / map_unit_scale;
+}
+
 void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
     int w = v.right - v.left, h = v.bottom - v.top;
     if (w <= 0 || h <= 0) return;
-    int cx = v.left + w / 2, cy = v.top + h / 2;
-    auto sx = [&](int x) {
-        return cx + static_cast<double>(x - p.center_x) * p.scale / map_unit_scale;
-    };
-    auto sy = [&](int y) {
-        return cy + static_cast<double>(y - p.center_y) * p.scale / map_unit_scale;
-    };
+    auto sx = [&](int x) { return screen_x(v, p.center_x, p.scale, x); };
+    auto sy = [&](int y) { return screen_y(v, p.center_y, p.scale, y); };
     out += "<g class=\"map\">\n";
     svg_printf(out,
                "<clipPath id=\"mapclip\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
@@ -200,6 +230,20 @@ void put_map(std::string& out, const brief_page& p, const brief_viewport& v) {
 }
 
 }  // namespace
+
+std::string trouble_text(const brief_trouble& t) {
+    if (t.tag)
+        return "tag " + std::to_string(t.index) + " \"" +
+               fields::text_of(reinterpret_cast<const uint8_t*>(t.text.data()), t.text.size()) +
+               "\" stands at " + std::to_string(t.x) + ", " + std::to_string(t.y) +
+               ", off the map as the page shows it then: it is drawn out of sight";
+    size_t lost = t.lines - t.room;
+    return std::string(t.title ? "the title" : "the caption") + " (string " +
+           std::to_string(t.index) + ") has " + std::to_string(t.lines) +
+           " lines, and its viewport holds " + std::to_string(t.room) + ": " +
+           (lost == 1 ? std::string("the last is") : "the last " + std::to_string(lost) + " are") +
+           " not shown";
+}
 
 std::string brief_page_svg(const brief_page& p) {
     std::string out;
@@ -290,12 +334,57 @@ std::vector<brief_page> briefing_pages(const loaded_file& f, const std::string& 
         std::array<int, 4> tag_slots{-1, -1, -1, -1};
         std::array<std::pair<int, int>, 4> tag_at{};
         int title = -1, caption = -1;
+        // What was noted on this page already: each text and tag once.
+        std::set<std::pair<int, int>> noted;
+        auto note = [&](brief_trouble t, int kind, const brf::piece& ev) {
+            if (!noted.insert({kind, t.index}).second) return;
+            t.event = ev.index + 1;
+            t.field = ev.prefix;
+            t.words = fields::words_of(b + ev.offset, 2 * ev.sizes[0]);
+            pg.troubles.push_back(std::move(t));
+        };
+        // A text shown in a viewport with too little room for its lines.
+        auto check_text = [&](int string, bool is_title, const brf::piece& ev) {
+            const brief_viewport& v = pg.viewports[is_title ? 0 : 1];
+            brief_text t = text_at(strings, string);
+            if (!pg.has_layout || !v.visible || t.chars.empty()) return;
+            size_t used = lines_used(lines_of(t, chars_across(v)));
+            size_t room = lines_down(v);
+            if (used <= room) return;
+            brief_trouble x;
+            x.title = is_title;
+            x.index = string + 1;
+            x.text = t.chars;
+            x.lines = used;
+            x.room = room;
+            note(std::move(x), is_title ? 0 : 1, ev);
+        };
+        // The tags shown, where the map as it stands now puts them.
+        auto check_tag = [&](size_t k, const brf::piece& ev) {
+            int tag = tag_slots[k];
+            if (!pg.map_page || tag < 0 || static_cast<size_t>(tag) >= tags.size()) return;
+            if (tags[static_cast<size_t>(tag)].chars.empty()) return;  // nothing to be seen
+            const brief_viewport& v = pg.viewports[brf::map_viewport];
+            double x = screen_x(v, pg.center_x, pg.scale, tag_at[k].first);
+            double y = screen_y(v, pg.center_y, pg.scale, tag_at[k].second);
+            if (x >= v.left && x <= v.right && y >= v.top && y <= v.bottom) return;
+            brief_trouble t;
+            t.tag = true;
+            t.index = tag + 1;
+            t.text = tags[static_cast<size_t>(tag)].chars;
+            t.x = tag_at[k].first;
+            t.y = tag_at[k].second;
+            note(std::move(t), 2, ev);
+        };
         for (size_t e = i + 1; e < l.pieces.size() && l.pieces[e].page == p.page &&
                                l.pieces[e].pattern == &brf::event_fields;
              ++e) {
             const uint8_t* w = b + l.pieces[e].offset;
             int op = fields::word_at(w, 1);
             auto arg = [&](size_t k) { return static_cast<int>(fields::word_at(w, 2 + k)); };
+            if (op == brf::op::title) check_text(arg(0), true, l.pieces[e]);
+            if (op == brf::op::caption || op == brf::op::caption_2)
+                check_text(arg(0), false, l.pieces[e]);
             if (op == brf::op::clear_text) title = caption = -1;
             if (op == brf::op::title) title = arg(0);
             if (op == brf::op::caption || op == brf::op::caption_2) caption = arg(0);
@@ -312,6 +401,10 @@ std::vector<brief_page> briefing_pages(const loaded_file& f, const std::string& 
                 tag_slots[static_cast<size_t>(op - brf::op::tag_1)] = arg(0);
                 tag_at[static_cast<size_t>(op - brf::op::tag_1)] = {arg(1), arg(2)};
             }
+            // Where a tag is drawn, with the map as it stands then; a map
+            // moved away from it later is the page's own doing.
+            if (op >= brf::op::tag_1 && op <= brf::op::tag_4)
+                check_tag(static_cast<size_t>(op - brf::op::tag_1), l.pieces[e]);
         }
         pg.title_text = text_at(strings, title);
         pg.caption_text = text_at(strings, caption);
@@ -327,6 +420,24 @@ std::vector<brief_page> briefing_pages(const loaded_file& f, const std::string& 
     return out;
 }
 
+void note_troubles(const std::string& path, const std::vector<brief_page>& pages, streams& io) {
+    for (const brief_page& p : pages)
+        for (const brief_trouble& t : p.troubles)
+            complain(io, path + ": page " + std::to_string(p.number) + ", event " +
+                             std::to_string(t.event) + ": " + trouble_text(t));
+}
+
+namespace {
+
+bool ends_in_svg(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".svg";
+}
+
+}  // namespace
+
 int briefing_map(const loaded_file& f, const std::string& path, const std::string& dir,
                  streams& io) {
     if (dir.empty() || dir == "-") {
@@ -337,12 +448,6 @@ int briefing_map(const loaded_file& f, const std::string& path, const std::strin
         complain(io, text::printable(path) + " is cut off (" + f.missing +
                          "); the pages it holds whole are drawn");
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec) && !fs::create_directory(dir, ec)) {
-        complain(io, text::printable(dir) + " is no folder and cannot be made one" +
-                         (ec ? ": " + ec.message() : ""));
-        return exit_trouble;
-    }
     std::string base = fs::path(path).filename().string();
     size_t dot = base.rfind('.');
     if (dot != std::string::npos && dot > 0) base.erase(dot);
@@ -351,12 +456,40 @@ int briefing_map(const loaded_file& f, const std::string& path, const std::strin
         complain(io, text::printable(path) + " has no pages to draw");
         return exit_trouble;
     }
+    host_io::probe_result there = host_io::probe(dir);
+    bool folder_there = there.kind == host_io::entry_kind::directory;
+    // A name of one picture takes the one page of a briefing that has one;
+    // it is never made a folder.
+    bool one_picture = !folder_there && ends_in_svg(dir);
+    if (one_picture && pages.size() > 1) {
+        complain(io, dir + " names one picture, but " + path + " has " +
+                         std::to_string(pages.size()) +
+                         " pages: give the folder they go into, -o DIR; nothing was written");
+        return exit_trouble;
+    }
     std::string folder = dir.back() == '/' ? dir : dir + "/";
-    for (const brief_page& p : pages) {
-        std::string out = folder + base + "-page-" + std::to_string(p.number) + ".svg";
-        std::string svg = brief_page_svg(p);
-        if (!save_file(out, std::vector<uint8_t>(svg.begin(), svg.end()), false, io))
+    std::vector<std::string> targets;
+    for (const brief_page& p : pages)
+        targets.push_back(
+            one_picture ? dir : folder + base + "-page-" + std::to_string(p.number) + ".svg");
+    // Every picture's place is looked at before the first is written.
+    for (const std::string& t : targets) {
+        if (!picture_may_go(t, io)) return exit_trouble;
+        if (host_io::same_file(path, t)) {
+            complain(io, t + " is the briefing itself; it was not written");
             return exit_trouble;
+        }
+    }
+    std::error_code ec;
+    if (!one_picture && !folder_there && !fs::create_directory(dir, ec)) {
+        complain(io,
+                 dir + " is no folder and cannot be made one" + (ec ? ": " + ec.message() : ""));
+        return exit_trouble;
+    }
+    note_troubles(path, pages, io);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!save_picture(targets[i], brief_page_svg(pages[i]), io)) return exit_trouble;
+        io.err << "wrote " << text::printable(targets[i]) << "\n";
     }
     return exit_ok;
 }

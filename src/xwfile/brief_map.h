@@ -38,6 +38,26 @@ struct brief_tag {
     int x = 0, y = 0;  // map coordinates
 };
 
+// What a page shows in part only, found as its events are played: a
+// title or caption with more lines than its viewport holds, or a tag that
+// stands where the map does not reach. Kept once a text or tag a page.
+struct brief_trouble {
+    bool tag = false;    // a tag off the map; else a text that does not fit
+    bool title = false;  // the text is the title (else the caption)
+    int event = 0;       // the event that showed it, from 1
+    std::string field;   // its name: "pages[0].events[3]"
+    std::string words;   // and its words, as show prints them
+    int index = 0;       // the string or tag it shows
+    std::string text;    // code page 437 bytes
+    size_t lines = 0;    // a text: its lines, and how many its viewport holds
+    size_t room = 0;
+    int x = 0, y = 0;  // a tag: where it stands, in map units
+};
+
+// The trouble in words: "the caption (string 3) has 7 lines, and its
+// viewport holds 5: the last 2 are not shown".
+std::string trouble_text(const brief_trouble& t);
+
 struct brief_page {
     std::string title;                          // of the picture: the file's name and the page
     int number = 0;                             // from 1
@@ -50,6 +70,7 @@ struct brief_page {
     std::vector<brief_icon> icons;
     std::vector<int> markers;  // the icons marked at the end
     std::vector<brief_tag> tags;
+    std::vector<brief_trouble> troubles;  // in the order the events show them
 };
 
 std::string brief_page_svg(const brief_page& p);
@@ -59,8 +80,14 @@ std::vector<brief_page> briefing_pages(const loaded_file& f, const std::string& 
 
 struct streams;
 // xwfile map BRIEFING -o DIR: DIR/NAME-page-N.svg for each page (DIR is
-// made when it does not exist); the exit status.
+// made when it does not exist), or the one page of a briefing that has one
+// at -o NAME.svg; each picture written is named on io.err, and so is what a
+// page shows in part only. The exit status.
 int briefing_map(const loaded_file& f, const std::string& path, const std::string& dir,
                  streams& io);
+
+// What the pages show in part only, a line each on io.err ("xwfile: M.BRF:
+// page 2, event 5: ...").
+void note_troubles(const std::string& path, const std::vector<brief_page>& pages, streams& io);
 
 }  // namespace xwfile

@@ -7,6 +7,7 @@
 
 #include "briefing_file/briefing.h"
 #include "mission_file/fields.h"
+#include "xwfile/brief_map.h"
 #include "xwfile/briefing_kind.h"
 #include "xwfile/check.h"
 
@@ -182,6 +183,11 @@ std::vector<finding> check_briefing(const loaded_file& f) {
     std::vector<finding> out;
     checker c{f, briefing_layout(f), out};
     c.run();
+    for (const brief_page& p : briefing_pages(f, ""))
+        for (const brief_trouble& t : p.troubles)
+            c.add(t.tag ? "briefing-tag-off-map" : "briefing-text-fit",
+                  "page " + std::to_string(p.number) + ", event " + std::to_string(t.event),
+                  t.field, t.words, trouble_text(t));
     return out;
 }
 

@@ -118,6 +118,10 @@ const std::vector<rule_info> rules = {
     {"briefing-index", sv::error,
      "a string, tag, icon, layout or coordinate set that does not exist"},
     {"briefing-zoom", sv::error, "a zoom of 0, which the game divides by"},
+    // What a page shows in part only: the game draws it all the same.
+    {"briefing-text-fit", sv::warning,
+     "a title or caption with more lines than its viewport holds"},
+    {"briefing-tag-off-map", sv::warning, "a tag drawn where the map does not reach"},
     // A mission and its briefing: the game does not need them to agree.
     {"briefing-icon", sv::warning, "an icon that shows no flight group or object of the mission"},
     {"briefing-player", sv::warning, "the player's icon is not the player's flight group"},

@@ -157,9 +157,19 @@ std::optional<loaded_file> load_for(const std::string& path, std::optional<file_
 // it read it; without, a file under the name is locked from here on. A file
 // another program changed since it was read is not written. False, with the
 // reason on io.err, when anything fails. The driver writes game files with
-// it; map writes its pictures with it.
+// it, through a link to the file it names; `through` refuses links.
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
-               streams& io, const host_io::file_start* as_read = nullptr);
+               streams& io, const host_io::file_start* as_read = nullptr,
+               host_io::links through = host_io::links::follow);
+
+// Whether a picture made by xwfile may go to `path`: only where nothing or a
+// regular file stands, never through a link (someone else's, it may be, to
+// a file of ours). False with the reason on io.err.
+bool picture_may_go(const std::string& path, streams& io);
+
+// Writes a picture where picture_may_go lets it: a new file, or a regular
+// file replaced, never the file a link names. False with the reason on io.err.
+bool save_picture(const std::string& path, const std::string& picture, streams& io);
 
 // "xwfile: " and the text on io.err.
 void complain(streams& io, const std::string& text);

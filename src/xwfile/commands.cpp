@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -235,7 +236,7 @@ bool is_regular_not_link(const std::string& path, bool& exists) {
 }  // namespace
 
 bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bool backup,
-               streams& io, const host_io::file_start* as_read) {
+               streams& io, const host_io::file_start* as_read, host_io::links through) {
     host_io::probe_result target = host_io::probe(path);
     bool target_exists = target.resolves();
     // What the write would refuse is refused before a backup is made.
@@ -293,7 +294,14 @@ bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bo
         }
         have_backup = true;
     }
-    host_io::outcome o = host_io::replace(path, contents.data(), contents.size(), "", have_backup);
+    host_io::outcome o =
+        host_io::replace(path, contents.data(), contents.size(), "", have_backup, nullptr, through);
+    if (o.st == host_io::status::open_failed && o.error == ELOOP &&
+        through == host_io::links::refuse) {
+        // A link planted since the look above.
+        complain(io, path + " is a symbolic link and was not written");
+        return false;
+    }
     if (o.st == host_io::status::damaged) {
         complain(io, path + " could not be written whole (" + std::strerror(o.error) +
                          "): it was written over in part and is damaged; " +
@@ -307,6 +315,34 @@ bool save_file(const std::string& path, const std::vector<uint8_t>& contents, bo
         return false;
     }
     return true;
+}
+
+bool picture_may_go(const std::string& path, streams& io) {
+    host_io::probe_result p = host_io::probe(path);
+    const char* rule = "; a picture goes only where a regular file or nothing stands";
+    if (p.link) {
+        complain(io, path + " is a symbolic link" +
+                         (p.kind == host_io::entry_kind::dangling_link ? " to nothing" : "") +
+                         rule + ", and it was not written");
+        return false;
+    }
+    if (p.kind == host_io::entry_kind::unseen) {
+        complain(
+            io, path + " cannot be looked at (" + std::strerror(p.error) + "); it was not written");
+        return false;
+    }
+    if (p.exists() && p.kind != host_io::entry_kind::regular) {
+        complain(io, path + " is " + (p.text.empty() ? "not a regular file" : p.text) + rule +
+                         ", and it was not written");
+        return false;
+    }
+    return true;
+}
+
+bool save_picture(const std::string& path, const std::string& picture, streams& io) {
+    if (!picture_may_go(path, io)) return false;
+    return save_file(path, std::vector<uint8_t>(picture.begin(), picture.end()), false, io, nullptr,
+                     host_io::links::refuse);
 }
 
 }  // namespace xwfile

@@ -1,5 +1,6 @@
 #include "xwfile/json_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <istream>
@@ -57,23 +58,44 @@ class writer {
         buf_.append(b, static_cast<size_t>(r.ptr - b));
     }
     // A JSON string of text that is UTF-8 or plain ASCII.
-    void string(std::string_view s) {
+    void string(std::string_view s) { escaped(s, false); }
+    // A JSON string as the library writes it (its escapes, U+FFFD for what
+    // is not UTF-8), for the documents whose form the library set.
+    void library_string(std::string_view s) {
+        bool plain = std::all_of(s.begin(), s.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (plain) {
+            escaped(s, true);
+        } else {
+            buf_ += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+        }
+        if (buf_.size() >= 1 << 16) flush();
+    }
+    // Bytes as a string of hex digits, two a byte, written in pieces: a
+    // resource of megabytes is never held as text.
+    void hex(const uint8_t* p, size_t n) {
+        static const char digits[] = "0123456789abcdef";
         buf_ += '"';
-        for (char c : s) {
-            auto u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                buf_ += '\\';
-                buf_ += c;
-            } else if (u < 0x20) {
-                static const char digits[] = "0123456789abcdef";
-                buf_ += "\\u00";
-                buf_ += digits[u >> 4];
-                buf_ += digits[u & 15];
-            } else {
-                buf_ += c;
+        constexpr size_t piece = size_t{1} << 15;
+        for (size_t at = 0; at < n; at += piece) {
+            size_t len = std::min(piece, n - at);
+            size_t old = buf_.size();
+            buf_.resize(old + 2 * len);
+            char* o = buf_.data() + old;
+            for (size_t i = 0; i < len; ++i) {
+                *o++ = digits[p[at + i] >> 4];
+                *o++ = digits[p[at + i] & 15];
             }
+            if (buf_.size() >= 1 << 16) flush();
         }
         buf_ += '"';
+    }
+    void library_item(std::string_view key) {
+        if (!first_) buf_ += ',';
+        first_ = false;
+        newline();
+        library_string(key);
+        buf_ += compact_ ? ":" : ": ";
     }
     void raw(std::string_view s) { buf_ += s; }
     void inline_separator() { buf_ += compact_ ? "," : ", "; }
@@ -83,6 +105,38 @@ class writer {
     }
 
   private:
+    // The string in double quotes with what JSON wants escaped: every
+    // control character as \u00NN, or, as the library writes them, \b \f
+    // \n \r \t in short. Other bytes go as they are.
+    void escaped(std::string_view s, bool short_escapes) {
+        static const char digits[] = "0123456789abcdef";
+        size_t old = buf_.size();
+        buf_.resize(old + 6 * s.size() + 2);
+        char* o = buf_.data() + old;
+        *o++ = '"';
+        for (char c : s) {
+            auto u = static_cast<unsigned char>(c);
+            if (u >= 0x20 && c != '"' && c != '\\') {
+                *o++ = c;
+                continue;
+            }
+            *o++ = '\\';
+            const char* brief = short_escapes ? std::strchr("\bb\ff\nn\rr\tt", c) : nullptr;
+            if (u >= 0x20) {
+                *o++ = c;
+            } else if (brief != nullptr && c != '\0') {
+                *o++ = brief[1];
+            } else {
+                *o++ = 'u';
+                *o++ = '0';
+                *o++ = '0';
+                *o++ = digits[u >> 4];
+                *o++ = digits[u & 15];
+            }
+        }
+        *o++ = '"';
+        buf_.resize(static_cast<size_t>(o - buf_.data()));
+    }
     void newline() {
         if (compact_) return;
         buf_ += '\n';
@@ -105,7 +159,7 @@ void element(writer& w, const fields::field& fd, const uint8_t* rec, fields::ele
 
 void field_value(writer& w, const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
     if (fd.type == fields::kind::reserved) {
-        w.string(fields::hex_of(rec + fd.offset, file_width(f, fd)));
+        w.hex(rec + fd.offset, file_width(f, fd));
         return;
     }
     if (fd.count == 0) {
@@ -162,66 +216,141 @@ void record_object(writer& w, const loaded_file& f, const record_ref& r) {
 
 namespace {
 
-json element_json(const fields::field& fd, const uint8_t* rec, fields::element e) {
+// One element's value as the variable kinds' documents hold it.
+void library_element(writer& w, const fields::field& fd, const uint8_t* rec, fields::element e) {
     const uint8_t* at = rec + fields::element_offset(fd, e);
     switch (fd.type) {
         case fields::kind::text:
-            return fields::text_of(at, fd.width);
+            w.library_string(fields::text_of(at, fd.width));
+            return;
         case fields::kind::counted_text:
-            return fields::counted_text_of(at, fd.width);
+            w.library_string(fields::counted_text_of(at, fd.width));
+            return;
         case fields::kind::reserved:
-            return fields::hex_of(at, fd.width);
-        case fields::kind::words: {
-            json a = json::array();
-            for (size_t i = 0; i < fd.width / 2; ++i) a.push_back(fields::word_at(at, i));
-            return a;
-        }
+            w.hex(at, fd.width);
+            return;
+        case fields::kind::words:
+            w.open('[');
+            for (size_t i = 0; i < fd.width / 2; ++i) {
+                w.item();
+                w.number(fields::word_at(at, i));
+            }
+            w.close(']');
+            return;
         default:
-            return fields::get(fd, rec, e);
+            w.number(fields::get(fd, rec, e));
     }
 }
 
-json field_json(const fields::field& fd, const uint8_t* rec) {
-    if (fd.count == 0 || fd.type == fields::kind::reserved) return element_json(fd, rec, {});
+void library_field(writer& w, const fields::field& fd, const uint8_t* rec) {
+    if (fd.count == 0 || fd.type == fields::kind::reserved) {
+        library_element(w, fd, rec, {});
+        return;
+    }
     auto row = [&](size_t r) {
-        json a = json::array();
-        for (size_t i = 0; i < fd.count; ++i) a.push_back(element_json(fd, rec, {r, i}));
-        return a;
+        w.open('[');
+        for (size_t i = 0; i < fd.count; ++i) {
+            w.item();
+            library_element(w, fd, rec, {r, i});
+        }
+        w.close(']');
     };
-    if (fd.rows == 0) return row(0);
-    json a = json::array();
-    for (size_t r = 0; r < fd.rows; ++r) a.push_back(row(r));
-    return a;
+    if (fd.rows == 0) {
+        row(0);
+        return;
+    }
+    w.open('[');
+    for (size_t r = 0; r < fd.rows; ++r) {
+        w.item();
+        row(r);
+    }
+    w.close(']');
 }
+
+// Where each value of a variable kind's document goes: a tree of the
+// records' fields, not of their values, so that the document is written
+// as it is walked and a big file takes little more memory than its bytes.
+// Objects keep their members in the order they were first named.
+struct doc_node {
+    enum class shape { none, object, array, value } is = shape::none;
+    std::vector<std::pair<std::string, doc_node>> members;
+    std::vector<doc_node> elements;
+    const uint8_t* rec = nullptr;
+    const fields::field* fd = nullptr;
+
+    static doc_node of(shape s) {
+        doc_node n;
+        n.is = s;
+        return n;
+    }
+    doc_node& member(const std::string& name) {
+        if (is != shape::object) *this = of(shape::object);
+        for (auto& [k, v] : members)
+            if (k == name) return v;
+        members.emplace_back(name, doc_node{});
+        return members.back().second;
+    }
+    doc_node& element(size_t i) {
+        if (is != shape::array) *this = of(shape::array);
+        while (elements.size() <= i) elements.push_back(of(shape::object));
+        return elements[i];
+    }
+    void set(const uint8_t* r, const fields::field* f) {
+        *this = of(shape::value);
+        rec = r;
+        fd = f;
+    }
+
+    void write(writer& w) const {
+        switch (is) {
+            case shape::none:
+                w.raw("null");
+                return;
+            case shape::value:
+                library_field(w, *fd, rec);
+                return;
+            case shape::object:
+                w.open('{');
+                for (const auto& [k, v] : members) {
+                    w.library_item(k);
+                    v.write(w);
+                }
+                w.close('}');
+                return;
+            case shape::array:
+                w.open('[');
+                for (const doc_node& e : elements) {
+                    w.item();
+                    e.write(w);
+                }
+                w.close(']');
+                return;
+        }
+    }
+};
 
 // A variable kind's records nest as their names do: "pages[0].events[2]"
 // is the element 2 of the array "events" of the element 0 of "pages".
-void variable_document(const loaded_file& f, json& doc) {
+void variable_document(const loaded_file& f, doc_node& doc) {
     for (const record_ref& r : f.records) {
-        json* node = &doc;
+        doc_node* node = &doc;
         std::string prefix = r.prefix;
         if (!prefix.empty() && prefix.back() == '.') prefix.pop_back();
         if (!prefix.empty()) {
             auto parts = fields::parse_path(prefix);
             for (const fields::path_part& p : parts ? *parts : std::vector<fields::path_part>{}) {
-                node = &(*node)[p.name];
-                for (size_t i : p.indexes) {
-                    if (!node->is_array()) *node = json::array();
-                    while (node->size() <= i) node->push_back(json::object());
-                    node = &(*node)[i];
-                }
+                node = &node->member(p.name);
+                for (size_t i : p.indexes) node = &node->element(i);
             }
         }
         const uint8_t* rec = f.record_data(r);
         for (const fields::field& fd : r.table->fields) {
             if (fd.name[0] == '\0')
-                *node = field_json(fd, rec);
+                node->set(rec, &fd);
             else
-                (*node)[fd.name] = field_json(fd, rec);
+                node->member(fd.name).set(rec, &fd);
         }
     }
-    if (f.cut_off()) doc["missing"] = f.missing;
-    doc["tail"] = fields::hex_of(f.tail(), f.tail_size());
 }
 
 }  // namespace
@@ -229,24 +358,27 @@ void variable_document(const loaded_file& f, json& doc) {
 void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::string* file_name,
                int indent) {
     if (f.variable) {
-        json doc = json::object();
-        if (file_name != nullptr) doc["file"] = *file_name;
-        doc["kind"] = kind_name(f.kind);
-        variable_document(f, doc);
-        std::string text = doc.dump(compact ? -1 : 2, ' ', false, json::error_handler_t::replace);
-        if (compact || indent <= 0) {
-            to << text;
-            return;
+        writer w(to, compact, indent);
+        w.open('{');
+        if (file_name != nullptr) {
+            w.library_item("file");
+            w.library_string(*file_name);
         }
-        // Inside a list of documents: every line after the first indented.
-        std::string pad = "\n" + std::string(2 * static_cast<size_t>(indent), ' ');
-        size_t at = 0;
-        for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', at)) {
-            to.write(text.data() + at, static_cast<std::streamsize>(nl - at));
-            to << pad;
-            at = nl + 1;
+        w.library_item("kind");
+        w.library_string(kind_name(f.kind));
+        doc_node records;
+        variable_document(f, records);
+        for (const auto& [k, v] : records.members) {
+            w.library_item(k);
+            v.write(w);
         }
-        to.write(text.data() + at, static_cast<std::streamsize>(text.size() - at));
+        if (f.cut_off()) {
+            w.library_item("missing");
+            w.library_string(f.missing);
+        }
+        w.library_item("tail");
+        w.hex(f.tail(), f.tail_size());
+        w.close('}');
         return;
     }
     writer w(to, compact, indent);
@@ -280,7 +412,7 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
         w.string(f.missing);
     }
     w.item("tail");
-    w.string(fields::hex_of(f.tail(), f.tail_size()));
+    w.hex(f.tail(), f.tail_size());
     w.close('}');
 }
 

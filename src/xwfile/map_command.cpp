@@ -10,6 +10,7 @@
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
+#include "text/printable.h"
 #include "xwfile/brief_map.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/map.h"
@@ -155,6 +156,14 @@ class map_command : public command {
     }
     needs needed() const override { return wants::reads_all | wants::takes_type; }
     std::vector<std::string> inputs() const override { return {file_}; }
+    std::optional<int> prepare(streams& io) override {
+        // Where the picture cannot go is said before any work is done: a
+        // device, a pipe, a link. A folder is for a briefing's pages.
+        if (output_.empty() || output_ == "-") return std::nullopt;
+        if (host_io::probe(output_).kind == host_io::entry_kind::directory) return std::nullopt;
+        if (!picture_may_go(output_, io)) return exit_trouble;
+        return std::nullopt;
+    }
     int run(std::vector<loaded_file>& files, streams& io) override {
         const loaded_file& f = files[0];
         if (f.kind == file_kind::briefing) return briefing_map(f, file_, output_, io);
@@ -169,22 +178,28 @@ class map_command : public command {
                      file_ + ": format byte " + std::to_string(fmt) + ", not 2: no mission file");
             return exit_trouble;
         }
+        const bool to_file = !output_.empty() && output_ != "-";
+        if (to_file && host_io::probe(output_).kind == host_io::entry_kind::directory) {
+            complain(io, output_ + " is a directory; a mission's map is one picture, -o FILE");
+            return exit_trouble;
+        }
+        // A slip of the keyboard must not put a picture over the mission.
+        if (to_file && host_io::same_file(file_, output_)) {
+            complain(io, output_ + " is the mission itself; it was not written");
+            return exit_trouble;
+        }
         if (f.cut_off()) {
             complain(io, file_ + " is cut off (" + f.missing +
                              "); the map shows the records it holds whole");
         }
         std::string svg = map_svg(map_input_of(f));
-        if (output_.empty() || output_ == "-") {
+        if (!to_file) {
             io.out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
             return exit_ok;
         }
-        // A slip of the keyboard must not put a picture over the mission.
-        if (host_io::same_file(file_, output_)) {
-            complain(io, output_ + " is the mission itself; it was not written");
-            return exit_trouble;
-        }
-        std::vector<uint8_t> bytes(svg.begin(), svg.end());
-        return save_file(output_, bytes, false, io) ? exit_ok : exit_trouble;
+        if (!save_picture(output_, svg, io)) return exit_trouble;
+        io.err << "wrote " << text::printable(output_) << "\n";
+        return exit_ok;
     }
 
   private:

@@ -266,38 +266,33 @@ class occupancy {
   public:
     enum class kind { marker, text, arrow };
 
-    occupancy(double x, double y, double w, double h)
-        : ox_(x),
-          oy_(y),
-          cols_(static_cast<int>(w / cell) + 1),
-          rows_(static_cast<int>(h / cell) + 1),
-          buckets_(static_cast<size_t>(cols_ * rows_)) {}
+    occupancy(double x, double y, double w, double h) : ox_(x), oy_(y), w_(w), h_(h) { grid(40); }
 
     // Whether the box is clear of every box and leader line.
     bool is_free(const rect& r) const {
-        bool free = true;
-        each_bucket(r, [&](size_t b) {
+        return each_bucket(r, [&](size_t b) {
             for (size_t i : buckets_[b]) {
                 const item& it = items_[i];
-                if (!free || !it.box.overlaps(r)) continue;
-                if (!it.line || segment_crosses(it.a, it.b, r)) free = false;
+                if (!it.box.overlaps(r)) continue;
+                if (!it.line || segment_crosses(it.a, it.b, r)) return false;
             }
+            return true;
         });
-        return free;
     }
 
     // Whether a leader line from a to b crosses no text and no arrowhead.
     bool line_is_free(point a, point b) const {
         rect span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        bool free = true;
-        each_bucket(span, [&](size_t bk) {
+        return each_bucket(span, [&](size_t bk) {
+            // Only the buckets the line passes through can hold what it crosses.
+            if (!segment_crosses(a, b, bucket_box(bk))) return true;
             for (size_t i : buckets_[bk]) {
                 const item& it = items_[i];
-                if (!free || it.line || it.what == kind::marker) continue;
-                if (segment_crosses(a, b, it.box)) free = false;
+                if (it.line || it.what == kind::marker) continue;
+                if (segment_crosses(a, b, it.box)) return false;
             }
+            return true;
         });
-        return free;
     }
 
     void take(const rect& r, kind what) { add({r, what, false, {}, {}}); }
@@ -310,7 +305,10 @@ class occupancy {
     }
 
   private:
-    static constexpr double cell = 40;
+    // A busy panel gets finer buckets, so that a test looks at about as
+    // many things whatever the number of records.
+    static constexpr double finest_cell = 20;
+    static constexpr size_t items_per_bucket = 4;
 
     struct item {
         rect box;
@@ -322,27 +320,60 @@ class occupancy {
     void add(const item& it) {
         size_t id = items_.size();
         items_.push_back(it);
-        each_bucket(it.box, [&](size_t b) { buckets_[b].push_back(id); });
+        if (items_.size() > items_per_bucket * buckets_.size() && cell_ / 2 >= finest_cell) {
+            grid(cell_ / 2);
+            return;
+        }
+        put(id);
+    }
+    void put(size_t id) {
+        each_bucket(items_[id].box, [&](size_t b) {
+            buckets_[b].push_back(id);
+            return true;
+        });
+    }
+    // Buckets of that size, with every item in them.
+    void grid(double cell) {
+        cell_ = cell;
+        cols_ = static_cast<int>(w_ / cell) + 1;
+        rows_ = static_cast<int>(h_ / cell) + 1;
+        buckets_.assign(static_cast<size_t>(cols_ * rows_), {});
+        for (size_t id = 0; id < items_.size(); ++id) put(id);
     }
 
-    // The indexes of the buckets a rectangle touches.
+    // Calls f with the index of each bucket a rectangle touches, until it
+    // gives false: a test stops at the first thing in the way, since most
+    // places tried for a label are taken. False when f stopped it.
     template <class F>
-    void each_bucket(const rect& r, F f) const {
+    bool each_bucket(const rect& r, F f) const {
         int c0 = clamp_col(r.x0), c1 = clamp_col(r.x1);
         int r0 = clamp_row(r.y0), r1 = clamp_row(r.y1);
         for (int row = r0; row <= r1; ++row) {
-            for (int col = c0; col <= c1; ++col) f(static_cast<size_t>(row * cols_ + col));
+            for (int col = c0; col <= c1; ++col)
+                if (!f(static_cast<size_t>(row * cols_ + col))) return false;
         }
+        return true;
+    }
+    // A bucket's area, a little larger, and unbounded beyond the grid's
+    // edges, where the buckets at the edge take what lies outside.
+    rect bucket_box(size_t b) const {
+        constexpr double far = 1e18, slack = 1;
+        int row = static_cast<int>(b) / cols_, col = static_cast<int>(b) % cols_;
+        return {col == 0 ? -far : ox_ + col * cell_ - slack,
+                row == 0 ? -far : oy_ + row * cell_ - slack,
+                col == cols_ - 1 ? far : ox_ + (col + 1) * cell_ + slack,
+                row == rows_ - 1 ? far : oy_ + (row + 1) * cell_ + slack};
     }
     int clamp_col(double x) const {
-        return std::clamp(static_cast<int>(std::floor((x - ox_) / cell)), 0, cols_ - 1);
+        return std::clamp(static_cast<int>(std::floor((x - ox_) / cell_)), 0, cols_ - 1);
     }
     int clamp_row(double y) const {
-        return std::clamp(static_cast<int>(std::floor((y - oy_) / cell)), 0, rows_ - 1);
+        return std::clamp(static_cast<int>(std::floor((y - oy_) / cell_)), 0, rows_ - 1);
     }
 
-    double ox_, oy_;
-    int cols_, rows_;
+    double ox_, oy_, w_, h_;
+    double cell_ = 40;
+    int cols_ = 0, rows_ = 0;
     std::vector<std::vector<size_t>> buckets_;
     std::vector<item> items_;
 };

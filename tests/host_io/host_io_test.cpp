@@ -180,6 +180,36 @@ TEST(Replace, WritesThroughALinkToItsTarget) {
     EXPECT_EQ(dir.read("real.plt"), image);
 }
 
+// A file made from nothing of the user's goes only where a regular file or
+// nothing stands: a link, to a file or to nothing, is left as it is.
+TEST(Replace, RefusingLinksLeavesTheLinkAndWhatItNames) {
+    TempDir dir;
+    dir.write("theirs", bytes(40, 1));
+    ::symlink("theirs", dir.file("to_file").c_str());
+    ::symlink("nowhere", dir.file("to_nothing").c_str());
+    auto image = bytes(16, 9);
+    for (const char* name : {"to_file", "to_nothing"}) {
+        SCOPED_TRACE(name);
+        host_io::outcome o = host_io::replace(dir.file(name), image.data(), image.size(), "", false,
+                                              nullptr, host_io::links::refuse);
+        EXPECT_EQ(o.st, status::open_failed);
+        EXPECT_EQ(o.error, ELOOP);
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.file(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    EXPECT_EQ(dir.read("theirs"), bytes(40, 1));
+    EXPECT_FALSE(dir.exists("nowhere"));
+    // A regular file and a new name take it as before.
+    dir.write("plain", bytes(40, 2));
+    for (const char* name : {"plain", "new"}) {
+        EXPECT_TRUE(host_io::replace(dir.file(name), image.data(), image.size(), "", false, nullptr,
+                                     host_io::links::refuse)
+                        .ok());
+        EXPECT_EQ(dir.read(name), image);
+    }
+}
+
 TEST(Replace, RefusesWhatCannotBeWrittenAndCreatesNothing) {
     TempDir dir;
     auto image = bytes(16, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "briefing_file/briefing_samples.h"
@@ -75,6 +76,73 @@ TEST(XwfileBriefMap, TheSvgShowsTextsHighlightsCentredLinesIconsMarkersAndTags) 
     d.pages[1].layout = 7;
     EXPECT_NE(brief_page_svg(pages_of(d)[1]).find("its layout is not in the file"),
               std::string::npos);
+}
+
+// The texts and tags a page shows in part: the lines as the picture breaks
+// them against the lines its viewport holds (the usual caption's, 7; the
+// title's, 2), and a tag against the map as it stands when it is drawn.
+TEST(XwfileBriefMap, WhatAPageShowsInPartIsFoundAsItsEventsPlay) {
+    using draft = brf::draft;
+    struct Case {
+        const char* what;
+        std::function<void(draft&)> change;
+        std::string found;  // trouble_text of the one trouble, or "" for none
+    } cases[] = {
+        {"seven lines fill the caption", [](draft& d) { d.strings[1].chars = "1$2$3$4$5$6$7"; },
+         ""},
+        {"empty lines at the end take no room",
+         [](draft& d) { d.strings[1].chars = "1$2$3$4$5$6$7$$$"; }, ""},
+        {"an eighth line does not fit", [](draft& d) { d.strings[1].chars = "1$2$3$4$5$6$7$8"; },
+         "the caption (string 2) has 8 lines, and its viewport holds 7: the last is not shown"},
+        {"a line wider than the viewport wraps",
+         [](draft& d) {
+             d.strings[1].chars =
+                 "1$2$3$4$5$6$" + std::string(60, 'a') + " " + std::string(60, 'b');
+         },
+         "the caption (string 2) has 8 lines, and its viewport holds 7: the last is not shown"},
+        {"a title of three lines", [](draft& d) { d.strings[0].chars = "A$B$C"; },
+         "the title (string 1) has 3 lines, and its viewport holds 2: the last is not shown"},
+        {"a viewport not shown holds nothing to find",
+         [](draft& d) {
+             d.strings[1].chars = "1$2$3$4$5$6$7$8";
+             d.layouts[0][1].visible = 0;
+         },
+         ""},
+        {"a tag drawn off the map", [](draft& d) { d.pages[0].words[20] = 5000; },
+         "tag 1 \"Red group\" stands at 5000, -40, off the map as the page shows it then: it is "
+         "drawn out of sight"},
+        {"a tag the map moves away from later",
+         [](draft& d) {
+             d.pages[0].words.insert(d.pages[0].words.begin() + 22, {48, 15, 9000, 0});
+         },
+         ""},
+        {"a tag drawn after the map moved away",
+         [](draft& d) {
+             d.pages[0].words.insert(d.pages[0].words.begin() + 17, {36, 15, 9000, 0});
+         },
+         "tag 1 \"Red group\" stands at 120, -40, off the map as the page shows it then: it is "
+         "drawn out of sight"},
+        {"an empty tag shows nothing",
+         [](draft& d) {
+             d.tags[0].clear();
+             d.pages[0].words[20] = 5000;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draft d = brf_samples::usual();
+        c.change(d);
+        std::vector<brief_trouble> found;
+        for (const brief_page& p : pages_of(d))
+            found.insert(found.end(), p.troubles.begin(), p.troubles.end());
+        if (c.found.empty()) {
+            EXPECT_TRUE(found.empty()) << trouble_text(found[0]);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(trouble_text(found[0]), c.found);
+    }
 }
 
 TEST(XwfileBriefMap, TheCommandWritesOnePictureAPageIntoAFolder) {

@@ -92,6 +92,10 @@ TEST(XwfileCheckBriefing, EachRuleHasABriefingThatBreaksExactlyIt) {
         {"briefing-index", [](draft& d) { d.pages[1].coordinate_set = 2; },
          "pages[1].coordinate_set"},
         {"briefing-zoom", [](draft& d) { d.pages[0].words[12] = 0; }, "pages[0].events[3]"},
+        {"briefing-text-fit", [](draft& d) { d.strings[3].chars = "A$B$C$D$E$F$G$H"; },
+         "pages[1].events[1]"},
+        {"briefing-tag-off-map", [](draft& d) { d.pages[0].words[21] = -4000; },
+         "pages[0].events[5]"},
     };
     for (const rule_case& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.field);

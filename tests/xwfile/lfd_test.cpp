@@ -106,6 +106,44 @@ TEST(XwfileLfd, WriteOfADumpGivesBackEveryByte) {
     }
 }
 
+// The dump is written as it goes, not through the library's tree; it must
+// come out as the library lays a document out all the same: its indents,
+// its escapes, U+FFFD for a name that is not UTF-8, one or several files.
+TEST(XwfileLfd, ADumpIsLaidOutAsTheLibraryLaysItOut) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (const sample& s : odd_files()) {
+        dir.write(s.name, s.bytes);
+        names.push_back(dir.file(s.name));
+    }
+    std::string odd_name = "tab\there \x01 \"quoted\" back\\slash \xff\xfe.lfd";
+    dir.write(odd_name, missions_lfd());
+    names.push_back(dir.file(odd_name));
+    auto laid_out = [](const std::string& text, int indent) {
+        return nlohmann::ordered_json::parse(text).dump(
+                   indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+               "\n";
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        result d = xw({"dump", name});
+        ASSERT_EQ(d.status, 0) << d.err;
+        EXPECT_EQ(d.out, laid_out(d.out, 2));
+        result c = xw({"dump", "--compact", name});
+        EXPECT_EQ(c.out, laid_out(c.out, -1));
+    }
+    std::vector<std::string> several = {"dump"};
+    several.insert(several.end(), names.begin(), names.end());
+    result d = xw(several);
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.out, laid_out(d.out, 2));
+    EXPECT_NE(d.out.find("/tab\\there \\u0001 \\\"quoted\\\" back\\\\slash \xef\xbf\xbd"),
+              std::string::npos);
+    several.insert(several.begin() + 1, "--compact");
+    result c = xw(several);
+    EXPECT_EQ(c.out, laid_out(c.out, -1));
+}
+
 nlohmann::ordered_json dump_of(const TempDir& dir, const std::string& name) {
     result d = xw({"dump", dir.file(name)});
     EXPECT_EQ(d.status, 0) << d.err;
