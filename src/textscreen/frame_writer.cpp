@@ -78,6 +78,17 @@ FrameWriter::FrameWriter(const TerminalStrings& strings, const ColourMode& mode,
                       a.compare(1, std::string::npos, b, 1) == 0 &&
                       a.find('A', 1) == std::string::npos;
     }
+    // A glyph goes through the line-drawing set only where the terminal can
+    // switch to it and back.
+    bool switches = !s_.smacs.empty() && !s_.rmacs.empty();
+    reset_ends_line_set_ = !s_.rmacs.empty() && s_.sgr0.find(s_.rmacs) != std::string::npos;
+    for (size_t ch = 0; ch < glyphs_.size(); ++ch) {
+        Glyph& g = glyphs_[ch];
+        if (g.line_set) g.line_alt = 0;
+        if (!switches) g.line_alt = 0;
+        if (g.line_alt != 0) alt_glyphs_[ch] = Glyph{{g.line_alt, 0, 0, 0}, 1, true, g.line_alt};
+        uses_line_set_ = uses_line_set_ || g.line_set || g.line_alt != 0;
+    }
     for (int a = 0; a < 256; ++a) {
         CellLook c = cell_look(mode, static_cast<uint8_t>(a));
         looks_[static_cast<size_t>(a)] = Look{c.fg, c.bg, c.bold, c.blink, c.reverse};
@@ -305,7 +316,7 @@ std::string FrameWriter::move_string(int r0, int c0, bool pending, int row, int 
             bool fits = true;
             for (int c = c0; c < col && fits; ++c) {
                 const Cell& cell = target.at(row, c);
-                const Glyph& g = glyphs_[cell.ch];
+                const Glyph& g = sent_glyph(cell.ch, false);
                 fits = fits_look(cell, look_) && g.line_set == line_set_ &&
                        shows_same(drawn_.at(row, c), cell);
                 over.append(g.bytes, g.size);
@@ -339,14 +350,50 @@ void FrameWriter::advance(int n) {
     }
 }
 
-void FrameWriter::put_cell(const Cell& cell, std::string& out) {
-    const Glyph& g = glyphs_[cell.ch];
+const Glyph& FrameWriter::sent_glyph(uint8_t ch, bool line_set) const {
+    const Glyph& g = glyphs_[ch];
+    return g.line_alt != 0 && (line_set_ || line_set) ? alt_glyphs_[ch] : g;
+}
+
+bool FrameWriter::line_set_pays(const CellScreen& target, int row, int col, int cols,
+                                bool all) const {
+    // The cells from here on that are written next and have a letter in the
+    // set: each run of alike ones as its glyphs, or in the set (repeated
+    // where that is shorter), with the switch there and back.
+    size_t as_they_are = 0, in_set = s_.smacs.size() + s_.rmacs.size();
+    for (int c = col; c < cols;) {
+        const Cell& cell = target.at(row, c);
+        const Glyph& g = glyphs_[cell.ch];
+        if (g.line_alt == 0 || (!all && c > col && shows_same(drawn_.at(row, c), cell))) break;
+        int n = 1;
+        while (c + n < cols && shows_same(target.at(row, c + n), cell) &&
+               (all || !shows_same(drawn_.at(row, c + n), target.at(row, c + n))))
+            ++n;
+        as_they_are += static_cast<size_t>(n) * g.size;
+        size_t letters = static_cast<size_t>(n);
+        if (n >= 2 && rep_usable_)
+            letters = std::min(letters, fill_rep(alt_glyphs_[cell.ch], n).size());
+        in_set += letters;
+        if (in_set < as_they_are) return true;
+        c += n;
+    }
+    return in_set < as_they_are;
+}
+
+void FrameWriter::put_cell(const Cell& cell, std::string& out, bool line_set) {
+    const Glyph& g = sent_glyph(cell.ch, line_set);
     if (g.line_set != line_set_) {
         out += g.line_set ? s_.smacs : s_.rmacs;
         line_set_ = g.line_set;
     }
     out.append(g.bytes, g.size);
     advance(1);
+}
+
+void FrameWriter::end_line_set(std::string& out) {
+    if (!line_set_) return;
+    out += s_.rmacs;
+    line_set_ = false;
 }
 
 std::string FrameWriter::fill_rep(const Glyph& g, int n) const {
@@ -410,7 +457,11 @@ bool FrameWriter::next_change(const CellScreen& target, int row, int col, int ro
 int FrameWriter::write_run(const CellScreen& target, int row, int col, int cols, bool all,
                            std::string& out) {
     const Cell& cell = target.at(row, col);
-    const Glyph& g = glyphs_[cell.ch];
+    // Box lines go through the line-drawing set where it is on already or
+    // where the run pays for the switch.
+    bool alt =
+        glyphs_[cell.ch].line_alt != 0 && (line_set_ || line_set_pays(target, row, col, cols, all));
+    const Glyph& g = alt ? alt_glyphs_[cell.ch] : glyphs_[cell.ch];
     // The run of cells that look like this one, and the last of them that
     // must change. Where writing the bottom-right cell would scroll, the
     // run ends before it.
@@ -493,7 +544,9 @@ int FrameWriter::write_run(const CellScreen& target, int row, int col, int cols,
                 if (c > col && !all && shows_same(drawn_.at(row, c), t)) continue;
                 move_to(row, c, target, out, true);
                 set_look(look_for(t, c + 1 < cols ? &target.at(row, c + 1) : next), out);
-                put_cell(t, out);
+                put_cell(t, out,
+                         glyphs_[t.ch].line_alt != 0 && !line_set_ &&
+                             line_set_pays(target, row, c, cols, all));
                 drawn_.at(row, c) = t;
             }
             return last + 1;
@@ -544,6 +597,7 @@ void FrameWriter::write(const CellScreen& screen, const PointerCell& pointer, in
         // the page is the whole terminal and the clear takes that colour,
         // else in the terminal's own colours for whatever lies beyond it.
         out += s_.sgr0;
+        if (uses_line_set_ && !reset_ends_line_set_) out += s_.rmacs;
         look_ = Look{};
         look_known_ = true;
         line_set_ = false;
@@ -599,6 +653,9 @@ void FrameWriter::write(const CellScreen& screen, const PointerCell& pointer, in
             c = write_run(target, r, c, cols, all, out);
         }
     }
+    // Between frames the terminal is always in its own set: a signal's
+    // restore and whatever else is written find it as they expect.
+    end_line_set(out);
     known_ = true;
 }
 

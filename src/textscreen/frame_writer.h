@@ -44,11 +44,15 @@ struct TerminalStrings {
 };
 
 // One cell's glyph as bytes for the terminal, and whether it is a letter of
-// the terminal's line-drawing set (between smacs and rmacs).
+// the terminal's line-drawing set (between smacs and rmacs). `line_alt`: the
+// letter of that set that shows the same glyph (0: none), where the glyph
+// may go either way; the writer takes the set for a run long enough to pay
+// for the switches.
 struct Glyph {
     char bytes[4] = {' ', 0, 0, 0};
     uint8_t size = 1;
     bool line_set = false;
+    char line_alt = 0;
 };
 using GlyphTable = std::array<Glyph, 256>;
 
@@ -107,7 +111,14 @@ class FrameWriter {
     Look look_for(const Cell& cell, const Cell* next) const;
     // The cheapest style an erase to this background can be made in.
     Look erase_look(int bg) const;
-    void put_cell(const Cell& cell, std::string& out);
+    // The glyph as it goes out: in the line-drawing set where it has a
+    // letter there and the set is on (or `line_set` asks for it).
+    const Glyph& sent_glyph(uint8_t ch, bool line_set) const;
+    // Whether switching to the line-drawing set at (row, col) costs fewer
+    // bytes than the glyphs of the run from there as they are.
+    bool line_set_pays(const CellScreen& target, int row, int col, int cols, bool all) const;
+    void put_cell(const Cell& cell, std::string& out, bool line_set = false);
+    void end_line_set(std::string& out);
     void advance(int n);
     bool put_last_cell(const CellScreen& target, int row, int col, std::string& out);
     std::string fill_rep(const Glyph& g, int n) const;
@@ -129,6 +140,11 @@ class FrameWriter {
     // may then be any of ours, not only one byte), where the terminal has it.
     bool rep_usable_ = false;
     GlyphTable glyphs_{};
+    // The line-drawing letters of glyphs that have one (line_alt), as glyphs.
+    GlyphTable alt_glyphs_{};
+    // sgr0 ends the line-drawing set by itself.
+    bool reset_ends_line_set_ = false;
+    bool uses_line_set_ = false;
     // What the terminal shows, and where its cursor and style are.
     CellScreen drawn_;
     bool known_ = false;

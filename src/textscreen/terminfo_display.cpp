@@ -156,7 +156,10 @@ void TerminfoTerminal::enter_program_modes() {
 
     // What gives the terminal back: a handler writes it all at once; a
     // normal end leaves the page visible in between (leave_program_modes).
-    leave_seq_ = cap_bytes("sgr0") + show + cap_bytes("rmcup");
+    // The reset ends the line-drawing set too where the entry's does not.
+    std::string reset = cap_bytes("sgr0"), rmacs = cap_bytes("rmacs");
+    if (uses_line_set_ && !rmacs.empty() && reset.find(rmacs) == std::string::npos) reset += rmacs;
+    leave_seq_ = reset + show + cap_bytes("rmcup");
     margins_back_ = wrap_off_ ? cap_bytes("smam") : "";
     sig::publish_restore_seq(leave_seq_ + margins_back_);
     sig::publish_reenter_seq(enter_seq_);
@@ -191,9 +194,50 @@ void TerminfoTerminal::start_mouse() {
     sig::push_undo(nullptr, mouse_off, nullptr);
 }
 
+// The letter of the VT100 line-drawing set that draws a single box line
+// exactly as Unicode has it (0: none). The set's other pieces (its block,
+// its diamond, its stipple) are near the PC's but not the same glyphs.
+static char box_letter(char32_t cp) {
+    static const std::pair<char32_t, char> letters[] = {
+        {U'\u2500', 'q'}, {U'\u2502', 'x'}, {U'\u250C', 'l'}, {U'\u2510', 'k'},
+        {U'\u2514', 'm'}, {U'\u2518', 'j'}, {U'\u251C', 't'}, {U'\u2524', 'u'},
+        {U'\u252C', 'w'}, {U'\u2534', 'v'}, {U'\u253C', 'n'}};
+    for (const auto& [glyph, letter] : letters) {
+        if (glyph == cp) return letter;
+    }
+    return 0;
+}
+
+// Whether the terminal draws its line-drawing set while it reads UTF-8. The
+// entry says it does not with U8#1 (the Linux console takes every byte as
+// UTF-8 text there); NCURSES_NO_UTF8_ACS, where set, decides instead, as it
+// does for every curses program.
+static bool line_set_in_utf8() {
+    if (const char* env = std::getenv("NCURSES_NO_UTF8_ACS"); env && *env)
+        return std::strtol(env, nullptr, 10) == 0;
+    return tigetnum(const_cast<char*>("U8")) <= 0;
+}
+
 GlyphTable TerminfoTerminal::glyph_table() const {
     GlyphTable table = utf8_glyphs();
-    if (utf8_) return table;
+    if (utf8_) {
+        // The single box lines are the same glyphs in the line-drawing set,
+        // one byte each instead of three: the frame writer takes that set
+        // for the runs where it pays.
+        std::string acsc = cap_string("acsc");
+        if (cap_string("smacs").empty() || cap_string("rmacs").empty() || !line_set_in_utf8())
+            return table;
+        for (int ch = 0; ch < 256; ++ch) {
+            char letter = box_letter(text::cp437_to_unicode[ch]);
+            for (size_t i = 0; letter != 0 && i + 1 < acsc.size(); i += 2) {
+                if (acsc[i] == letter) {
+                    table[static_cast<size_t>(ch)].line_alt = acsc[i + 1];
+                    break;
+                }
+            }
+        }
+        return table;
+    }
     // Outside UTF-8: the terminal's line drawing where it has the glyph
     // (acsc pairs the VT100 letter with the terminal's own), the locale's
     // own character, or an ASCII stand-in.
@@ -258,7 +302,9 @@ void TerminfoTerminal::start_frames() {
     t.newline_returns =
         tcgetattr(sig::out_fd, &tio) != 0 || ((tio.c_oflag & OPOST) && (tio.c_oflag & ONLCR));
     GlyphTable glyphs = glyph_table();
-    if (!utf8_) {
+    uses_line_set_ = std::any_of(glyphs.begin(), glyphs.end(),
+                                 [](const Glyph& g) { return g.line_set || g.line_alt != 0; });
+    if (uses_line_set_) {
         // Some terminals want the line-drawing set made ready once.
         std::string ready = cap_bytes("enacs");
         enter_seq_ += ready;

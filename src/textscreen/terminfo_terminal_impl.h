@@ -75,6 +75,8 @@ class TerminfoTerminal : public Terminal {
     const CellScreen* leave_visible_ = nullptr;
     bool refused_by_request_ = false;
     bool wrap_off_ = false;
+    // Some glyph may go out in the terminal's line-drawing set.
+    bool uses_line_set_ = false;
 };
 
 }  // namespace ts

@@ -68,8 +68,12 @@ start_shell() {
 at_prompt() { [ "$(screen | sed '/^$/d' | tail -n 1)" = '$' ]; }
 
 send() { tm send-keys -t e2e "$@"; }
-screen() { tm capture-pane -p -t e2e; }
-screen_colours() { tm capture-pane -p -e -t e2e; }
+# The page as it looks: tmux keeps the letters of the line-drawing set as
+# letters, marked by shifts in its coloured capture; line_set.pl draws them.
+screen() { tm capture-pane -p -e -t e2e | perl "$SOURCE_DIR/tests/e2e/line_set.pl" --plain; }
+screen_colours() { tm capture-pane -p -e -t e2e | perl "$SOURCE_DIR/tests/e2e/line_set.pl"; }
+# screen_raw: the coloured capture as tmux gives it, shifts and all.
+screen_raw() { tm capture-pane -p -e -t e2e; }
 # screen_looks: what each cell shows, as visible_cells.pl reads a capture
 # (a blank's foreground does not show, so it is not part of it).
 screen_looks() { screen_colours | perl "$SOURCE_DIR/tests/e2e/visible_cells.pl"; }

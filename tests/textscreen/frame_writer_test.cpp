@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ namespace {
 // terminal's own), repeat, insert (one character, or insert mode), CR, LF,
 // BS, UTF-8 glyphs and the line-drawing shifts, with the automatic margin of
 // the terminal types we meet (the cursor waits after the last column, wraps
-// at once, or stays there).
+// at once, or stays there). Where it is given the letters of its line-drawing
+// set, a shifted letter shows as the box line it stands for (and any other
+// shifted byte as something no page holds).
 struct MiniTerm {
     struct Cell {
         std::string glyph = " ";
@@ -35,6 +38,7 @@ struct MiniTerm {
     Cell pen;
     bool shifted = false;
     bool inserting = false;
+    std::map<std::string, std::string> line_letters;
     std::string last;
     int scrolled = 0;
 
@@ -102,6 +106,11 @@ struct MiniTerm {
         Cell cell = pen;
         cell.glyph = glyph;
         cell.line_set = shifted;
+        if (shifted && !line_letters.empty()) {
+            auto it = line_letters.find(glyph);
+            cell.glyph = it != line_letters.end() ? it->second : "not in the set: " + glyph;
+            cell.line_set = false;
+        }
         last = glyph;
         auto& line = grid[static_cast<size_t>(r)];
         if (inserting) {
@@ -297,11 +306,30 @@ void expect_shows(const MiniTerm& term, const CellScreen& screen, const ColourMo
     }
 }
 
+// The single box lines of the code page and the VT100 letters that draw them.
+const std::pair<uint8_t, char> box_letters[] = {{0xC4, 'q'}, {0xB3, 'x'}, {0xDA, 'l'}, {0xBF, 'k'},
+                                                {0xC0, 'm'}, {0xD9, 'j'}, {0xC3, 't'}, {0xB4, 'u'},
+                                                {0xC2, 'w'}, {0xC1, 'v'}, {0xC5, 'n'}};
+
+// UTF-8 glyphs, the box lines with their letters in the line-drawing set.
+GlyphTable glyphs_with_box_letters() {
+    GlyphTable glyphs = utf8_glyphs();
+    for (const auto& [ch, letter] : box_letters) glyphs[ch].line_alt = letter;
+    return glyphs;
+}
+
+void learn_box_letters(MiniTerm& term) {
+    GlyphTable utf8 = utf8_glyphs();
+    for (const auto& [ch, letter] : box_letters)
+        term.line_letters[std::string(1, letter)] = std::string(utf8[ch].bytes, utf8[ch].size);
+}
+
 // Screens that change in the ways the programs change them: windows of
-// random size, colour and text laid over each other, single cells, a bar.
+// random size, colour and text laid over each other, single cells, a bar,
+// frames of box lines.
 CellScreen next_screen(CellScreen s, std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    int kind = pick(0, 3);
+    int kind = pick(0, 4);
     if (kind == 0) {
         int r0 = pick(0, 24), c0 = pick(0, 79), h = pick(1, 25 - r0), w = pick(1, 80 - c0);
         auto attr = static_cast<uint8_t>(pick(0, 255));
@@ -315,9 +343,20 @@ CellScreen next_screen(CellScreen s, std::mt19937& rng) {
     } else if (kind == 2) {
         int r = pick(0, 24), c0 = pick(0, 60);
         for (int c = c0; c < c0 + 20; ++c) s.at(r, c).attr ^= 0x70;
-    } else {
+    } else if (kind == 3) {
         // The bottom row, its last cell included.
         for (int c = pick(60, 79); c < 80; ++c) s.at(24, c) = Cell{'#', 0x1E};
+    } else {
+        int r0 = pick(0, 23), c0 = pick(0, 78), h = pick(2, 25 - r0), w = pick(2, 80 - c0);
+        auto attr = static_cast<uint8_t>(pick(0, 255));
+        int r1 = r0 + h - 1, c1 = c0 + w - 1;
+        for (int c = c0; c <= c1; ++c) s.at(r0, c) = s.at(r1, c) = Cell{0xC4, attr};
+        for (int r = r0; r <= r1; ++r) s.at(r, c0) = s.at(r, c1) = Cell{0xB3, attr};
+        s.at(r0, c0) = Cell{0xDA, attr};
+        s.at(r0, c1) = Cell{0xBF, attr};
+        s.at(r1, c0) = Cell{0xC0, attr};
+        s.at(r1, c1) = Cell{0xD9, attr};
+        if (w > 2) s.at(r0 + h / 2, c0 + pick(1, w - 2)) = Cell{0xC5, attr};
     }
     return s;
 }
@@ -344,6 +383,8 @@ enum Offers : unsigned {
     no_ich = 8,        // no way to insert a character...
     insert_mode = 16,  // ...but insert mode (smir, rmir)
     no_margin = 32,    // no automatic margin: the cursor stays on the last column
+    box_lines = 64,    // UTF-8, with the box lines in the line-drawing set as well
+    shifts = 128,      // the line-drawing set by SO and SI
 };
 
 struct Case {
@@ -404,6 +445,28 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
          25,
          80,
          no_margin | erases | repeats | bce},
+        {"box lines in the set too", {false, 256, false}, true, false, 25, 80, box_lines},
+        {"box lines in the set too, erases and repeats, bce",
+         {false, 256, false},
+         true,
+         false,
+         25,
+         80,
+         box_lines | erases | repeats | bce},
+        {"box lines in the set too, by shifts, 8 colours",
+         {false, 8, true},
+         true,
+         false,
+         25,
+         80,
+         box_lines | shifts},
+        {"box lines in the set too, wraps at once",
+         {false, 16, false},
+         false,
+         false,
+         25,
+         80,
+         box_lines | shifts | erases | bce},
     };
     for (const Case& k : cases) {
         TerminalStrings strings = ansi_strings();
@@ -421,7 +484,12 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         if (k.offers & repeats) strings.rep = "%p1%c\033[%p2%{1}%-%db";
         strings.bce = (k.offers & bce) != 0;
         strings.auto_margin = (k.offers & no_margin) == 0;
-        GlyphTable glyphs = utf8_glyphs();
+        if (k.offers & shifts) {
+            strings.smacs = "\016";
+            strings.rmacs = "\017";
+            strings.sgr0 = "\033[m\017";
+        }
+        GlyphTable glyphs = (k.offers & box_lines) ? glyphs_with_box_letters() : utf8_glyphs();
         if (k.with_line_set) {
             // Box lines from the terminal's own set, the rest as ASCII.
             for (int ch = 128; ch < 256; ++ch) {
@@ -433,6 +501,7 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         MiniTerm term(k.term_rows, k.term_cols, k.wrap_waits);
         term.bce = strings.bce;
         term.auto_margin = strings.auto_margin;
+        if (k.offers & box_lines) learn_box_letters(term);
         std::mt19937 rng(7);
         CellScreen screen;
         PointerCell pointer{true, 7, 13, 0x0F, 0x0E};
@@ -454,6 +523,8 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
             expect_shows(term, shown, k.mode, glyphs, last_stays,
                          std::string(k.name) + " frame " + std::to_string(frame));
             ASSERT_EQ(term.scrolled, 0) << k.name;
+            ASSERT_FALSE(term.shifted)
+                << k.name << ": left in the line-drawing set after frame " << frame;
             if (testing::Test::HasFatalFailure()) return;
         }
         // The erases and repeats were taken where they may be, and only there.
@@ -462,7 +533,68 @@ TEST(FrameWriter, EveryFrameShowsExactlyOnTheTerminal) {
         if (k.offers & repeats) {
             EXPECT_TRUE(has_csi(sent, "b", true)) << k.name;
         }
+        bool shifted = sent.find(strings.smacs) != std::string::npos;
+        EXPECT_EQ(shifted, k.with_line_set || (k.offers & box_lines)) << k.name;
     }
+}
+
+// A run of box lines goes through the line-drawing set where the switch
+// there and back costs less than the two bytes each glyph saves, and as
+// UTF-8 otherwise.
+TEST(FrameWriter, BoxLinesInTheLineDrawingSetWhereThatIsShorter) {
+    const std::string esc_switch = "\033(0", esc_back = "\033(B";
+    struct Run {
+        const char* what;
+        bool by_shifts, repeats;
+        const char* glyphs;  // code page bytes
+        std::string sent;
+    } runs[] = {
+        {"one corner", false, false, "\xDA", "\xE2\x94\x8C"},
+        {"three glyphs: as long either way", false, false, "\xDA\xC4\xBF",
+         "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},
+        {"four glyphs", false, false, "\xDA\xC4\xC4\xBF", esc_switch + "lqqk" + esc_back},
+        {"a double line has no letter", false, false, "\xC9\xCD\xCD\xCD\xCD\xBB",
+         "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97"},
+        {"box lines after a letter", false, false, "A\xC4\xC4\xC4\xC4",
+         "A" + esc_switch + "qqqq" + esc_back},
+        {"shifts: one glyph", true, false, "\xB3", "\xE2\x94\x82"},
+        {"shifts: two glyphs", true, false, "\xC0\xD9", "\016mj\017"},
+        {"a long line, repeated in the set", false, true,
+         "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
+         esc_switch + "lq\033[19bk" + esc_back},
+    };
+    for (const Run& run : runs) {
+        TerminalStrings t = ansi_strings();
+        if (run.by_shifts) {
+            t.smacs = "\016";
+            t.rmacs = "\017";
+        }
+        if (run.repeats) t.rep = "%p1%c\033[%p2%{1}%-%db";
+        FrameWriter writer(t, ColourMode{false, 16, false}, glyphs_with_box_letters());
+        writer.forget();
+        CellScreen s;
+        s.fill(' ', 0x07);
+        std::string out;
+        writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+        for (size_t i = 0; run.glyphs[i]; ++i)
+            s.at(5, 10 + static_cast<int>(i)) = Cell{static_cast<uint8_t>(run.glyphs[i]), 0x07};
+        out.clear();
+        writer.write(s, PointerCell{}, 25, 80, 25, 80, out);
+        // The move there and the text colour, then the run.
+        EXPECT_EQ(out, "\033[6;11H\033[37m" + run.sent) << run.what;
+    }
+}
+
+// Where the entry's reset leaves the line-drawing set on, a new page ends
+// it on its own.
+TEST(FrameWriter, ANewPageEndsTheLineDrawingSetWhereTheResetDoesNot) {
+    TerminalStrings t = ansi_strings();
+    t.sgr0 = "\033[m";
+    FrameWriter writer(t, ColourMode{false, 16, false}, glyphs_with_box_letters());
+    writer.forget();
+    std::string out;
+    writer.write(CellScreen{}, PointerCell{}, 25, 80, 25, 80, out);
+    EXPECT_EQ(out.rfind("\033[m\033(B", 0), 0u) << out.substr(0, 20);
 }
 
 TEST(FrameWriter, SendsOnlyWhatChanged) {

@@ -470,6 +470,82 @@ TEST(TerminfoTerminal, StartAndEndStringsComeFromTheEntry) {
     }
 }
 
+// An environment variable for as long as it lives (nullptr: unset).
+struct EnvVariable {
+    std::string name;
+    std::optional<std::string> old;
+    EnvVariable(const char* name_, const char* value) : name(name_) {
+        if (const char* v = std::getenv(name_)) old = v;
+        if (value) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ~EnvVariable() {
+        if (old) {
+            setenv(name.c_str(), old->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+};
+
+// Box lines go out in the terminal's line-drawing set where its entry says
+// the set is drawn under UTF-8 (not with U8#1, unless NCURSES_NO_UTF8_ACS=0
+// says otherwise), made ready by enacs; every page and every way out ends
+// in the terminal's own set, the reset of an entry that does not end it
+// included.
+TEST(TerminfoTerminal, BoxLinesInTheLineDrawingSetWhereTheTerminalDrawsIt) {
+    OwnTerminfo own("xw-keepset|sgr0 that leaves the set on,\n\tsgr0=\\E[m, use=xterm-256color,\n");
+    struct Case {
+        const char* term;
+        const char* no_utf8_acs;  // NCURSES_NO_UTF8_ACS, nullptr: unset
+        const char* line_on;      // how a run of lines starts, nullptr: as UTF-8
+        const char* line_off;
+        const char* ready;  // enacs
+    } cases[] = {
+        {"xterm-256color", nullptr, "\033(0lq", "\033(B", ""},
+        {"xterm-256color", "1", nullptr, "\033(B", ""},
+        {"tmux-256color", nullptr, nullptr, "\017", ""},
+        {"tmux-256color", "0", "\016lqqq", "\017", "\033(B\033)0"},
+        {"linux", nullptr, nullptr, "\017", ""},
+        {"xw-keepset", nullptr, "\033(0lq", "\033(B", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) +
+                     " NCURSES_NO_UTF8_ACS=" + (c.no_utf8_acs ? c.no_utf8_acs : "(unset)"));
+        Pty pty(80, 25);
+        TermVariable term(c.term);
+        EnvVariable acs("NCURSES_NO_UTF8_ACS", c.no_utf8_acs);
+        ts::TerminalOptions o = on(pty);
+        o.min_colors = 0;
+        std::string why;
+        auto t = ts::open_terminfo_terminal(o, &why);
+        ASSERT_TRUE(t) << why;
+        ts::CellScreen page;
+        page.fill(' ', 0x1F);
+        page.at(0, 0) = ts::Cell{0xDA, 0x1F};
+        for (int col = 1; col < 79; ++col) page.at(0, col) = ts::Cell{0xC4, 0x1F};
+        page.at(0, 79) = ts::Cell{0xBF, 0x1F};
+        t->present(page, ts::PointerCell{});
+        std::string drawn = pty.output();
+        std::string restore(ts::sig::restore_seq());
+        t->close(&page);
+        std::string out = pty.output();
+        if (!c.line_on) {
+            EXPECT_NE(drawn.find("\u250C\u2500\u2500\u2500"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(drawn.find(c.ready), std::string::npos);
+        EXPECT_NE(drawn.find(c.line_on), std::string::npos);
+        // The page sent, and the parting page: each ends in the own set.
+        EXPECT_NE(drawn.find(c.line_off, drawn.rfind(c.line_on)), std::string::npos);
+        EXPECT_NE(out.find(c.line_off, out.rfind(c.line_on)), std::string::npos);
+        EXPECT_NE(restore.find(c.line_off), std::string::npos) << "a signal would leave it on";
+    }
+}
+
 // A user's own entry is outside input: a string that would format anything
 // but numbers (%s takes the number for a pointer) is taken as absent.
 TEST(TerminfoTerminal, AStringThatTakesAnythingButNumbersIsAbsent) {
