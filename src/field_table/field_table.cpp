@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/cp437.h"
+
 namespace fields {
 
 const field* find(const table& t, std::string_view name) {
@@ -83,24 +85,27 @@ std::string index_name(const field& f, element e) {
     return {};
 }
 
+void append_text_byte(std::string& out, uint8_t c) {
+    if (c == '\\') {
+        out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+    } else if (c >= 0x80 && c < 0xFF) {
+        text::append_utf8(out, text::cp437_to_unicode[c]);
+    } else {
+        static const char digits[] = "0123456789abcdef";
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+}
+
 std::string text_of(const uint8_t* bytes, size_t width) {
     size_t end = width;
     while (end > 0 && bytes[end - 1] == 0) --end;
     std::string out;
     out.reserve(end);
-    for (size_t i = 0; i < end; ++i) {
-        uint8_t c = bytes[i];
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            static const char digits[] = "0123456789abcdef";
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
+    for (size_t i = 0; i < end; ++i) append_text_byte(out, bytes[i]);
     return out;
 }
 
@@ -143,7 +148,25 @@ std::optional<std::vector<uint8_t>> decode_text(std::string_view text, std::stri
             i += 3;
             continue;
         }
-        out.push_back(static_cast<uint8_t>(c));
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out.push_back(static_cast<uint8_t>(c));
+            continue;
+        }
+        size_t length = 0;
+        char32_t cp = text::decode_utf8(text, i, length);
+        int byte = length == 0 ? -1 : text::unicode_to_cp437(cp);
+        if (byte <= 0) {
+            // Named by its number: the character may be one that must not
+            // reach a terminal.
+            char shown[16];
+            std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(cp));
+            say(why, length == 0
+                         ? "byte " + std::to_string(i + 1) + " is not UTF-8"
+                         : std::string("the character ") + shown + " is not in code page 437");
+            return std::nullopt;
+        }
+        out.push_back(static_cast<uint8_t>(byte));
+        i += length - 1;
     }
     return out;
 }

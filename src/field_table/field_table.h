@@ -197,11 +197,18 @@ std::string index_name(const field& f, element e);
 
 // Texts as one printable line that gives back every byte: the characters
 // up to the last non-NUL byte, printable ASCII as it is, a backslash as two,
-// any other byte (a NUL between characters included) as \xNN. The NUL bytes
-// after the last character are the padding and are left out.
+// a byte from 0x80 to 0xFE as its code page 437 letter in UTF-8 ("\x94" is
+// o with diaeresis), any other byte (a control byte, a NUL between
+// characters, 0xFF, whose glyph is a blank that would pass for a space) as
+// \xNN. The NUL bytes after the last character are the padding and are left
+// out.
 std::string text_of(const uint8_t* bytes, size_t width);
-// The bytes of a text in that form, NUL-padded to width; nothing, with the
-// reason in `why`, when it is longer than the field or a \x is malformed.
+// One byte of a text in that form.
+void append_text_byte(std::string& out, uint8_t byte);
+// The bytes of a text in that form, NUL-padded to width: \\, \xNN, a UTF-8
+// character as its code page 437 byte and an ASCII byte as itself. Nothing,
+// with the reason in `why`, when it is longer than the field, a \x is
+// malformed, or the text is not UTF-8 or has a character the code page lacks.
 std::optional<std::vector<uint8_t>> parse_text(std::string_view text, size_t width,
                                                std::string* why = nullptr);
 

@@ -24,19 +24,28 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The entry of dir whose name is part in some case; the smallest such name
-// when there are several, so that the choice does not depend on the
-// directory's order.
+// Whether a name leads to something, through any links.
+bool resolves(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name is part in some case: of those that lead to
+// something, the smallest; only where none does (links to nothing, say),
+// the smallest of those. So the choice does not depend on the directory's
+// order, and a dead link never hides a file.
 bool find_in_directory(const std::string& dir, const std::string& part, std::string& found) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return false;
-    bool any = false;
+    bool any = false, live = false;
     while (struct dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        if (same_ignoring_case(name, part) && (!any || name < found)) {
+        if (name == "." || name == ".." || !same_ignoring_case(name, part)) continue;
+        bool leads = resolves(dir + name);
+        if (!any || (leads && !live) || (leads == live && name < found)) {
             found = name;
             any = true;
+            live = leads;
         }
     }
     ::closedir(d);
@@ -46,8 +55,9 @@ bool find_in_directory(const std::string& dir, const std::string& part, std::str
 }  // namespace
 
 std::string find_host_path(const std::string& name_as_given) {
-    // A name that exists as typed is the file meant, a "\" in it included.
-    if (!name_as_given.empty() && exists(name_as_given, if_unseen::absent)) return name_as_given;
+    // A name that leads to something as typed is the file meant, a "\" in
+    // it included.
+    if (!name_as_given.empty() && resolves(name_as_given)) return name_as_given;
     std::string name = name_as_given;
     for (char& c : name) {
         if (c == '\\') c = '/';
@@ -70,11 +80,15 @@ std::string find_host_path(const std::string& name_as_given) {
             continue;
         }
         std::string candidate = out + part;
-        if (resolving && part != "." && part != ".." && !exists(candidate, if_unseen::absent)) {
+        // A part that is a link to nothing as typed gives way to one that
+        // differs in case and leads somewhere; where none does, it stays,
+        // so that what stands there can be said.
+        if (resolving && part != "." && part != ".." && !resolves(candidate)) {
             std::string found;
-            if (find_in_directory(out, part, found)) {
+            if (find_in_directory(out, part, found) &&
+                (resolves(out + found) || !exists(candidate, if_unseen::absent))) {
                 candidate = out + found;
-            } else {
+            } else if (!exists(candidate, if_unseen::absent)) {
                 resolving = false;  // nothing below a missing part can exist
             }
         }

@@ -8,15 +8,18 @@
 namespace host_io {
 
 // The path of the existing file or directory that `name` means here. The
-// name itself when it exists as given; otherwise each part is matched
-// whatever its case (an exact match first, then the smallest name that
-// differs only in case), with "\" and "/" both separating directories. When
-// some part does not exist in any case, the name with "/" separators.
+// name itself when it leads to something as given; otherwise each part is
+// matched whatever its case (an exact match first, then the smallest name
+// that differs only in case), with "\" and "/" both separating directories.
+// A link to nothing gives way to a name that leads somewhere: it is the
+// answer only where nothing else has the name in any case. When some part
+// does not exist in any case, the name with "/" separators.
 std::string find_host_path(const std::string& name);
 
 // The entry of `directory` (as host_directory gives it) whose name is `name`
-// in some case: the smallest such name when there are several, so that the
-// choice does not depend on the directory's order; empty when there is none.
+// in some case: the smallest such name that leads to something when there
+// are several, so that the choice does not depend on the directory's order,
+// else the smallest link to nothing; empty when there is none.
 std::string find_in_any_case(const std::string& directory, const std::string& name);
 
 // The directory part of a host path, with its trailing "/", or "" for the

@@ -375,6 +375,21 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
             std::optional<std::string_view> inside = raw;
             bool quoted = !raw.empty() && raw.front() == '"';
             if (quoted) inside = quoted_text(raw, reason);
+            if (inside && f.variable->assign_shown) {
+                size_t index = static_cast<size_t>(r - f.records.data());
+                auto bytes = f.variable->assign_shown(f, index, fd, *inside, quoted, reason);
+                if (bytes) {
+                    f.storage = std::move(*bytes);
+                    f.records.clear();
+                    f.tables.clear();
+                    f.variable->view(f);
+                    return true;
+                }
+                if (!reason.empty()) {
+                    why = name + ": " + reason;
+                    return false;
+                }
+            }
             auto bytes = inside ? text_bytes(*inside, SIZE_MAX, quoted, reason) : std::nullopt;
             if (!bytes) {
                 why = name + ": " + reason;

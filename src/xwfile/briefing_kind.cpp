@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "xwfile/json_form.h"
+#include "xwfile/marked_text.h"
 
 namespace xwfile {
 
@@ -60,14 +61,61 @@ std::string briefing_heading(const loaded_file& f) {
     return s;
 }
 
+// A string's highlight bytes, where the file holds them whole; nullptr for
+// a tag.
+const uint8_t* highlights_of(const loaded_file& f, const record_ref& r) {
+    if (r.table->fields.size() < 3) return nullptr;
+    const fields::field& h = r.table->fields[2];
+    if (h.offset + h.width > whole_fields_end(r)) return nullptr;
+    return f.record_data(r) + h.offset;
+}
+
+// A tag's or string's text as show prints it and set takes it: with the
+// marks of its highlighting.
+std::string shown_text(const loaded_file& f, const record_ref& r, size_t longest = SIZE_MAX) {
+    const fields::field& text = r.table->fields[1];
+    return marked_text(f.record_data(r) + text.offset, text.width, highlights_of(f, r),
+                       mark_form::line, longest);
+}
+
 // A text of the file, shortened for a line of show.
 std::string quoted(const loaded_file& f, size_t record) {
     const record_ref& r = f.records[record];
-    const fields::field& text = r.table->fields[1];
-    const uint8_t* at = f.record_data(r) + text.offset;
     constexpr size_t longest = 40;
-    std::string s = fields::counted_text_of(at, std::min(text.width, longest));
-    return "\"" + s + (text.width > longest ? "\"..." : "\"");
+    return "\"" + shown_text(f, r, longest) + (r.table->fields[1].width > longest ? "\"..." : "\"");
+}
+
+bool is_text_record(const record_ref& r) {
+    return r.table->fields.size() >= 2 && r.table->fields[1].type == fields::kind::counted_text;
+}
+
+std::string briefing_shown(const loaded_file& f, const record_ref& r, const fields::field& fd) {
+    if (!is_text_record(r) || &fd != &r.table->fields[1]) return "";
+    return shown_text(f, r);
+}
+
+// A string's highlights are in the marks of its text, unless a byte is one
+// the marks do not tell (other than 0 and 1).
+bool briefing_told_elsewhere(const loaded_file& f, const record_ref& r, const fields::field& fd) {
+    if (!is_text_record(r) || r.table->fields.size() < 3 || &fd != &r.table->fields[2])
+        return false;
+    const uint8_t* h = highlights_of(f, r);
+    return h != nullptr && std::all_of(h, h + fd.width, [](uint8_t b) { return b <= 1; });
+}
+
+std::optional<std::vector<uint8_t>> briefing_assign_shown(const loaded_file& f, size_t record,
+                                                          const fields::field& fd,
+                                                          std::string_view text, bool quoted,
+                                                          std::string& why) {
+    const record_ref& r = f.records[record];
+    if (!is_text_record(r) || &fd != &r.table->fields[1]) return std::nullopt;
+    const briefing_view& v = view_of(f);
+    bool is_string = v.l.pieces.at(record).pattern == &brf::string_fields;
+    std::vector<uint8_t> chars, lights;
+    if (!unmarked_text(text, is_string, quoted ? mark_form::line : mark_form::po, chars, lights,
+                       why))
+        return std::nullopt;
+    return brf::replace_text(f.storage, v.l, record, chars, why, is_string ? &lights : nullptr);
 }
 
 std::string pointed(const loaded_file& f, const std::vector<size_t>& list, const char* what,
@@ -374,8 +422,10 @@ std::optional<std::vector<uint8_t>> briefing_from_json(const json& doc, std::str
 }  // namespace
 
 const variable_kind briefing_kind = {
-    file_kind::briefing, ".brf",          briefing_view_of,   briefing_heading,
-    briefing_meaning,    briefing_assign, briefing_from_json,
+    file_kind::briefing,   ".brf",           briefing_view_of,
+    briefing_heading,      briefing_meaning, briefing_assign,
+    briefing_from_json,    briefing_shown,   briefing_told_elsewhere,
+    briefing_assign_shown,
 };
 
 brf::layout briefing_layout(const loaded_file& f) {

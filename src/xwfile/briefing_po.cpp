@@ -39,84 +39,7 @@ size_t without_end_nuls(const text_ref& t) {
 }
 
 std::string marked(const text_ref& t) {
-    std::string out;
-    bool lit = false;
-    size_t n = without_end_nuls(t);
-    for (size_t i = 0; i < n; ++i) {
-        bool h = t.highlights != nullptr && t.highlights[i] != 0;
-        if (h != lit) out += h ? "{h}" : "{/h}";
-        lit = h;
-        uint8_t c = t.chars[i];
-        if (c == '$' || c == 0)
-            out += '\n';
-        else
-            append_marked(out, c);
-    }
-    if (lit) out += "{/h}";
-    return out;
-}
-
-// The bytes and highlights a marked text stands for; nothing, with why.
-bool unmarked(const std::string& s, bool highlights, std::vector<uint8_t>& chars,
-              std::vector<uint8_t>& lights, std::string& why) {
-    bool lit = false, bright = false;
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '{') {
-            size_t close = s.find('}', i);
-            std::string mark =
-                close == std::string::npos ? s.substr(i) : s.substr(i, close - i + 1);
-            if (s.compare(i, 2, "{{") == 0) {
-                chars.push_back('{');
-                lights.push_back(lit);
-                i += 2;
-                continue;
-            }
-            bool open = mark == "{h}" || mark == "{b}";
-            bool shut = mark == "{/h}" || mark == "{/b}";
-            if (!open && !shut) {
-                why = "unknown mark " + mark + " (the marks are {h}, {/h}, {b}, {/b}; {{ is a {)";
-                return false;
-            }
-            bool& state = mark[mark.size() - 2] == 'h' ? lit : bright;
-            if (mark[mark.size() - 2] == 'h' && !highlights) {
-                why = "a tag has no highlighting; " + mark + " cannot be kept";
-                return false;
-            }
-            if (state == open) {
-                why = "the marks do not pair: " + mark +
-                      (open ? " inside another" : " without its opening");
-                return false;
-            }
-            state = open;
-            if (mark[mark.size() - 2] == 'b') {
-                chars.push_back(open ? 0x02 : 0x01);
-                lights.push_back(lit);
-            }
-            i = close + 1;
-            continue;
-        }
-        size_t len = 0;
-        char32_t cp = text::decode_utf8(s, i, len);
-        if (len == 0) {
-            why = "the text is not UTF-8";
-            return false;
-        }
-        int byte = cp == '\n' ? '$' : text::unicode_to_cp437(cp);
-        if (byte <= 0) {
-            std::string c;
-            text::append_utf8(c, cp);
-            why = "the character \"" + c + "\" is not in code page 437";
-            return false;
-        }
-        chars.push_back(static_cast<uint8_t>(byte));
-        lights.push_back(lit);
-        i += len;
-    }
-    if (lit || bright) {
-        why = std::string("the marks do not pair: ") + (lit ? "{h}" : "{b}") + " is not closed";
-        return false;
-    }
-    return true;
+    return marked_text(t.chars, without_end_nuls(t), t.highlights, mark_form::po);
 }
 
 // What the events do with each string and tag: "title", "caption", "text tag".
@@ -190,7 +113,7 @@ std::optional<std::vector<uint8_t>> apply(const loaded_file& f,
         const brf::piece& p = l.pieces[at];
         bool is_string = p.pattern == &brf::string_fields;
         std::vector<uint8_t> chars, lights;
-        if (!unmarked(t.text, is_string, chars, lights, why)) {
+        if (!unmarked_text(t.text, is_string, mark_form::po, chars, lights, why)) {
             why = t.field + ": " + why;
             return std::nullopt;
         }

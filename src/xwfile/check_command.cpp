@@ -228,9 +228,18 @@ std::string missions_folder(const std::string& lfd_path, const std::string& give
 
 mission_files mission_files_in(const std::string& folder, const std::string& name) {
     // Only names that valid_mission_name passed come here: no directory in them.
-    std::string base = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
-    return {is_file(host_io::find_host_path(base + ".XWI")),
-            is_file(host_io::find_host_path(base + ".BRF"))};
+    std::string dir = folder + (folder.empty() || folder.back() == '/' ? "" : "/");
+    mission_files out;
+    auto look = [&](const char* ext, bool& is, std::string& there) {
+        std::string found = host_io::find_in_any_case(dir, name + ext);
+        if (found.empty()) return;
+        host_io::probe_result p = host_io::probe(dir + found);
+        is = p.kind == host_io::entry_kind::regular;
+        if (!is) there = found + " is " + (p.text.empty() ? "no file" : p.text);
+    };
+    look(".XWI", out.xwi, out.xwi_there);
+    look(".BRF", out.brf, out.brf_there);
+    return out;
 }
 
 namespace {

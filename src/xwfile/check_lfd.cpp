@@ -124,12 +124,18 @@ void check_tours(const lfd::image& im, const mission_lookup* lookup, std::vector
             }
             if (lookup == nullptr) continue;
             mission_files files = (*lookup)(name);
+            // What stands under the name instead of a file, if anything.
+            auto instead = [](const std::string& there) {
+                return there.empty() ? std::string() : " (" + shown(there) + ")";
+            };
             if (!files.xwi) {
                 add(out, im, ref.resource, "tour-mission-missing",
-                    where + " has no " + shown(name) + ".XWI in the missions folder");
+                    where + " has no " + shown(name) + ".XWI in the missions folder" +
+                        instead(files.xwi_there));
             } else if (!files.brf) {
                 add(out, im, ref.resource, "tour-briefing-missing",
-                    where + " has no " + shown(name) + ".BRF in the missions folder");
+                    where + " has no " + shown(name) + ".BRF in the missions folder" +
+                        instead(files.brf_there));
             }
         }
     }

@@ -160,8 +160,9 @@ place object_place(size_t i, const object_values& o) {
     return {"object", "objects", i, o.name, true};
 }
 
-// Names go to terminals and JSON as show prints texts: printable ASCII as it
-// is, any other byte as \xNN, so that nothing in a file can steer a terminal.
+// Names go to terminals and JSON as show prints texts: letters as the code
+// page's characters, control bytes as \xNN, so that nothing in a file can
+// steer a terminal.
 std::string shown(std::string_view name) {
     return fields::text_of(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }

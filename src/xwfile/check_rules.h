@@ -132,6 +132,9 @@ void check_pilot(const pilot_values& p, std::vector<finding>& out);
 struct mission_files {
     bool xwi = false;
     bool brf = false;
+    // Where no file is found: what stands under the name in some case, if
+    // anything ("CONVOY.XWI is a link to nothing").
+    std::string xwi_there, brf_there;
 };
 using mission_lookup = std::function<mission_files(const std::string& name)>;
 

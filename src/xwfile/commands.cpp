@@ -50,7 +50,11 @@ void add_shared_options(CLI::App& sub, command& c) {
         sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
     if (n & wants::takes_force)
         sub.add_flag("--force", opt.force,
-                     "write into a file that looks like another game's pilot file all the same");
+                     (n & wants::writes_made)
+                         ? "write over a file of another kind, or one that looks like another "
+                           "game's pilot file, all the same"
+                         : "write into a file that looks like another game's pilot file all the "
+                           "same");
     if (n & wants::reports)
         sub.add_flag("-q,--quiet", opt.quiet, "print nothing of what was changed");
 }

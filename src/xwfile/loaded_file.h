@@ -76,9 +76,23 @@ struct variable_kind {
     std::optional<std::vector<uint8_t>> (*from_json)(const nlohmann::ordered_json& doc,
                                                      std::string& why);
     // What show prints for a run instead of its hex (an LFD resource's
-    // opaque data: its size and a checksum); empty: the hex. nullptr: none.
+    // opaque data: its size and a checksum), or for a counted text instead
+    // of its text form (a briefing's string with its marks, without the
+    // double quotes); empty: the usual form. nullptr: none.
     std::string (*shown)(const loaded_file& f, const record_ref& r,
                          const fields::field& fd) = nullptr;
+    // A run whose every byte another line shows already (a string's
+    // highlights, in the marks of its text): show leaves it out but with all.
+    bool (*told_elsewhere)(const loaded_file& f, const record_ref& r,
+                           const fields::field& fd) = nullptr;
+    // A counted text that set takes in the form shown gives (with marks):
+    // the file's new bytes from the text as typed, the part inside the
+    // double quotes when `quoted` (show's escapes apply there). Nothing and
+    // an empty `why`: a text taken as its bytes, as any other.
+    std::optional<std::vector<uint8_t>> (*assign_shown)(const loaded_file& f, size_t record,
+                                                        const fields::field& fd,
+                                                        std::string_view text, bool quoted,
+                                                        std::string& why) = nullptr;
 };
 
 // The variable kinds, and the one of a file kind (nullptr: a fixed layout).

@@ -16,17 +16,6 @@
 
 namespace xwfile {
 
-void append_marked(std::string& out, uint8_t byte) {
-    if (byte == 0x02)
-        out += "{b}";
-    else if (byte == 0x01)
-        out += "{/b}";
-    else if (byte == '{')
-        out += "{{";
-    else
-        text::append_utf8(out, text::cp437_to_unicode[byte]);
-}
-
 const std::vector<const po_kind*>& po_kinds() {
     static const std::vector<const po_kind*> list = {&briefing_po, &lfd_po};
     return list;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "xwfile/loaded_file.h"
+#include "xwfile/marked_text.h"
 
 namespace xwfile {
 
@@ -39,11 +40,6 @@ struct po_kind {
                                                  const std::vector<po_translation>& list,
                                                  std::string& why);
 };
-
-// A byte of a text with the marks every kind shares: "{b}" for 0x02 (a
-// highlight begins), "{/b}" for 0x01 (it ends), "{{" for "{", any other
-// byte its code page 437 character in UTF-8.
-void append_marked(std::string& out, uint8_t byte);
 
 const std::vector<const po_kind*>& po_kinds();
 const po_kind* po_kind_of(file_kind k);

@@ -28,6 +28,17 @@ void append_hex(std::string& out, const uint8_t* p, size_t n) {
     }
 }
 
+// A text in double quotes; a quote inside gets a backslash, so that set
+// reads the line back.
+void append_quoted(std::string& out, const std::string& text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
 // One element's value as show prints it: decimal numbers, texts in double
 // quotes, reserved runs in hex; unused slots as their bytes in hex.
 void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
@@ -35,24 +46,13 @@ void append_value(std::string& out, const loaded_file& f, const uint8_t* rec,
     const uint8_t* at = rec + fields::element_offset(fd, e);
     switch (fd.type) {
         case fields::kind::text:
-            // A quote inside gets a backslash, so that set reads the line back.
-            out += '"';
-            for (char c : fields::text_of(at, fd.width)) {
-                if (c == '"') out += '\\';
-                out += c;
-            }
-            out += '"';
+            append_quoted(out, fields::text_of(at, fd.width));
             return;
         case fields::kind::reserved:
             append_hex(out, at, file_width(f, fd));
             return;
         case fields::kind::counted_text:
-            out += '"';
-            for (char c : fields::counted_text_of(at, fd.width)) {
-                if (c == '"') out += '\\';
-                out += c;
-            }
-            out += '"';
+            append_quoted(out, fields::counted_text_of(at, fd.width));
             return;
         case fields::kind::words:
             out += fields::words_of(at, fd.width);
@@ -190,7 +190,11 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
             if (fd.type == fields::kind::reserved) {
                 std::string told =
                     f.variable && f.variable->shown ? f.variable->shown(f, r, fd) : std::string();
-                if (told.empty() && !all && all_zero(rec + fd.offset, file_width(f, fd))) continue;
+                if (told.empty() && !all &&
+                    (all_zero(rec + fd.offset, file_width(f, fd)) ||
+                     (f.variable && f.variable->told_elsewhere &&
+                      f.variable->told_elsewhere(f, r, fd))))
+                    continue;
                 b.begin();
                 b.text() += r.prefix;
                 b.text() += fd.name;
@@ -221,7 +225,14 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
                     if (fd.rows != 0) append_index(t, row);
                     if (fd.count != 0) append_index(t, i);
                     b.end_name();
-                    append_value(t, f, rec, fd, e);
+                    std::string text_told =
+                        fd.type == fields::kind::counted_text && f.variable && f.variable->shown
+                            ? f.variable->shown(f, r, fd)
+                            : std::string();
+                    if (text_told.empty())
+                        append_value(t, f, rec, fd, e);
+                    else
+                        append_quoted(t, text_told);
                     b.end_value();
                     if (i < fd.index_names.size()) {
                         b.begin_meaning();

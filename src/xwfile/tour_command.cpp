@@ -9,14 +9,24 @@
 #include "text/cp437.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/lfd_kind.h"
+#include "xwfile/marked_text.h"
 
 namespace xwfile {
 
 namespace {
 
-// A text of the file as one line that is safe to print: the house text form.
+// A text of the file as one line that is safe to print: the house text form,
+// its highlighting in the marks the translators see.
 std::string shown(const std::string& bytes) {
-    return fields::text_of(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return marked_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr,
+                       mark_form::line);
+}
+
+// How many columns a shown text takes: one a character.
+size_t columns(const std::string& shown) {
+    size_t n = 0;
+    for (unsigned char c : shown) n += (c & 0xC0) != 0x80;
+    return n;
 }
 
 std::string tour_numbers(const lfd::image& im) {
@@ -69,7 +79,7 @@ void list_tour(const lfd::image& im, const lfd::tour_ref& ref, std::string& out)
         out += pos + "  ";
         std::string name = shown(l->names.parts[i]);
         out += name;
-        if (name.size() < 8) out.append(8 - name.size(), ' ');
+        if (columns(name) < 8) out.append(8 - columns(name), ' ');
         out += "  \"";
         out += i < l->titles.parts.size() ? shown(l->titles.parts[i]) : "";
         out += "\"";

@@ -87,6 +87,20 @@ class write_command : public command {
                              nothing);
             return std::nullopt;
         }
+        // A file there of another kind, as xwfile reads it, is not written
+        // over in passing: a pilot dump given the mission's name by a slip.
+        if (!given.force && host_io::probe(file_).kind == host_io::entry_kind::regular) {
+            std::string ignored;
+            auto there = load_file(file_, std::nullopt, ignored);
+            if (there && there->kind != made->kind) {
+                complain(io, file_ + " is " + a_kind_file(there->kind) + ", and " + source +
+                                 " is the dump of " + a_kind_file(made->kind) +
+                                 ": one kind of file is not written over another (--force writes "
+                                 "it all the same)" +
+                                 nothing);
+                return std::nullopt;
+            }
+        }
         return std::move(made->bytes);
     }
 

@@ -35,6 +35,33 @@ TEST(FileLookup, FindsANameWhateverItsCase) {
     };
     for (const Case& c : cases) EXPECT_EQ(host_io::find_host_path(c.name), c.found) << c.name;
     EXPECT_EQ(host_io::host_directory(d + "Pilots/Ace.Plt"), d + "Pilots/");
+    EXPECT_EQ(host_io::find_in_any_case(d + "Pilots/", "ace.PBK"), "ACE.PBK");
+}
+
+// A link to nothing never hides a file or a folder that differs from it
+// only in case; it is the answer only where nothing else has the name.
+TEST(FileLookup, ALinkToNothingGivesWayToANameThatLeadsSomewhere) {
+    TempDir dir;
+    const std::string d = dir.path() + "/";
+    dir.write("convoy.xwi", {1});
+    ::symlink("gone", (d + "CONVOY.XWI").c_str());
+    ::symlink("gone", (d + "ALONE.XWI").c_str());
+    ::symlink("gone", (d + "alone.xwi").c_str());
+    ::mkdir((d + "mission").c_str(), 0755);
+    ::symlink("gone", (d + "MISSION").c_str());
+    dir.write("mission/patrol.xwi", {2});
+    struct Case {
+        std::string name, found;
+    } cases[] = {
+        {d + "CONVOY.XWI", d + "convoy.xwi"},
+        {d + "Convoy.Xwi", d + "convoy.xwi"},
+        {d + "ALONE.XWI", d + "ALONE.XWI"},  // links alone: the exact one
+        {d + "Alone.xwi", d + "ALONE.XWI"},  // else the smallest
+        {d + "MISSION/PATROL.XWI", d + "mission/patrol.xwi"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host_io::find_host_path(c.name), c.found) << c.name;
+    EXPECT_EQ(host_io::find_in_any_case(d, "CONVOY.XWI"), "convoy.xwi");
+    EXPECT_EQ(host_io::find_in_any_case(d, "alone.XWI"), "ALONE.XWI");
     EXPECT_EQ(host_io::host_directory("ACE.PLT"), "");
 }
 

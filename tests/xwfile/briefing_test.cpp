@@ -88,7 +88,8 @@ TEST(XwfileBriefing, ShowDecodesEachEventOnItsLine) {
              "y -40)\n",
              "pages[0].events[8] = 232 41  (29 s, 232 ticks: end)\n",
              "pages[1].events[2] = 8 1  (1 s, 8 ticks: wait for click)\n",
-             "strings[1].text = \">Patrol$Fly to the \\x02nav buoy\\x01 and wait.\"\n",
+             // The highlighting as marks, the game's own and the file's.
+             "strings[1].text = \">Patrol$Fly to the {b}{h}nav buoy{/h}{/b} and wait.\"\n",
              "icon_extras[0].player = 1  (the player's)\n",
          }) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
@@ -143,6 +144,74 @@ TEST(XwfileBriefing, SetRecomputesLengthsAndRefusesWhatTheLayoutCannotHold) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
         EXPECT_EQ(dir.read("M1.BRF"), changed);
+    }
+}
+
+TEST(XwfileBriefing, SetTakesHighlightingAsMarksAndATextWithoutThemHasNone) {
+    TempDir dir;
+    dir.write("M1.BRF", brf::compose(brf_samples::usual()));
+    auto highlights = [&](const char* field) { return xw({"get", dir.file("M1.BRF"), field}).out; };
+    const struct {
+        const char* change;
+        const char* shown;  // the show line after it
+        const char* highlights;
+    } cases[] = {
+        // Without marks the old highlighting is gone, not kept by position.
+        {"strings[1].text=Fly to the freighters", "strings[1].text = \"Fly to the freighters\"",
+         "000000000000000000000000000000000000000000\n"},
+        {"strings[1].text=\"Fly {h}to{/h} the {b}fr\u00e8ighters{/b} {{now}\"",
+         "strings[1].text = \"Fly {h}to{/h} the {b}fr\u00e8ighters{/b} {{now}\"",
+         "0000000001010000000000000000000000000000000000000000000000\n"},
+        // Unquoted as in double quotes; a mark may hold the game's own.
+        {"strings[1].text={h}{b}A{/b}{/h}\\x01", "strings[1].text = \"{h}{b}A{/b}{/h}\\\\x01\"",
+         "01010100000000\n"},
+        {"strings[1].text=\"{h}\\x00{/h}\\x02\"", "strings[1].text = \"{h}\\x00{/h}\\x02\"",
+         "0100\n"},
+        {"tags[0].text=\"{b}Red{/b}\"", "tags[0].text = \"{b}Red{/b}\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        result r = xw({"set", "--no-backup", dir.file("M1.BRF"), c.change});
+        ASSERT_EQ(r.status, 0) << r.err;
+        result show = xw({"show", dir.file("M1.BRF")});
+        EXPECT_NE(show.out.find(std::string(c.shown) + "\n"), std::string::npos) << show.out;
+        if (c.highlights != nullptr) {
+            EXPECT_EQ(highlights("strings[1].highlights"), c.highlights);
+            // Marks that say every highlight byte leave the hex line out.
+            EXPECT_EQ(show.out.find("strings[1].highlights"), std::string::npos);
+        }
+        // The line shown, pasted after set, gives the same bytes.
+        auto now = dir.read("M1.BRF");
+        ASSERT_EQ(xw({"set", "--no-backup", dir.file("M1.BRF"), c.shown}).status, 0);
+        EXPECT_EQ(dir.read("M1.BRF"), now);
+    }
+    // A highlight byte the marks cannot tell keeps its hex line.
+    ASSERT_EQ(xw({"set", "--no-backup", dir.file("M1.BRF"), "strings[1].highlights=ff00"}).status,
+              0);
+    EXPECT_NE(xw({"show", dir.file("M1.BRF")}).out.find("strings[1].highlights = ff00"),
+              std::string::npos);
+
+    auto kept = dir.read("M1.BRF");
+    const struct {
+        const char* change;
+        const char* says;
+    } refused[] = {
+        {"strings[1].text=\"{h}open\"",
+         "strings[1].text: the marks do not pair: {h} is not closed"},
+        {"strings[1].text=\"shut{/h}\"", "{/h} without its opening"},
+        {"strings[1].text=\"{h}a{h}b{/h}\"", "{h} inside another"},
+        {"strings[1].text=\"{x}\"", "unknown mark {x}"},
+        {"strings[1].text=\"a{\"", "unknown mark {"},
+        {"tags[0].text=\"{h}Red{/h}\"", "a tag has no highlighting"},
+        {"strings[1].text=\"\u20ac\"", "U+20AC is not in code page 437"},
+        {"strings[1].text=\"a\\q\"", "a backslash must be followed"},
+    };
+    for (const auto& b : refused) {
+        SCOPED_TRACE(b.change);
+        result r = xw({"set", "--no-backup", dir.file("M1.BRF"), b.change});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+        EXPECT_EQ(dir.read("M1.BRF"), kept);
     }
 }
 

@@ -107,6 +107,27 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
     EXPECT_NE(messages.find("mission 3 \\\"M3\\\" has no M3.XWI in the missions folder"),
               std::string::npos)
         << messages;
+    // A link to nothing under the exact name hides no file of another case,
+    // and where it is all there is, the message says so.
+    ASSERT_EQ(::symlink("gone", dir.file("mission/M3.XWI").c_str()), 0);
+    dir.write("mission/m3.xwi", {2});
+    dir.write("mission/m3.brf", {2});
+    ASSERT_EQ(::symlink("gone", dir.file("mission/M2.BRF").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("mission/M1.XWI").c_str(), 0755), 0);
+    ASSERT_EQ(::unlink(dir.file("mission/m1.xwi").c_str()), 0);
+    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {}, messages),
+              (std::multiset<std::string>{"tour-briefing-missing", "tour-mission-missing"}))
+        << messages;
+    EXPECT_NE(
+        messages.find("mission 1 \\\"M1\\\" has no M1.XWI in the missions folder (M1.XWI is a "
+                      "directory)"),
+        std::string::npos)
+        << messages;
+    EXPECT_NE(
+        messages.find("mission 2 \\\"M2\\\" has no M2.BRF in the missions folder (M2.BRF is a "
+                      "link to nothing)"),
+        std::string::npos)
+        << messages;
     // Another folder, named.
     ASSERT_EQ(::mkdir(dir.file("other").c_str(), 0755), 0);
     EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {"--missions", dir.file("other")}, messages)

@@ -181,6 +181,11 @@ TEST(FieldValues, TextsComeBackByteForByte) {
         {{'a', 0, 'b', 0, 0, 0}, "a\\x00b"},
         {{'\\', 'x', 0xFF, 0x7F, '"', 0}, "\\\\x\\xff\\x7f\""},
         {{'a', 'b', 'c', 'd', 'e', 'f'}, "abcdef"},
+        // Letters above ASCII as the code page's characters; 0xFF, a blank
+        // that looks like a space, keeps its escape.
+        {{'Z', 0x94, 0x81, 0xE1, 0xFE, 0}, "Z\u00f6\u00fc\u00df\u25a0"},
+        {{0x80, 0xFF, 0xFE, 0, 0, 0}, "\u00c7\\xff\u25a0"},
+        {{0xB3, 0xC4, 0xDA, 0, 0, 0}, "\u2502\u2500\u250c"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fields::text_of(c.bytes.data(), c.bytes.size()), c.text);
@@ -193,6 +198,25 @@ TEST(FieldValues, TextsComeBackByteForByte) {
     EXPECT_NE(why.find("holds 6"), std::string::npos);
     for (const char* bad : {"\\", "\\x1", "\\xg0", "a\\q"})
         EXPECT_FALSE(fields::parse_text(bad, 6)) << bad;
+    // Letters the code page lacks, and bytes that are no UTF-8, are refused
+    // rather than stored as bytes of some other character.
+    const struct {
+        const char* text;
+        const char* why;
+    } refused[] = {
+        {"\u20ac", "U+20AC is not in code page 437"},
+        {"a\u202e", "U+202E is not in code page 437"},
+        {"ab\xc3", "byte 3 is not UTF-8"},
+        {"\xf6", "byte 1 is not UTF-8"},
+    };
+    for (const auto& r : refused) {
+        why.clear();
+        EXPECT_FALSE(fields::parse_text(r.text, 6, &why)) << r.text;
+        EXPECT_NE(why.find(r.why), std::string::npos) << r.text << ": " << why;
+    }
+    // A letter takes one byte of the field.
+    EXPECT_EQ(fields::parse_text("\u00f6\u00f6\u00f6\u00f6\u00f6\u00f6", 6),
+              std::vector<uint8_t>(6, 0x94));
 }
 
 TEST(FieldPaths, NamesAndIndexesAreTakenApartAndChecked) {
@@ -283,7 +307,7 @@ TEST(FieldTables, CountedTextsAndWordsRoundTripEveryValue) {
         {{'a', 'b'}, "ab"},
         {{'a', 0, 0}, "a\\x00\\x00"},  // NULs at the end count
         {{0}, "\\x00"},
-        {{'\\', 0x82, 0x02}, "\\\\\\x82\\x02"},
+        {{'\\', 0x82, 0x02}, "\\\\\u00e9\\x02"},
     };
     for (const text_case& c : texts) {
         std::string s = fields::counted_text_of(c.bytes.data(), c.bytes.size());

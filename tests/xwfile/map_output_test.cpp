@@ -103,8 +103,9 @@ TEST(XwfileMapOutput, WhatTakesNoPictureIsRefusedBeforeTheWork) {
         std::string output;
         const char* said;
     } cases[] = {
-        {"/dev/null", "/dev/null is a device; a picture goes only where a regular file or nothing "
-                      "stands, and it was not written"},
+        {"/dev/null",
+         "/dev/null is a device; a picture goes only where a regular file or nothing "
+         "stands, and it was not written"},
         {dir.file("fifo"), "is a pipe; a picture goes only"},
     };
     for (const Case& c : cases) {

@@ -133,11 +133,10 @@ TEST(XwfilePo, ImportChangesExactlyTheTranslatedTexts) {
               std::string::npos)
         << r.out;
     result show = xw({"show", dir.file("M1.BRF")});
-    EXPECT_NE(
-        show.out.find(
-            "strings[1].text = \">Patrouille$Volez jusqu'\\x85 la balise et \\x02attendez\\x01. "
-            "{ok}\""),
-        std::string::npos)
+    EXPECT_NE(show.out.find("strings[1].text = \">Patrouille$Volez jusqu'\u00e0 la {h}balise{/h} "
+                            "et {b}attendez{/b}. "
+                            "{{ok}\""),
+              std::string::npos)
         << show.out;
     // Again: nothing changes, nothing is written.
     dir.write("M1.BRF~", {1});

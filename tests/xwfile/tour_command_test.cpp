@@ -42,8 +42,8 @@ TEST(XwfileTour, ListShowsEachTourInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "tour 1: 2 missions\n"
-              "  1  M1        \"First\"  \"\\x02one\\x01\"\n"
-              "  2  M2        \"Second \\xe9\"\n"
+              "  1  M1        \"First\"  \"{b}one{/b}\"\n"
+              "  2  M2        \"Second \u0398\"\n"
               "tour 2: 1 mission\n"
               "  1  M3        \"Third\"  \"three\"\n");
     r = xw({"tour", "list", dir.file("MISSIONS.LFD"), "2"});

@@ -230,6 +230,59 @@ TEST(XwfileWrite, TheDocumentsKindMustBeTheOneTheNameOrTypeAsksFor) {
     }
 }
 
+// The file a dump is written over, as xwfile reads it (by its name, else by
+// its bytes), is of the dump's kind, or is written over only with --force.
+TEST(XwfileWrite, OneKindOfFileIsNotWrittenOverAnother) {
+    TempDir src;
+    src.write("m.xwi", mission_file(1, 0));
+    src.write("p.plt", pilot_file(1706));
+    const std::string mission_doc = xw({"dump", src.file("m.xwi")}).out;
+    const std::string pilot_doc = xw({"dump", src.file("p.plt")}).out;
+    const std::vector<uint8_t> mission = mission_file(2, 1, 0, 5);
+    const std::vector<uint8_t> text = {'n', 'o', 't', 'e', 's', '\n'};
+    const struct {
+        const char* what;
+        std::vector<std::string> args;  // before the file's name
+        const char* name;
+        const std::vector<uint8_t>* there;
+        const std::string* doc;
+        const char* says;  // nullptr: written
+    } cases[] = {
+        {"a mission told by its bytes", {}, "M", &mission, &pilot_doc, "M is a mission file, and"},
+        {"a mission told by its name",
+         {"--type", "pilot"},
+         "M.XWI",
+         &mission,
+         &pilot_doc,
+         "M.XWI is a mission file, and"},
+        {"--force", {"--force"}, "M", &mission, &pilot_doc, nullptr},
+        {"another mission", {}, "M.XWI", &mission, &mission_doc, nullptr},
+        {"a file of no kind", {}, "notes", &text, &pilot_doc, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write(c.name, *c.there);
+        std::vector<std::string> args = {"write", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(dir.file(c.name));
+        result r = xw(args, *c.doc);
+        if (c.says == nullptr) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(dir.read(c.name), *c.there);
+            EXPECT_EQ(dir.read(std::string(c.name) + "~"), *c.there);
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("one kind of file is not written over another (--force"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(dir.read(c.name), *c.there);
+            EXPECT_FALSE(dir.exists(std::string(c.name) + "~"));
+        }
+    }
+}
+
 TEST(XwfileInput, TheReadersTakeStandardInputAsDash) {
     TempDir dir;
     const auto pilot = support::example_file("ACE.PLT");
@@ -346,6 +399,14 @@ TEST(XwfileMessages, InPlainWordsNamingWhatWasWrong) {
          "{\"vehicles\": [{}, {\"a\": 1, \"a\": 2}]}",
          "\"vehicles[1].a\" is given twice"},
         {{"write", "@dup.json", "x.plt"}, "", "\"a\" is given twice"},
+        // An object of many keys, a record's, and a key again far down in it.
+        {{"write", "-", "x.plt"},
+         [] {
+             std::string d = "{\"header\": {";
+             for (int i = 0; i < 40; ++i) d += "\"k" + std::to_string(i) + "\": 0, ";
+             return d + "\"k3\": 1}}";
+         }(),
+         "\"header.k3\" is given twice"},
         {{"write", "@bin.json", "x.plt"}, "", "line 1, column 1: this is not JSON: a byte 0"},
         {{"write", "@none.json", "x.plt"}, "", "none.json cannot be read: No such file"},
         {{"write", "@", "x.plt"}, "", "cannot be read: Is a directory"},

@@ -422,6 +422,66 @@ TEST(XwfileDiff, TheFieldsThatDifferByNameWithBothValues) {
     EXPECT_NE(r.out.find("vehicles[2].name: (not in "), std::string::npos);
 }
 
+TEST(XwfileTexts, LettersAboveAsciiAreTheCodePagesCharactersInEveryForm) {
+    TempDir dir;
+    auto before = mission_file(2, 1);
+    auto named = before;
+    const size_t name_at = 206 + 148;  // vehicles[1].name
+    const std::string zerstoert = "Zerst\x94rt";
+    std::fill(named.begin() + name_at, named.begin() + name_at + 16, 0);
+    std::copy(zerstoert.begin(), zerstoert.end(), named.begin() + name_at);
+    dir.write("a.xwi", before);
+    dir.write("b.xwi", named);
+
+    result r = xw({"show", dir.file("b.xwi")});
+    EXPECT_NE(r.out.find("vehicles[1].name = \"Zerst\u00f6rt\"\n"), std::string::npos) << r.out;
+    r = xw({"diff", dir.file("a.xwi"), dir.file("b.xwi")});
+    EXPECT_NE(r.out.find("-> \"Zerst\u00f6rt\"\n"), std::string::npos) << r.out;
+    // A reference names the record as show prints its name.
+    ASSERT_EQ(
+        xw({"set", "--no-backup", dir.file("b.xwi"), "vehicles[0].arrival_flight_group=1"}).status,
+        0);
+    named = dir.read("b.xwi");
+    r = xw({"check", dir.file("b.xwi")});
+    EXPECT_NE(r.out.find("(flight group 2, \"Zerst\u00f6rt\")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("flight group 2 \"Zerst\u00f6rt\": "), std::string::npos) << r.out;
+    r = xw({"check", "--json", dir.file("b.xwi")});
+    EXPECT_NE(r.out.find("Zerst\u00f6rt"), std::string::npos) << r.out;
+
+    // The dump holds the letter, and write takes it back to its byte.
+    r = xw({"dump", dir.file("b.xwi")});
+    auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["vehicles"][1]["name"], "Zerst\u00f6rt");
+    ASSERT_EQ(xw({"write", "-", dir.file("c.xwi")}, r.out).status, 0);
+    EXPECT_EQ(dir.read("c.xwi"), named);
+    doc["vehicles"][1]["name"] = "Zerst\u00f6rt \u20ac";
+    r = xw({"write", "-", dir.file("d.xwi")}, doc.dump());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("vehicles[1].name"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(U+20AC) is not in code page 437"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("d.xwi"));
+
+    // set takes the letter and the escape alike; a control byte shows as its escape.
+    const struct {
+        const char* change;
+        std::string bytes;
+    } sets[] = {
+        {"vehicles[0].name=J\u00fcrgen", "J\x81rgen"},
+        {"vehicles[0].name=\"J\\x81rgen\"", "J\x81rgen"},
+        {"vehicles[0].name = \"\u2302\u00c7\\x05\u25a0\\xff\"", "\x7f\x80\x05\xfe\xff"},
+    };
+    for (const auto& c : sets) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(xw({"set", "--no-backup", dir.file("c.xwi"), c.change}).status, 0);
+        auto m = dir.read("c.xwi");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m[206]), c.bytes.size()), c.bytes);
+        EXPECT_EQ(m[206 + c.bytes.size()], 0);
+    }
+    r = xw({"show", dir.file("c.xwi")});
+    EXPECT_NE(r.out.find("vehicles[0].name = \"\\x7f\u00c7\\x05\u25a0\\xff\"\n"), std::string::npos)
+        << r.out;
+}
+
 TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
     TempDir dir;
     const struct {
