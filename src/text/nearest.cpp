@@ -38,8 +38,9 @@ bool starts_with(std::string_view name, std::string_view typed) {
 
 }  // namespace
 
-std::vector<std::string> nearest_names(std::string_view typed, const std::vector<std::string>& names,
-                                       size_t at_most, size_t slips) {
+std::vector<std::string> nearest_names(std::string_view typed,
+                                       const std::vector<std::string>& names, size_t at_most,
+                                       size_t slips) {
     // A slip is a few keys: one in a short name, more in a long one.
     size_t allowed = slips != 0 ? slips : std::max<size_t>(1, typed.size() / 3);
     struct near {

@@ -13,8 +13,9 @@ namespace text {
 // then in the names' order, among equals), at most `at_most`; none when no
 // name is near. Near is `slips` edits at most; 0: one for every three
 // letters typed, at least one.
-std::vector<std::string> nearest_names(std::string_view typed, const std::vector<std::string>& names,
-                                       size_t at_most = 3, size_t slips = 0);
+std::vector<std::string> nearest_names(std::string_view typed,
+                                       const std::vector<std::string>& names, size_t at_most = 3,
+                                       size_t slips = 0);
 
 // "; did you mean rank?" or "; did you mean rank or rating?" for a message
 // about `typed`; empty when no name is near.
