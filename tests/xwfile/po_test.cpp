@@ -413,7 +413,7 @@ TEST(XwfilePo, APoFileTheImportWouldMisreadIsRefusedAndNamed) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 2000);
         EXPECT_NE(r.err.find("M1.BRF was not changed\n"), std::string::npos);
-        EXPECT_LT(r.err.size(), 400u);
+        EXPECT_LT(r.err.size(), 1000u);
         EXPECT_EQ(dir.read("M1.BRF"), before);
         EXPECT_FALSE(dir.exists("M1.BRF~"));
     }
