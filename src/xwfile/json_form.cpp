@@ -423,13 +423,15 @@ namespace {
 
 // Dumps made before the targets were read as two words hold their four
 // bytes as "cmd_values", as brenok shows them: they still write the same file.
-json with_targets_as_words(const json& v) {
+// Nothing when the record is not such a one.
+std::optional<json> with_targets_as_words(const json& v) {
     auto old = v.is_object() ? v.find("cmd_values") : v.end();
     if (old == v.end() || v.contains("primary_target") || v.contains("secondary_target") ||
         !old->is_array() || old->size() != 4)
-        return v;
+        return std::nullopt;
     for (const json& b : *old) {
-        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255) return v;
+        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255)
+            return std::nullopt;
     }
     const json& b = *old;
     json out = json::object();
@@ -461,9 +463,19 @@ struct record_reader {
                   " must be a JSON object";
             return false;
         }
+        // The members of a dump stand in the table's order: each is looked
+        // for first where the last one was found.
+        size_t hint = 0;
+        auto field_named = [&](const std::string& k) -> const fields::field* {
+            if (hint < table.fields.size() && k == table.fields[hint].name)
+                return &table.fields[hint++];
+            const fields::field* fd = fields::find(table, k);
+            if (fd != nullptr) hint = static_cast<size_t>(fd - table.fields.data()) + 1;
+            return fd;
+        };
         for (auto& [k, v] : o.items()) {
             (void)v;
-            if (fields::find(table, k) != nullptr) continue;
+            if (field_named(k) != nullptr) continue;
             bool other = false;
             for (const std::string& ok : other_keys) other = other || ok == k;
             if (!other) {
@@ -474,9 +486,12 @@ struct record_reader {
         whole = true;
         end = 0;
         std::string first_absent;
+        const auto& members = *o.get_ptr<const json::object_t*>();
+        auto next = members.begin();
         for (const fields::field& fd : table.fields) {
-            auto it = o.find(fd.name);
-            if (it == o.end()) {
+            auto it =
+                next != members.end() && next->first == fd.name ? next : members.find(fd.name);
+            if (it == members.end()) {
                 if (whole) first_absent = fd.name;
                 whole = false;
                 continue;
@@ -486,7 +501,8 @@ struct record_reader {
                       " before it is not; only a cut-off file lacks fields, and only at its end";
                 return false;
             }
-            if (!read_field(fd, *it, rec, why)) return false;
+            next = std::next(it);
+            if (!read_field(fd, it->second, rec, why)) return false;
             end = fd.offset + fields::byte_size(fd);
         }
         return true;
@@ -494,15 +510,19 @@ struct record_reader {
 
     bool read_element(const fields::field& fd, fields::element e, const json& v, uint8_t* rec,
                       std::string& why) const {
-        std::string name = prefix + fields::element_name(fd, e);
-        if (fd.name[0] == '\0' && !name.empty() && name.back() == '.') name.pop_back();
+        // Its name, for a message: most elements are read without one.
+        auto name = [&] {
+            std::string n = prefix + fields::element_name(fd, e);
+            if (fd.name[0] == '\0' && !n.empty() && n.back() == '.') n.pop_back();
+            return n;
+        };
         if (fd.type == fields::kind::counted_text) {
             std::string reason;
             auto bytes = v.is_string()
                              ? fields::parse_counted_text(v.get<std::string>(), fd.width, &reason)
                              : std::nullopt;
             if (!bytes || bytes->size() != fd.width) {
-                why = name + ": " +
+                why = name() + ": " +
                       (!v.is_string() ? "a text in double quotes is wanted"
                        : !reason.empty()
                            ? reason
@@ -515,13 +535,14 @@ struct record_reader {
         if (fd.type == fields::kind::words) {
             size_t n = fd.width / 2;
             if (!v.is_array() || v.size() != n) {
-                why = name + ": an array of " + std::to_string(n) + " words is wanted";
+                why = name() + ": an array of " + std::to_string(n) + " words is wanted";
                 return false;
             }
             for (size_t i = 0; i < n; ++i) {
                 if (!v[i].is_number_integer() || v[i].get<int64_t>() < -32768 ||
                     v[i].get<int64_t>() > 65535) {
-                    why = name + "[" + std::to_string(i) + "]: a word, -32768 to 65535, is wanted";
+                    why =
+                        name() + "[" + std::to_string(i) + "]: a word, -32768 to 65535, is wanted";
                     return false;
                 }
                 auto u = static_cast<uint16_t>(v[i].get<int64_t>());
@@ -532,45 +553,45 @@ struct record_reader {
         }
         if (fd.type == fields::kind::text) {
             if (!v.is_string()) {
-                why = name + ": a text in double quotes is wanted";
+                why = name() + ": a text in double quotes is wanted";
                 return false;
             }
             std::string reason;
             auto bytes = text_bytes(v.get<std::string>(), fd.width, true, reason);
             if (!bytes) {
-                why = name + ": " + reason;
+                why = name() + ": " + reason;
                 return false;
             }
             std::memcpy(rec + fields::element_offset(fd, e), bytes->data(), fd.width);
             return true;
         }
         int64_t value = 0;
-        std::string given;  // the number as the document has it
+        std::optional<uint64_t> large;  // a number above INT64_MAX as the document has it
         if (v.is_string()) {
             // A value by its name, as set takes it.
             std::string reason;
             auto named = value_by_name(fd, v.get<std::string>(), reason);
             if (!named) {
-                why = name + ": " + reason;
+                why = name() + ": " + reason;
                 return false;
             }
             value = *named;
-            given = std::to_string(value);
         } else if (!v.is_number_integer()) {
-            why = name + ": a whole number is wanted" +
+            why = name() + ": a whole number is wanted" +
                   std::string(fd.values.empty() ? "" : ", or a name of one of its values");
             return false;
         } else if (v.is_number_unsigned()) {
             uint64_t u = v.get<uint64_t>();
             value = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
-            given = std::to_string(u);
+            if (u > static_cast<uint64_t>(INT64_MAX)) large = u;
         } else {
             value = v.get<int64_t>();
-            given = std::to_string(value);
         }
         if (!fields::fits(fd, value)) {
-            why = name + ": " + given + " does not fit (" + std::to_string(fields::min_value(fd)) +
-                  " to " + std::to_string(fields::max_value(fd)) + ")";
+            std::string given = large ? std::to_string(*large) : std::to_string(value);
+            why = name() + ": " + given + " does not fit (" +
+                  std::to_string(fields::min_value(fd)) + " to " +
+                  std::to_string(fields::max_value(fd)) + ")";
             return false;
         }
         fields::put(fd, rec, e, value);
@@ -578,22 +599,24 @@ struct record_reader {
     }
 
     bool read_field(const fields::field& fd, const json& v, uint8_t* rec, std::string& why) const {
-        std::string name = prefix + fd.name;
+        auto name = [&] { return prefix + fd.name; };
         if (fd.type == fields::kind::reserved) {
             size_t width = short_run != nullptr && std::strcmp(fd.name, short_run) == 0
                                ? short_run_width
                                : fd.width;
             if (!v.is_string() ||
-                !fields::put_hex_run(v.get<std::string>(), width, rec + fd.offset)) {
-                why = name + ": " + fields::hex_run_wanted(width);
+                !fields::put_hex_run(v.get_ref<const std::string&>(), width, rec + fd.offset)) {
+                why = name() + ": " + fields::hex_run_wanted(width);
                 return false;
             }
             return true;
         }
         if (fd.count == 0) return read_element(fd, {}, v, rec, why);
-        auto read_row = [&](const json& a, size_t row, const std::string& what) {
+        // `row_name` names the row, for a message.
+        auto read_row = [&](const json& a, size_t row, auto row_name) {
             if (!a.is_array() || a.size() != fd.count) {
-                why = what + ": an array of " + std::to_string(fd.count) + " values is wanted";
+                why =
+                    row_name() + ": an array of " + std::to_string(fd.count) + " values is wanted";
                 return false;
             }
             for (size_t i = 0; i < fd.count; ++i) {
@@ -603,11 +626,12 @@ struct record_reader {
         };
         if (fd.rows == 0) return read_row(v, 0, name);
         if (!v.is_array() || v.size() != fd.rows) {
-            why = name + ": an array of " + std::to_string(fd.rows) + " rows is wanted";
+            why = name() + ": an array of " + std::to_string(fd.rows) + " rows is wanted";
             return false;
         }
         for (size_t r = 0; r < fd.rows; ++r) {
-            if (!read_row(v[r], r, name + "[" + std::to_string(r) + "]")) return false;
+            auto row_name = [&] { return name() + "[" + std::to_string(r) + "]"; };
+            if (!read_row(v[r], r, row_name)) return false;
         }
         return true;
     }
@@ -789,8 +813,9 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
             }
             std::vector<uint8_t> r(t.record_size);
             record_reader reader{t, prefix};
-            const json record =
-                &t == &mission::vehicle_fields ? with_targets_as_words(list[i]) : list[i];
+            std::optional<json> as_words;
+            if (&t == &mission::vehicle_fields) as_words = with_targets_as_words(list[i]);
+            const json& record = as_words ? *as_words : list[i];
             if (!reader.read(record, r.data(), whole, end, why, {})) return false;
             m.bytes.insert(m.bytes.end(), r.begin(), r.begin() + static_cast<long>(end));
             if (!whole) ended = true;
@@ -806,54 +831,114 @@ std::optional<made_file> mission_from_json(const json& doc, std::string& why) {
     return m;
 }
 
-// Where the parser is in the document, to name a key given twice.
-class key_tracker {
+// Builds the document as the parser reads it, and refuses a key given
+// twice in one object and arrays and objects nested too deep as soon as
+// they are read, before a deep tree is built: one that deep would be taken
+// apart by recursion.
+class document_builder {
   public:
     struct twice {
         std::string where;
     };
-    bool event(json::parse_event_t e, const json& parsed) {
-        using ev = json::parse_event_t;
-        switch (e) {
-            case ev::object_start:
-                frames_.push_back({false, 0, {}, {}});
-                break;
-            case ev::array_start:
-                frames_.push_back({true, 0, {}, {}});
-                break;
-            case ev::key: {
-                frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second) throw twice{path()};
-                break;
-            }
-            case ev::object_end:
-            case ev::array_end:
-                frames_.pop_back();
-                done_element();
-                break;
-            case ev::value:
-                done_element();
-                break;
+    struct too_deep {};
+
+    json document;
+
+    bool null() { return put(json(nullptr)); }
+    bool boolean(bool v) { return put(json(v)); }
+    bool number_integer(json::number_integer_t v) { return put(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)); }
+    bool string(json::string_t& v) { return put(json(std::move(v))); }
+    bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        frame& f = frames_.back();
+        json& o = *f.value;
+        // Objects of a dump are small; a large one keeps its keys in a set.
+        constexpr size_t searched = 32;
+        bool seen;
+        if (o.size() < searched) {
+            seen = o.contains(k);
+        } else {
+            if (f.keys.empty())
+                for (auto& [name, v] : o.items()) f.keys.insert(name);
+            seen = !f.keys.insert(k).second;
         }
+        if (seen) {
+            f.key = k;
+            throw twice{path()};
+        }
+        f.key = k;
+        // Known to be new: added without the map's own search.
+        auto& members = static_cast<json::object_t::Container&>(*o.get_ptr<json::object_t*>());
+        members.emplace_back(std::move(k), nullptr);
+        f.slot = &members.back().second;
         return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
     }
 
   private:
     struct frame {
-        bool array;
-        size_t count;  // elements of an array read so far
-        std::string key;
-        std::set<std::string> keys;
+        json* value;
+        std::string key;             // the last key of an object
+        json* slot = nullptr;        // where its value goes
+        std::set<std::string> keys;  // of a large object
     };
-    void done_element() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+
+    // Where the next value goes: the document, an array's end or the
+    // member the last key named.
+    json* place(json&& v) {
+        if (frames_.empty()) {
+            document = std::move(v);
+            return &document;
+        }
+        frame& f = frames_.back();
+        if (f.value->is_array()) {
+            f.value->push_back(std::move(v));
+            return &f.value->back();
+        }
+        *f.slot = std::move(v);
+        return f.slot;
+    }
+    bool put(json&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(json&& v) {
+        if (frames_.size() >= static_cast<size_t>(max_document_depth)) throw too_deep{};
+        json* at = place(std::move(v));
+        // Records of one kind stand side by side: room for as many members
+        // as the last object at this depth had, which is never more than
+        // the document holds.
+        size_t depth = frames_.size();
+        if (at->is_object() && depth < widths_.size())
+            static_cast<json::object_t::Container&>(*at->get_ptr<json::object_t*>())
+                .reserve(widths_[depth]);
+        frames_.push_back({at, {}, nullptr, {}});
+        return true;
+    }
+    bool close() {
+        size_t depth = frames_.size() - 1;
+        if (frames_.back().value->is_object()) {
+            if (widths_.size() <= depth) widths_.resize(depth + 1);
+            widths_[depth] = frames_.back().value->size();
+        }
+        frames_.pop_back();
+        return true;
     }
     std::string path() const {
         std::string p;
         for (const frame& f : frames_) {
-            if (f.array) {
-                p += "[" + std::to_string(f.count) + "]";
+            if (f.value->is_array()) {
+                // The element being read is the last one so far.
+                p += "[" + std::to_string(f.value->size() - 1) + "]";
             } else {
                 if (!p.empty()) p += '.';
                 p += f.key;
@@ -862,6 +947,7 @@ class key_tracker {
         return p;
     }
     std::vector<frame> frames_;
+    std::vector<size_t> widths_;  // members of the last object closed at each depth
 };
 
 // Line and column of a byte of the text, both from 1.
@@ -877,21 +963,15 @@ std::string place_of(const std::string& text, size_t byte) {
 }  // namespace
 
 std::optional<json> parse_document(const std::string& text, std::string& why) {
-    key_tracker keys;
-    // The depth is checked as the parser goes, before a deep tree is built:
-    // one that deep would be taken apart by recursion.
-    struct too_deep {};
+    using too_deep = document_builder::too_deep;
     try {
-        return json::parse(text, [&keys](int depth, json::parse_event_t e, json& parsed) {
-            if (depth >= max_document_depth &&
-                (e == json::parse_event_t::object_start || e == json::parse_event_t::array_start))
-                throw too_deep{};
-            return keys.event(e, parsed);
-        });
+        document_builder builder;
+        json::sax_parse(text, &builder);
+        return std::move(builder.document);
     } catch (const too_deep&) {
         why = "not JSON that a dump makes: arrays and objects nest more than " +
               std::to_string(max_document_depth) + " deep";
-    } catch (const key_tracker::twice& t) {
+    } catch (const document_builder::twice& t) {
         why = "\"" + t.where + "\" is given twice; a key stands once in an object";
     } catch (const json::parse_error& e) {
         // The library counts the byte it stopped at from 1.

@@ -160,6 +160,25 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
 // memory several times over.
 inline constexpr uint64_t max_file_size = uint64_t{64} << 20;
 
+// Why an input was not read, for the command to word.
+struct input_refusal {
+    enum class cause {
+        unreadable,   // missing, a directory, no permission...: text says which
+        not_regular,  // a pipe, a device, a socket: text says which ("a pipe")
+        too_large,    // over the command's limit: size says by how much
+    } why = cause::unreadable;
+    std::string text;
+    uint64_t size = 0;
+};
+
+// Every file a command reads, whatever it holds (a game file, a JSON
+// document, a PO file), comes in here: what is no regular file is refused
+// by host_io's probe before it is opened, and a file over `max_size` by its
+// size before a byte of it is read. The whole file, or nothing with why.
+std::optional<host_io::file_start> read_input(const std::string& path, uint64_t max_size,
+                                              input_refusal& why,
+                                              host_io::hold how = host_io::hold::open);
+
 // Reads and views a file; `forced` overrides the detection; `how` says
 // whether it is locked until it is replaced. On failure nothing, with a
 // message that names the file and the reason in `why`.

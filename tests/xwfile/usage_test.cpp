@@ -399,6 +399,14 @@ TEST(XwfileMessages, InPlainWordsNamingWhatWasWrong) {
          "{\"vehicles\": [{}, {\"a\": 1, \"a\": 2}]}",
          "\"vehicles[1].a\" is given twice"},
         {{"write", "@dup.json", "x.plt"}, "", "\"a\" is given twice"},
+        // An object of many keys, a record's, and a key again far down in it.
+        {{"write", "-", "x.plt"},
+         [] {
+             std::string d = "{\"header\": {";
+             for (int i = 0; i < 40; ++i) d += "\"k" + std::to_string(i) + "\": 0, ";
+             return d + "\"k3\": 1}}";
+         }(),
+         "\"header.k3\" is given twice"},
         {{"write", "@bin.json", "x.plt"}, "", "line 1, column 1: this is not JSON: a byte 0"},
         {{"write", "@none.json", "x.plt"}, "", "none.json cannot be read: No such file"},
         {{"write", "@", "x.plt"}, "", "cannot be read: Is a directory"},
