@@ -132,7 +132,38 @@ std::string first_missing_field(const record_ref& r) {
     return r.prefix + "(none)";
 }
 
+// The missions of the series' later games, as their public notes tell
+// them: a first word of -1 (TIE Fighter's, "two FFs"), 12, 14 or 18 (the
+// PlatformID of X-Wing vs. TIE Fighter, its Balance of Power and X-Wing
+// Alliance), and the name ending .tie they all share.
+struct later_mission {
+    int first_word;
+    const char* game;
+};
+constexpr later_mission later_missions[] = {
+    {-1, "a TIE Fighter mission"},
+    {12, "an X-Wing vs. TIE Fighter mission"},
+    {14, "a Balance of Power mission (of X-Wing vs. TIE Fighter)"},
+    {18, "an X-Wing Alliance mission"},
+};
+
 }  // namespace
+
+std::string other_game_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    bool named = ends_with(lower(path), ".tie");
+    int first = bytes.size() >= 2 ? static_cast<int16_t>(bytes[0] | bytes[1] << 8) : 0;
+    for (const later_mission& m : later_missions) {
+        if (bytes.size() < 2 || m.first_word != first) continue;
+        // Only TIE Fighter's two FFs say so without the name: the others'
+        // small numbers begin many a file.
+        if (named || m.first_word == -1)
+            return std::string(m.game) + " (its first word is " + std::to_string(first) +
+                   "), not a file of X-Wing";
+    }
+    if (named)
+        return "named as a mission of a later game of the series (.tie), not a file of X-Wing";
+    return {};
+}
 
 size_t whole_fields_end(const record_ref& r) {
     size_t end = 0;
@@ -310,7 +341,12 @@ std::optional<loaded_file> load_file(const std::string& path, std::optional<file
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot, mission, briefing or LFD file: " + reason;
+            std::string other = other_game_file(path, start.bytes);
+            why = path + ": " +
+                  (other.empty() ? "not a pilot, mission, briefing or LFD file: " + reason
+                                 : other +
+                                       "; xwfile reads X-Wing's pilot, mission, briefing "
+                                       "and LFD files");
             return std::nullopt;
         }
     }
@@ -344,7 +380,12 @@ std::optional<loaded_file> load_stream(std::istream& in, const std::string& name
         // A stream has no name to tell its kind: only its bytes do.
         kind = detect_kind("", bytes, reason);
         if (!kind) {
-            why = shown_name(name) + ": not a pilot, mission, briefing or LFD file: " + reason;
+            std::string other = other_game_file("", bytes);
+            why = shown_name(name) + ": " +
+                  (other.empty() ? "not a pilot, mission, briefing or LFD file: " + reason
+                                 : other +
+                                       "; xwfile reads X-Wing's pilot, mission, briefing "
+                                       "and LFD files");
             return std::nullopt;
         }
     }

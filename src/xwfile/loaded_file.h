@@ -152,6 +152,11 @@ size_t file_width(const loaded_file& f, const fields::field& fd);
 std::optional<file_kind> detect_kind(const std::string& path, const std::vector<uint8_t>& bytes,
                                      std::string& why);
 
+// What a file that is no kind of X-Wing's is, where its name or bytes say:
+// a later game's mission ("a TIE Fighter mission (its first word is -1), not
+// a file of X-Wing"); empty when they say nothing.
+std::string other_game_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // Lays the records over bytes of a file of known kind.
 loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> bytes);
 
