@@ -16,6 +16,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
   libgettextpo-dev gettext
+  groff-base
 )
 all_packages=(
   clang libclang-rt-dev
