@@ -17,6 +17,7 @@ packages=(
   tmux procps git libxml2-utils
   libgettextpo-dev gettext
   groff-base
+  libpng-dev libsndfile1-dev pkg-config
 )
 all_packages=(
   clang libclang-rt-dev
@@ -25,6 +26,7 @@ all_packages=(
   dialog
   chromium
   zsh
+  sox imagemagick python3
 )
 
 case "${1:-}" in

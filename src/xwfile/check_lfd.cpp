@@ -7,6 +7,7 @@
 #include "field_table/field_table.h"
 #include "lfd_file/tour.h"
 #include "xwfile/check_rules.h"
+#include "xwfile/media_summary.h"
 
 namespace xwfile {
 
@@ -236,6 +237,7 @@ void check_lfd(const lfd::image& im, const mission_lookup* lookup, std::vector<f
         if (r.is("TEXT") && !r.cut_off() && !lfd::parse_text(r.data, &why)) {
             add(out, im, i, "text-counts", why);
         }
+        if (auto m = media_problem(r)) add(out, im, i, m->rule, m->message);
     }
     if (!im.tail.empty()) {
         add(out, im, SIZE_MAX, "lfd-trailing",

@@ -27,6 +27,7 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_map_command());
     list.push_back(make_po_command());
     list.push_back(make_tour_command());
+    list.push_back(make_lfd_command());
     return list;
 }
 
