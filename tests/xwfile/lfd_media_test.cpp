@@ -208,6 +208,7 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
           "<audio controls preload=\"auto\" src=\"VOIC_alarm.wav\"", "src=\"PLTT_brief.png\""})
         EXPECT_NE(html.find(s), std::string::npos) << s;
     EXPECT_EQ(html.find("a\x01"), std::string::npos);  // names as safe text
+    EXPECT_NE(html.find("href=\"SHIP_a%2501%25FF.bin\""), std::string::npos) << html;
 }
 
 TEST(LfdMedia, EditedPicturesPalettesAndSoundsGoBackIn) {
@@ -361,6 +362,15 @@ TEST(LfdMedia, ThePaletteAskedForAndWhatIsNoFolder) {
     r = xw({"lfd", "export", e.dir.file("a.lfd"), e.dir.file("pal.lfd")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a folder"), std::string::npos) << r.err;
+    // A folder in the place of one of the files: nothing is written.
+    std::filesystem::remove_all(e.out());
+    std::filesystem::create_directories(e.in("DELT_a.png"));
+    r = xw({"lfd", "export", e.dir.file("a.lfd"), e.out()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("DELT_a.png is a directory, where the export writes a file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(e.dir.exists("out/resources.json"));
     r = xw({"lfd", "import", e.dir.file("nowhere"), e.dir.file("x.lfd")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a folder lfd export wrote"), std::string::npos) << r.err;
