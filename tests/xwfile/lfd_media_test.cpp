@@ -402,9 +402,9 @@ TEST(LfdMedia, ShowGivesSizesRowsPalettesAndSounds) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line :
          {"resources[1].data = palette of indices 16 to 19 (4 colours), then 4 bytes; ",
-          "resources[2].data = picture 8x3 at 10,20, 5 rows (3 coded, 2 raw), in the colours of "
-          "PLTT brief; ",
-          "resources[3].data = picture 0x0 at 0,0, 0 rows, in the colours of PLTT brief; ",
+          "resources[2].data = picture 8x3 at 10,20, 5 rows (3 coded, 2 raw), colour indices 1 "
+          "to 40; ",
+          "resources[3].data = picture 0x0 at 0,0, 0 rows, no pixels drawn; ",
           "resources[6].data = animation of 3 frames: 4x2 at 0,0, 2 rows (1 coded, 1 raw); 4x2",
           "resources[7].data = sound 11111 Hz, 0.04 s (404 samples), 8 blocks: repeat, sound, "
           "silence, more sound, end of repeat, marker, text, end; ",
