@@ -188,20 +188,27 @@ class po_export_command : public command {
             complain(io, text::printable(path) + " is cut off (" + f.missing +
                              "); the texts it holds whole are written");
         std::string name = context_name(path);
+        // Written in pieces as the entries are made: a big file's template
+        // is never held whole.
         for (const po_text& t : k->texts(f)) {
             out_ += "\n" + po_comment(t.comment);
             out_ += "msgctxt " + po_string(name + " " + t.field) + "\n";
             out_ += "msgid " + po_string(t.text) + "\n";
             out_ += "msgstr \"\"\n";
+            if (out_.size() >= 1 << 16) flush(io);
         }
         return exit_ok;
     }
     int finish(int status, size_t, streams& io) override {
-        io.out << out_;
+        flush(io);
         return status;
     }
 
   private:
+    void flush(streams& io) {
+        io.out << out_;
+        out_.clear();
+    }
     std::vector<std::string> files_;
     std::string out_;
 };
