@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -614,7 +615,12 @@ std::string describe(const outcome& o) {
     return "Input/output error";
 }
 
-outcome read_start(const std::string& path, size_t limit, file_start& out, hold how) {
+namespace {
+
+// read_start and read_whole: a file over `refuse_over` bytes is refused by
+// the size its descriptor gives, before a byte of it is read.
+outcome read_opened(const std::string& path, size_t limit, uint64_t refuse_over, file_start& out,
+                    hold how) {
     out = file_start{};
     struct stat st {};
     int fd = -1;
@@ -641,6 +647,7 @@ outcome read_start(const std::string& path, size_t limit, file_start& out, hold 
     }
     auto held = std::make_shared<held_file>(fd);
     out.stamp = stamp_of(st);
+    if (out.stamp.size > refuse_over) return failed(status::read_failed, EFBIG);
     size_t want = static_cast<size_t>(std::min<uint64_t>(limit, out.stamp.size));
     out.bytes.resize(want);
     size_t got = 0;
@@ -650,6 +657,44 @@ outcome read_start(const std::string& path, size_t limit, file_start& out, hold 
     if (!ok) return failed(status::read_failed, error);
     out.held = std::move(held);
     return outcome{};
+}
+
+}  // namespace
+
+outcome read_start(const std::string& path, size_t limit, file_start& out, hold how) {
+    return read_opened(path, limit, UINT64_MAX, out, how);
+}
+
+outcome read_whole(const std::string& path, uint64_t max_size, file_start& out, hold how) {
+    size_t limit = static_cast<size_t>(std::min<uint64_t>(max_size, SIZE_MAX));
+    return read_opened(path, limit, max_size, out, how);
+}
+
+memory_file::memory_file(const std::vector<uint8_t>& bytes) {
+    fd_ = ::memfd_create("xw-memory-file", MFD_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    // Written plainly: what tests make writes to disk do is not for memory.
+    for (size_t at = 0; at < bytes.size();) {
+        ssize_t w = ::write(fd_, bytes.data() + at, bytes.size() - at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error_ = w < 0 ? errno : EIO;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        at += static_cast<size_t>(w);
+    }
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+    // Without /proc, the same descriptor by its other name.
+    if (::access(name_.c_str(), R_OK) != 0) name_ = "/dev/fd/" + std::to_string(fd_);
+}
+
+memory_file::~memory_file() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool changed_since(const std::string& path, const file_start& loaded) {

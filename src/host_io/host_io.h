@@ -72,6 +72,36 @@ enum class hold {
 // before it is opened for reading: open_failed.
 outcome read_start(const std::string& path, size_t limit, file_start& out, hold how = hold::open);
 
+// Reads a whole regular file, held as read_start holds it, when it is at
+// most `max_size` bytes long. A longer one is refused by its size before a
+// byte of it is read (a sparse file of any size included): read_failed with
+// EFBIG, out.stamp telling its size. Anything but a regular file is refused
+// before it is opened for reading, as read_start refuses it: the one way
+// every input of a program is read, so that none can make it wait on a
+// pipe or read without end.
+outcome read_whole(const std::string& path, uint64_t max_size, file_start& out,
+                   hold how = hold::open);
+
+// Bytes in memory as a file that a library reads only by its name: an
+// unnamed file of this process, named through /proc/self/fd as long as the
+// memory_file lives. Nothing on a disk holds it, and nothing another
+// program does to a name changes what is read.
+class memory_file {
+  public:
+    explicit memory_file(const std::vector<uint8_t>& bytes);
+    ~memory_file();
+    memory_file(const memory_file&) = delete;
+    memory_file& operator=(const memory_file&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int error() const { return error_; }  // why it could not be made
+    const std::string& name() const { return name_; }
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::string name_;
+};
+
 // Whether the file now differs from what read_start saw: another size,
 // another modification time, another file under the name, or other first
 // bytes. A file that can no longer be read counts as changed.

@@ -295,7 +295,10 @@ int talmo_main(int argc, const char* const* argv, const terminal_opener& open_te
     }
     st.host_pilot = host_io::find_host_path(st.pilot_path);
     if (!read_pilot(st)) {
-        ts::out_write("Only Imperial spies give a non-existant name\n");
+        // A name that leads to something (a directory, a pipe, a file we
+        // may not read) does exist: what it is is all there is to say.
+        if (!host_io::probe(st.host_pilot).resolves())
+            ts::out_write("Only Imperial spies give a non-existant name\n");
         std::string why = refusal_of_name(st);
         if (!why.empty()) ts::out_write(why + "\n");
         return 1;

@@ -63,6 +63,9 @@ inline constexpr needs takes_force = 1u << 6;
 inline constexpr needs reports = 1u << 7;
 // Reads its files as LFD files whatever their names (the tours).
 inline constexpr needs reads_lfd = 1u << 8;
+// Tells by its status whether it changed the file: 1 when the file was
+// left as it was (po import).
+inline constexpr needs tells_unchanged = 1u << 9;
 }  // namespace wants
 
 // The shared options as the command line gave them.

@@ -137,10 +137,11 @@ int change_back(command& c, needs n, const std::string& path, std::optional<file
     if (changed && !save_file(path, ch->contents, (n & wants::keeps_backup) && !c.given.no_backup,
                               io, &f->source))
         return exit_trouble;
-    if ((n & wants::reports) && c.given.quiet) return exit_ok;
+    const int status = !changed && (n & wants::tells_unchanged) ? exit_different : exit_ok;
+    if ((n & wants::reports) && c.given.quiet) return status;
     io.out << ch->said;
     if (changed && (n & wants::reports)) report_changes(*f, ch->contents, io);
-    return exit_ok;
+    return status;
 }
 
 int make_new(command& c, needs n, const std::string& word, streams& io) {
@@ -150,8 +151,7 @@ int make_new(command& c, needs n, const std::string& word, streams& io) {
     if (!made) return exit_trouble;
     // A file that holds these bytes already is left alone: no backup, no new time.
     host_io::file_start present;
-    if (host_io::read_start(path, max_file_size + 1, present).ok() && host_io::whole(present) &&
-        present.bytes == *made)
+    if (host_io::read_whole(path, made->size(), present).ok() && present.bytes == *made)
         return exit_ok;
     // What is there already may be another game's pilot file under a
     // pilot's name: it is not written over without --force.

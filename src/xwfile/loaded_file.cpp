@@ -1,6 +1,7 @@
 #include "xwfile/loaded_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -131,7 +132,38 @@ std::string first_missing_field(const record_ref& r) {
     return r.prefix + "(none)";
 }
 
+// The missions of the series' later games, as their public notes tell
+// them: a first word of -1 (TIE Fighter's, "two FFs"), 12, 14 or 18 (the
+// PlatformID of X-Wing vs. TIE Fighter, its Balance of Power and X-Wing
+// Alliance), and the name ending .tie they all share.
+struct later_mission {
+    int first_word;
+    const char* game;
+};
+constexpr later_mission later_missions[] = {
+    {-1, "a TIE Fighter mission"},
+    {12, "an X-Wing vs. TIE Fighter mission"},
+    {14, "a Balance of Power mission (of X-Wing vs. TIE Fighter)"},
+    {18, "an X-Wing Alliance mission"},
+};
+
 }  // namespace
+
+std::string other_game_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    bool named = ends_with(lower(path), ".tie");
+    int first = bytes.size() >= 2 ? static_cast<int16_t>(bytes[0] | bytes[1] << 8) : 0;
+    for (const later_mission& m : later_missions) {
+        if (bytes.size() < 2 || m.first_word != first) continue;
+        // Only TIE Fighter's two FFs say so without the name: the others'
+        // small numbers begin many a file.
+        if (named || m.first_word == -1)
+            return std::string(m.game) + " (its first word is " + std::to_string(first) +
+                   "), not a file of X-Wing";
+    }
+    if (named)
+        return "named as a mission of a later game of the series (.tie), not a file of X-Wing";
+    return {};
+}
 
 size_t whole_fields_end(const record_ref& r) {
     size_t end = 0;
@@ -258,35 +290,63 @@ std::string size_text(uint64_t bytes) {
     return std::string(b) + " (" + exact + ")";
 }
 
+std::optional<host_io::file_start> read_input(const std::string& path, uint64_t max_size,
+                                              input_refusal& why, host_io::hold how) {
+    using host_io::entry_kind;
+    host_io::file_start start;
+    host_io::outcome o = host_io::read_whole(path, max_size, start, how);
+    if (o.ok()) return start;
+    why = input_refusal{};
+    if (o.st == host_io::status::read_failed && o.error == EFBIG) {
+        why.why = input_refusal::cause::too_large;
+        why.size = start.stamp.size;
+        return std::nullopt;
+    }
+    if (o.st == host_io::status::open_failed) {
+        host_io::probe_result p = host_io::probe(path);
+        if (p.kind == entry_kind::pipe || p.kind == entry_kind::device ||
+            p.kind == entry_kind::socket || p.kind == entry_kind::other) {
+            why.why = input_refusal::cause::not_regular;
+            why.text = p.text.empty() ? "not a file" : p.text;
+            return std::nullopt;
+        }
+    }
+    why.text = host_io::describe(o);
+    return std::nullopt;
+}
+
 std::optional<loaded_file> load_file(const std::string& path, std::optional<file_kind> forced,
                                      std::string& why, host_io::hold how) {
-    host_io::file_start start;
-    // One byte beyond the limit tells a file that is too large; what is
-    // read is never more than that.
-    host_io::outcome o = host_io::read_start(path, max_file_size + 1, start, how);
-    if (!o.ok()) {
-        using host_io::entry_kind;
-        bool special = false;
-        if (o.st == host_io::status::open_failed) {
-            entry_kind k = host_io::probe(path).kind;
-            special = k == entry_kind::pipe || k == entry_kind::device || k == entry_kind::socket ||
-                      k == entry_kind::other;
+    input_refusal refused;
+    auto read = read_input(path, max_file_size, refused, how);
+    if (!read) {
+        switch (refused.why) {
+            case input_refusal::cause::too_large:
+                why = path + ": the file is " + size_text(refused.size) +
+                      ", more than any pilot or mission file; xwfile reads files of up to " +
+                      size_text(max_file_size);
+                break;
+            case input_refusal::cause::not_regular:
+                why = path + ": not a regular file (" + refused.text + ")";
+                break;
+            case input_refusal::cause::unreadable:
+                why = path + ": " + refused.text;
+                break;
         }
-        why = path + ": " + (special ? "not a regular file" : host_io::describe(o));
         return std::nullopt;
     }
-    if (start.stamp.size > max_file_size) {
-        why = path + ": the file is " + size_text(start.stamp.size) +
-              ", more than any pilot or mission file; xwfile reads files of up to " +
-              size_text(max_file_size);
-        return std::nullopt;
-    }
+    host_io::file_start start = std::move(*read);
     std::optional<file_kind> kind = forced;
     if (!kind) {
         std::string reason;
         kind = detect_kind(path, start.bytes, reason);
         if (!kind) {
-            why = path + ": not a pilot, mission, briefing or LFD file: " + reason;
+            std::string other = other_game_file(path, start.bytes);
+            why = path + ": " +
+                  (other.empty() ? "not a pilot, mission, briefing or LFD file: " + reason
+                                 : other +
+                                       "; xwfile reads X-Wing's pilot, mission, briefing "
+                                       "and LFD files");
             return std::nullopt;
         }
     }
@@ -320,7 +380,12 @@ std::optional<loaded_file> load_stream(std::istream& in, const std::string& name
         // A stream has no name to tell its kind: only its bytes do.
         kind = detect_kind("", bytes, reason);
         if (!kind) {
-            why = shown_name(name) + ": not a pilot, mission, briefing or LFD file: " + reason;
+            std::string other = other_game_file("", bytes);
+            why = shown_name(name) + ": " +
+                  (other.empty() ? "not a pilot, mission, briefing or LFD file: " + reason
+                                 : other +
+                                       "; xwfile reads X-Wing's pilot, mission, briefing "
+                                       "and LFD files");
             return std::nullopt;
         }
     }

@@ -152,6 +152,11 @@ size_t file_width(const loaded_file& f, const fields::field& fd);
 std::optional<file_kind> detect_kind(const std::string& path, const std::vector<uint8_t>& bytes,
                                      std::string& why);
 
+// What a file that is no kind of X-Wing's is, where its name or bytes say:
+// a later game's mission ("a TIE Fighter mission (its first word is -1), not
+// a file of X-Wing"); empty when they say nothing.
+std::string other_game_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // Lays the records over bytes of a file of known kind.
 loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> bytes);
 
@@ -159,6 +164,25 @@ loaded_file view_bytes(std::string path, file_kind kind, std::vector<uint8_t> by
 // mission of 255 + 255 records is 55,796 bytes), small enough to be held in
 // memory several times over.
 inline constexpr uint64_t max_file_size = uint64_t{64} << 20;
+
+// Why an input was not read, for the command to word.
+struct input_refusal {
+    enum class cause {
+        unreadable,   // missing, a directory, no permission...: text says which
+        not_regular,  // a pipe, a device, a socket: text says which ("a pipe")
+        too_large,    // over the command's limit: size says by how much
+    } why = cause::unreadable;
+    std::string text;
+    uint64_t size = 0;
+};
+
+// Every file a command reads, whatever it holds (a game file, a JSON
+// document, a PO file), comes in here: what is no regular file is refused
+// by host_io's probe before it is opened, and a file over `max_size` by its
+// size before a byte of it is read. The whole file, or nothing with why.
+std::optional<host_io::file_start> read_input(const std::string& path, uint64_t max_size,
+                                              input_refusal& why,
+                                              host_io::hold how = host_io::hold::open);
 
 // Reads and views a file; `forced` overrides the detection; `how` says
 // whether it is locked until it is replaced. On failure nothing, with a

@@ -1,7 +1,6 @@
 // xwfile write JSON FILE: makes FILE from a dump.
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <iostream>
 
 #include "host_io/file_lookup.h"
@@ -45,27 +44,21 @@ class write_command : public command {
                 return std::nullopt;
             }
         } else {
-            // One byte beyond the limit tells a document that is too large.
-            host_io::file_start start;
-            host_io::outcome o = host_io::read_start(json_path_, max_document_size + 1, start);
-            if (!o.ok()) {
-                // A directory says so through its cause; a device or a pipe
-                // is named for what it is.
-                std::string kind =
-                    o.error == EISDIR ? std::string() : host_io::probe(json_path_).text;
-                complain(io, json_path_ +
-                                 (kind.empty() ? " cannot be read: " + host_io::describe(o)
-                                               : " is " + kind + ", not a document") +
-                                 nothing);
+            input_refusal refused;
+            auto start = read_input(json_path_, max_document_size, refused);
+            if (!start) {
+                if (refused.why == input_refusal::cause::too_large)
+                    complain(io, json_path_ + " is " + size_text(refused.size) +
+                                     ", more than a dump of any file xwfile reads (" +
+                                     size_text(max_document_size) + ")" + nothing);
+                else if (refused.why == input_refusal::cause::not_regular)
+                    complain(io, json_path_ + " is " + refused.text + ", not a document" + nothing);
+                else
+                    complain(io, json_path_ + " cannot be read: " + refused.text + nothing);
                 return std::nullopt;
             }
-            if (start.stamp.size > max_document_size) {
-                complain(io, json_path_ + " is " + size_text(start.stamp.size) +
-                                 ", more than a dump of any file xwfile reads (" +
-                                 size_text(max_document_size) + ")" + nothing);
-                return std::nullopt;
-            }
-            text.assign(start.bytes.begin(), start.bytes.end());
+            const host_io::file_start& read = *start;
+            text.assign(read.bytes.begin(), read.bytes.end());
         }
         std::optional<json> doc = parse_document(text, why);
         if (!doc) {

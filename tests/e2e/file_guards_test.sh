@@ -15,7 +15,7 @@ send Space
 wait_for "ERR -- Your File Could Not Be Found/Opened!" 3
 expect_status 1
 start_program talmo f
-wait_for "Only Imperial spies give a non-existant name" 3
+wait_for "F.PLT is a pipe." 3
 expect_status 1
 [ -p "$WORK/F.PLT" ] && [ "$(ls "$WORK" | tr '\n' ' ')" = "F.PLT " ] || fail "files were made beside the pipe: $(ls "$WORK")"
 rm -f "$WORK/F.PLT"

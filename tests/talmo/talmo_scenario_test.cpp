@@ -460,19 +460,16 @@ TEST(TalmoStartup, CommandLineAndNameErrors) {
         {{"nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ace", "nobody"}, 1, "Only Imperial spies give a non-existant name\n"},
         {{"ACE.PBK"}, 1, "Only Imperial spies give a non-existant name\n"},
-        // Names that exist but are no pilot file say what they are.
-        {{"dir"}, 1, "Only Imperial spies give a non-existant name\nDIR.PLT is a directory.\n"},
-        {{"fifo"},  // and no wait for a writer
-         1,
-         "Only Imperial spies give a non-existant name\nFIFO.PLT is a pipe.\n"},
-        {{"null"}, 1, "Only Imperial spies give a non-existant name\nNULL.PLT is a device.\n"},
+        // Names that exist but are no pilot file say only what they are;
+        // links that lead nowhere are names of nothing, and say why.
+        {{"dir"}, 1, "DIR.PLT is a directory.\n"},
+        {{"fifo"}, 1, "FIFO.PLT is a pipe.\n"},  // and no wait for a writer
+        {{"null"}, 1, "NULL.PLT is a device.\n"},
         {{"loop"}, 1, "Only Imperial spies give a non-existant name\nLOOP.PLT is a link loop.\n"},
         {{"gone"},
          1,
          "Only Imperial spies give a non-existant name\nGONE.PLT is a link to nothing.\n"},
-        {{"d\x1b[2J"},
-         1,
-         "Only Imperial spies give a non-existant name\nD\u2190[2J.PLT is a directory.\n"},
+        {{"d\x1b[2J"}, 1, "D\u2190[2J.PLT is a directory.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments: " << c.out);

@@ -75,10 +75,10 @@ TEST(XwfileLfdPo, ImportPutsTranslationsBackAndRefusesWhatCannotBeHeld) {
     dir.write("MISSIONS.LFD", original);
     std::string pot = xw({"po", "export", dir.file("MISSIONS.LFD")}).out;
 
-    // Every text translated as itself gives back the file.
+    // Every text translated as itself gives back the file, and changes nothing.
     std::ofstream(dir.file("same.po")) << translated(pot);
     result r = xw({"po", "import", "--no-backup", dir.file("same.po"), dir.file("MISSIONS.LFD")});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
 
     std::ofstream(dir.file("de.po")) << translated(pot, "Strike", "Angriff im Morgengrauen");

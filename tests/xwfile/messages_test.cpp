@@ -2,10 +2,12 @@
 // causes of what it refuses.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/scenario.h"
@@ -169,6 +171,58 @@ TEST(XwfileLimits, DeepOrEndlessInputIsRefused) {
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
         EXPECT_FALSE(dir.exists("B.PLT")) << c.what;
     }
+}
+
+// Every input, whatever a command reads it as, is refused by what it is or
+// by its size before a byte of it is read: nothing waits on a pipe, reads a
+// device without end or takes the memory a sparse file's size would.
+TEST(XwfileLimits, EveryInputIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    for (const char* name : {"HUGE.PLT", "huge.json", "huge.po"}) {
+        FILE* f = std::fopen(dir.file(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputc(0, f);
+        ASSERT_EQ(::ftruncate(::fileno(f), off_t{100} << 30), 0);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::mkfifo(dir.file("fifo.po").c_str(), 0600), 0);
+    ASSERT_TRUE(dir.write("M1.BRF", support::example_file("PATROL.BRF")));
+    const std::string brf = dir.file("M1.BRF");
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"show", dir.file("HUGE.PLT")}, "HUGE.PLT: the file is 100 GB (107,374,182,400 bytes)"},
+        {{"write", dir.file("huge.json"), dir.file("B.PLT")},
+         "huge.json is 100 GB (107,374,182,400 bytes), more than a dump of any file"},
+        {{"po", "import", dir.file("huge.po"), brf},
+         "huge.po is 100 GB (107,374,182,400 bytes), more than a PO file of every text of the "
+         "game; po import reads PO files of up to 16 MB (16,777,216 bytes); "},
+        {{"po", "import", dir.file("fifo.po"), brf}, "fifo.po is a pipe, not a PO file; "},
+        {{"po", "import", "/dev/zero", brf}, "/dev/zero is a device, not a PO file; "},
+        {{"po", "import", dir.path(), brf}, " cannot be read: Is a directory; "},
+        {{"po", "import", dir.file("none.po"), brf}, "none.po cannot be read: No such file"},
+    };
+    auto run_all = [&] {
+        ::alarm(60);  // a read without end fails the test rather than hanging it
+        int failed = 0;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            result r = xw(cases[i].args);
+            if (r.status != 2 || r.err.find(cases[i].said) == std::string::npos) {
+                std::fprintf(stderr, "case %zu: status %d: %s\n", i, r.status, r.err.c_str());
+                failed = static_cast<int>(i) + 1;
+            }
+        }
+        return failed;
+    };
+    // Each of them in less room than the 64 MB that reading one to its limit takes.
+    int r = support::with_memory_limit(size_t{16} << 20, run_all);
+    if (r == 77) r = support::in_child(run_all);
+    EXPECT_EQ(r, 0) << "the first case that failed, counted from 1 (-1: no end)";
+    EXPECT_EQ(dir.read("M1.BRF"), support::example_file("PATROL.BRF"));
+    EXPECT_FALSE(dir.exists("M1.BRF~"));
+    EXPECT_FALSE(dir.exists("B.PLT"));
 }
 
 // Memory that runs out is a message and status 2, not an abort.

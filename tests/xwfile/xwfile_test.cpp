@@ -22,6 +22,7 @@ using support::TempDir;
 
 using xwtest::cut;
 using xwtest::mission_file;
+using xwtest::patterned;
 using xwtest::pilot_file;
 using xwtest::result;
 using xwtest::xw;
@@ -520,6 +521,50 @@ TEST(XwfileKinds, NamesThenContentsTellPilotsFromMissions) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("pilot, cut off, 1000 bytes", 0), 0u);
     EXPECT_EQ(xw({"show", "--type", "plane", dir.file("short.bin")}).status, 2);
+}
+
+// A later game's mission is named for what it is, with no advice to give
+// --type; an X-Wing mission under such a name is read as one.
+TEST(XwfileKinds, ALaterGamesMissionIsNamedAsSuch) {
+    TempDir dir;
+    std::vector<uint8_t> tie = patterned(600);
+    tie[0] = tie[1] = 0xFF;
+    std::vector<uint8_t> xvt = patterned(600);
+    xvt[0] = 12;
+    xvt[1] = 0;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* says;  // nullptr: read as an X-Wing mission
+    } cases[] = {
+        {"B1M1.TIE", tie,
+         "B1M1.TIE: a TIE Fighter mission (its first word is -1), not a file of "
+         "X-Wing; xwfile reads X-Wing's pilot, mission, briefing and LFD files"},
+        {"b1m1", tie, "b1m1: a TIE Fighter mission (its first word is -1)"},
+        {"TRAIN.tie", xvt, "TRAIN.tie: an X-Wing vs. TIE Fighter mission (its first word is 12)"},
+        {"train", xvt,
+         "train: not a pilot, mission, briefing or LFD file"},  // 12 alone says little
+        {"ODD.Tie", {9, 9, 9}, "ODD.Tie: named as a mission of a later game of the series (.tie)"},
+        {"XW.TIE", mission_file(1, 0), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(c.name, c.bytes);
+        result r = xw({"show", dir.file(c.name)});
+        if (c.says == nullptr) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out.rfind("mission, 1 vehicles", 0), 0u) << r.out.substr(0, 80);
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (std::string(c.says).find("not a pilot") == std::string::npos) {
+            EXPECT_EQ(r.err.find("--type"), std::string::npos) << r.err;
+        }
+    }
+    // Standard input has only its bytes to tell.
+    result r = xw({"show", "-"}, std::string(tie.begin(), tie.end()));
+    EXPECT_NE(r.err.find("standard input: a TIE Fighter mission"), std::string::npos) << r.err;
 }
 
 TEST(XwfileDump, SeveralFilesGiveAnArrayOfNamedDocumentsThatWriteTakesOneByOne) {

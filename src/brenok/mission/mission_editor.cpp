@@ -52,7 +52,7 @@ constexpr menu_table MISS_ED_MAIN_MENU{{5, 10, 57, 12}, 3, miss_main_items};
 const char* load_mission(editor_context& ctx) {
     // As far as the image can reach: a file never fills more than the tables.
     host_io::outcome r = host_io::read_start(ctx.file_path, mission::max_image_size, ctx.loaded);
-    if (!r.ok()) return file_error_text(r, false);
+    if (!r.ok()) return file_error(ctx, r, false);
     const std::vector<uint8_t>& bytes = ctx.loaded.bytes;
     switch (mission::read_mission(bytes.data(), bytes.size(), ctx.mission_image)) {
         case mission::load_status::ok:

@@ -44,7 +44,7 @@ constexpr menu_table PILOT_ED_MAIN_MENU{{6, 13, 51, 12}, 25, pilot_main_items};
 const char* load_pilot(editor_context& ctx) {
     // Enough of the file to tell its layout.
     host_io::outcome r = host_io::read_start(ctx.file_path, pilot::layout_probe_size, ctx.loaded);
-    if (!r.ok()) return file_error_text(r, false);
+    if (!r.ok()) return file_error(ctx, r, false);
     pilot::loaded_record loaded =
         pilot::load_file_start(ctx.loaded.bytes.data(), ctx.loaded.bytes.size());
     // Not even one whole record of either layout.

@@ -1,5 +1,6 @@
 #include "brenok/shell/editor_context.h"
 
+#include "text/cp437.h"
 #include "textscreen/output.h"
 
 namespace brenok {
@@ -23,6 +24,14 @@ const char* file_error_text(const host_io::outcome& r, bool saving) {
             break;
     }
     return saving ? ERR_WRITE : ERR_READ;
+}
+
+const char* file_error(editor_context& ctx, const host_io::outcome& r, bool saving) {
+    host_io::probe_result there = host_io::probe(ctx.file_path);
+    ctx.error_cause = r.st == host_io::status::open_failed && !there.text.empty()
+                          ? text::cp437_to_utf8(ctx.file_name) + " is " + there.text
+                          : host_io::describe(r);
+    return file_error_text(r, saving);
 }
 
 void fill_colour_entries(editor_context& ctx) {

@@ -30,6 +30,7 @@ struct editor_context {
     bool backup_made = false;     // whether the copy at backup_path exists
     host_io::file_start loaded;   // the file's first bytes and stamp as loaded
     const char* save_error = "";  // the last save's failure, until one succeeds
+    std::string error_cause;      // why the load failed, for the end message
 
     uint16_t border_attrs[colour_entries] = {};
     uint16_t window_attrs[colour_entries] = {};
@@ -67,6 +68,12 @@ extern const char* const ERR_WRITE;
 // when the file could not be opened, else ERR_WRITE for a save and ERR_READ
 // for a load.
 const char* file_error_text(const host_io::outcome& r, bool saving);
+
+// The same for a load, keeping why in ctx.error_cause: what stands under
+// the name when it is no file ("ACE.PLT is a directory"), else the system's
+// reason ("No such file or directory"). The end message names it, as the
+// save window names why a save failed.
+const char* file_error(editor_context& ctx, const host_io::outcome& r, bool saving);
 
 // An editor: edit_mission or edit_pilot.
 using editor_fn = const char* (*)(editor_context& ctx, wk::Mouse* mouse);

@@ -10,6 +10,7 @@
 #include "brenok/shell/menu.h"
 #include "brenok/shell/scoped_window.h"
 #include "brenok/shell/window_table.h"
+#include "text/printable.h"
 #include "textscreen/display.h"
 #include "textscreen/output.h"
 #include "textscreen/terminal.h"
@@ -198,7 +199,11 @@ int brenok_main(int argc, const char* const* argv, const editor_set& editors,
     wk::wn_exit();
     terminal->close(nullptr);
     if (result[0] != '\0') {
-        ts::out_printf("\n\n%s\n\n", result);
+        // The cause under the message, as the save window gives it.
+        if (ctx.error_cause.empty())
+            ts::out_printf("\n\n%s\n\n", result);
+        else
+            ts::out_printf("\n\n%s\n(%s)\n\n", result, text::printable(ctx.error_cause).c_str());
         return 1;
     }
     return 0;

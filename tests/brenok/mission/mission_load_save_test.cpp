@@ -72,16 +72,27 @@ TEST(MissionLoad, RefusedFilesGetTheirMessageAndNoBackup) {
     }
 }
 
+// The message names the cause under it, as the save window does.
 TEST(MissionLoad, MissingFileAndDirectoryCannotBeOpened) {
     TempDir dir;
     ::mkdir(dir.file("DIR.XWI").c_str(), 0755);
-    for (const char* name : {"NOTHERE.XWI", "DIR.XWI"}) {
-        SCOPED_TRACE(name);
+    ::symlink("nowhere", dir.file("GONE.XWI").c_str());
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"NOTHERE.XWI", "No such file or directory"},
+        {"DIR.XWI", "DIR.XWI is a directory"},
+        {"GONE.XWI", "GONE.XWI is a link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScriptedTerminal term;
         term.key(key::space);
-        auto r = fixture::run_on(dir, name, term);
+        auto r = fixture::run_on(dir, c.name, term);
         EXPECT_FALSE(r.result.exhausted);
-        EXPECT_EQ(r.result.out, framed("ERR -- Your File Could Not Be Found/Opened!"));
+        EXPECT_EQ(r.result.out, std::string("\n\nERR -- Your File Could Not Be Found/Opened!\n(") +
+                                    c.cause + ")\n\n");
         EXPECT_FALSE(dir.exists("TMP1.$$$"));
     }
 }

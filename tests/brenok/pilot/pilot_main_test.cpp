@@ -312,7 +312,9 @@ TEST(PilotMain, RefusedFilesGetTheirMessageAndNoBackup) {
         ScriptedTerminal term;
         term.key(key::space);
         auto r = brenok_test::run(term, {dir.file(name)});
-        EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n");
+        std::string what = name[0] == 'D' ? " is a directory" : " is a pipe";
+        EXPECT_EQ(r.out, std::string("\n\nERR -- Your File Could Not Be Found/Opened!\n(") + name +
+                             what + ")\n\n");
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR.PLT", "FIFO.PLT", "FIFO.XWI"}));

@@ -84,7 +84,10 @@ TEST(Startup, ChoosesTheEditorByExtension) {
         }
         EXPECT_EQ(saw_menu, c.menu) << c.name;
         if (!c.menu) {
-            EXPECT_EQ(r.out, "\n\nERR -- Your File Could Not Be Found/Opened!\n\n") << c.name;
+            EXPECT_EQ(r.out,
+                      "\n\nERR -- Your File Could Not Be Found/Opened!\n(No such file or "
+                      "directory)\n\n")
+                << c.name;
             EXPECT_EQ(r.status, 1);
         } else {
             EXPECT_EQ(r.out, "") << c.name;
