@@ -5,11 +5,17 @@
 # type, every byte it writes is kept (pipe-pane), and each change is counted
 # from the byte count and the pane's captures before and after the key.
 # The fewest bytes come from pane_probe needed: the terminal's own terminfo
-# entry (moves, erases where it has background-colour erase, repeats), the
-# cursor where the program left it and the style its output so far left, a
-# blank's text colour free.
+# entry (moves, erases where it has background-colour erase, repeats, its
+# line-drawing set for the box lines where the type draws it under UTF-8),
+# the cursor where the program left it and the style and set its output so
+# far left, a blank's text colour free.
 #
 #   bench/bytes.sh [BUILD [BRENOK TALMO]]   (default: build-release, its programs)
+#
+# The types that say they ignore the line-drawing set under UTF-8 (U8#1:
+# tmux-256color, screen, linux) are counted without it, as the programs draw
+# them; NCURSES_NO_UTF8_ACS=0 bench/bytes.sh counts them with it, the
+# programs and the estimate alike.
 #
 # Prints one Markdown table: each cell is ours / the fewest, with dialog's
 # ratio for the same kind of change on the same terminal after it.

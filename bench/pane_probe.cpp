@@ -253,11 +253,27 @@ void apply_sgr(Style& s, const std::string& params) {
     }
 }
 
+// The single box lines by the letter of the VT100 line-drawing set that
+// draws each, as UTF-8: tmux keeps a cell drawn in the set as its letter,
+// between shifts in its capture.
+const std::pair<char, const char*> box_letters[] = {
+    {'q', "\u2500"}, {'x', "\u2502"}, {'l', "\u250C"}, {'k', "\u2510"},
+    {'m', "\u2514"}, {'j', "\u2518"}, {'t', "\u251C"}, {'u', "\u2524"},
+    {'w', "\u252C"}, {'v', "\u2534"}, {'n', "\u253C"}};
+
+const char* box_of_letter(char letter) {
+    for (const auto& [l, glyph] : box_letters) {
+        if (l == letter) return glyph;
+    }
+    return nullptr;
+}
+
 Grid read_capture(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) die("cannot read a capture");
     Grid grid;
     Style style;
+    bool shifted = false;  // carries on from row to row, as the style does
     for (std::string line; std::getline(in, line);) {
         std::vector<Cell> row;
         for (size_t i = 0; i < line.size();) {
@@ -268,8 +284,14 @@ Grid read_capture(const std::string& path) {
                 i = end + 1;
                 continue;
             }
+            if (line[i] == '\016' || line[i] == '\017') {
+                shifted = line[i] == '\016';
+                ++i;
+                continue;
+            }
             size_t n = utf8_length(static_cast<unsigned char>(line[i]));
-            row.push_back({line.substr(i, n), style});
+            const char* box = shifted && n == 1 ? box_of_letter(line[i]) : nullptr;
+            row.push_back({box ? std::string(box) : line.substr(i, n), style});
             i += n;
         }
         grid.push_back(row);
@@ -303,6 +325,11 @@ struct Entry {
     bool has_cup, has_home, has_hpa, has_vpa, has_cuf, has_cub, has_cuu, has_cud, has_ech, has_rep;
     std::string home, cuf1, cub1, cuu1, cud1, cr, el, ed;
     size_t sgr0_size = 3;
+    // The line-drawing set: the switches there and back, and the box lines
+    // it draws (as UTF-8), where the terminal draws it under UTF-8 as
+    // the programs decide that (U8, NCURSES_NO_UTF8_ACS).
+    std::string smacs, rmacs;
+    std::vector<std::string> in_set;
 
     explicit Entry(const std::string& term) {
         int err = 0;
@@ -329,6 +356,23 @@ struct Entry {
         cr = entry_fill("cr");
         el = entry_fill("el");
         ed = entry_fill("ed");
+        smacs = entry_fill("smacs");
+        rmacs = entry_fill("rmacs");
+        bool drawn = tigetnum(const_cast<char*>("U8")) <= 0;
+        if (const char* env = std::getenv("NCURSES_NO_UTF8_ACS"); env && *env)
+            drawn = std::strtol(env, nullptr, 10) == 0;
+        const char* acsc = tigetstr(const_cast<char*>("acsc"));
+        if (drawn && !smacs.empty() && !rmacs.empty() && acsc &&
+            acsc != reinterpret_cast<const char*>(-1)) {
+            // The entry's letter for each VT100 letter; the glyph is a
+            // line only where the entry maps it.
+            for (size_t i = 0; acsc[i] && acsc[i + 1]; i += 2) {
+                if (const char* box = box_of_letter(acsc[i])) in_set.push_back(box);
+            }
+        }
+    }
+    bool has_in_set(const std::string& glyph) const {
+        return std::find(in_set.begin(), in_set.end(), glyph) != in_set.end();
     }
     size_t cup(int r, int c) const { return has_cup ? entry_fill("cup", r, c).size() : 1000; }
     size_t vpa(int r) const { return has_vpa ? entry_fill("vpa", r).size() : 1000; }
@@ -447,9 +491,10 @@ Style style_after(const std::string& stream) {
 }
 
 // The fewest bytes from the cells `had` to `want`, the changes made in
-// reading order from the cursor at (cur_row, cur_col) in style `start`.
+// reading order from the cursor at (cur_row, cur_col) in style `start` and
+// in the line-drawing set where `start_set`.
 size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Cell>& want,
-              const Style& start, int cur_row, int cur_col) {
+              const Style& start, int start_set, int cur_row, int cur_col) {
     const int cols = 80, total = static_cast<int>(want.size());
     std::vector<bool> changed(total);
     for (int i = 0; i < total; ++i) changed[i] = !looks_same(had[i], want[i]);
@@ -510,12 +555,21 @@ size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Ce
                      : blank_run[i] > 1 && blank_to_end[i + 1]);
     }
     const size_t inf = SIZE_MAX / 4;
-    // dp[(i * P + p) * 2 + pending]: all changes before i made, the cursor at
-    // i (or, pending, waiting after the last column of the row before).
-    std::vector<size_t> dp((total + 1) * P * 2, inf);
-    auto at = [&](int i, size_t p, int pend) -> size_t& { return dp[(i * P + p) * 2 + pend]; };
+    // In the line-drawing set (g 1) a box line it draws is one byte, and
+    // nothing else is written; switching costs the entry's strings.
+    const int G = e.in_set.empty() ? 1 : 2;
+    if (G == 1) start_set = 0;
+    std::vector<bool> drawable(total);
+    for (int i = 0; i < total; ++i) drawable[i] = G == 2 && e.has_in_set(want[i].glyph);
+    // dp[((i * P + p) * 2 + pending) * G + g]: all changes before i made, the
+    // cursor at i (or, pending, waiting after the last column of the row
+    // before), in style p and set g.
+    std::vector<size_t> dp((total + 1) * P * 2 * G, inf);
+    auto at = [&](int i, size_t p, int pend, int g) -> size_t& {
+        return dp[((i * P + p) * 2 + pend) * G + g];
+    };
     size_t best_end = inf;
-    auto jump = [&](int r0, int c0, bool pend, int from_i, size_t p, size_t cost) {
+    auto jump = [&](int r0, int c0, bool pend, int from_i, size_t p, int g, size_t cost) {
         // On to the next change, or the end when there is none.
         int j = next[from_i];
         if (j == total) {
@@ -523,10 +577,10 @@ size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Ce
             return;
         }
         size_t m = move_cost(e, r0, c0, pend, j / cols, j % cols, true);
-        size_t& d = at(j, p, 0);
+        size_t& d = at(j, p, 0, g);
         d = std::min(d, cost + m);
     };
-    jump(cur_row, cur_col, false, 0, 0, 0);
+    jump(cur_row, cur_col, false, 0, 0, start_set, 0);
     std::vector<size_t> rep_cost(cols + 1, inf), ech_cost(cols + 1, inf);
     for (int n = 1; n <= cols; ++n) {
         if (e.has_rep) rep_cost[n] = e.rep(n);
@@ -536,10 +590,19 @@ size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Ce
     for (int i = 0; i <= total; ++i) {
         for (int pend = 0; pend < 2; ++pend) {
             bool any = false;
-            for (size_t p = 0; p < P; ++p) any |= at(i, p, pend) < inf;
+            for (size_t p = 0; p < P; ++p) {
+                if (G == 2) {
+                    size_t& off = at(i, p, pend, 0);
+                    size_t& on = at(i, p, pend, 1);
+                    if (off < inf) on = std::min(on, off + e.smacs.size());
+                    if (on < inf) off = std::min(off, on + e.rmacs.size());
+                }
+                for (int g = 0; g < G; ++g) any |= at(i, p, pend, g) < inf;
+            }
             if (!any) continue;
             if (i == total) {
-                for (size_t p = 0; p < P; ++p) best_end = std::min(best_end, at(i, p, pend));
+                for (size_t p = 0; p < P; ++p)
+                    for (int g = 0; g < G; ++g) best_end = std::min(best_end, at(i, p, pend, g));
                 continue;
             }
             int r = i / cols, c = i % cols;
@@ -547,53 +610,59 @@ size_t fewest(const Entry& e, const std::vector<Cell>& had, const std::vector<Ce
             // Where the cursor is when it waits.
             int cr_row = pend ? r - 1 : r, cr_col = pend ? cols - 1 : c;
             const Cell& cell = want[i];
-            // On without writing, in the style there is.
-            if (!changed[i]) {
-                for (size_t p = 0; p < P; ++p) {
-                    if (at(i, p, pend) < inf) jump(cr_row, cr_col, pend, i, p, at(i, p, pend));
-                }
-            }
-            // The cheapest way into each style that shows the cell.
-            for (size_t q = 0; q < P; ++q) {
-                arrive[q] = inf;
-                if (!fits(cell, styles[q])) continue;
-                for (size_t p = 0; p < P; ++p) {
-                    size_t here = at(i, p, pend);
-                    if (here < inf) arrive[q] = std::min(arrive[q], here + change[p][q]);
-                }
-            }
-            for (size_t q = 0; q < P; ++q) {
-                size_t base = arrive[q];
-                if (base >= inf) continue;
-                // Write it; the cursor moves on (and waits after the last
-                // column).
-                {
-                    bool to_end = c == cols - 1;
-                    size_t& d = at(i + 1, q, to_end && e.am && e.xenl ? 1 : 0);
-                    d = std::min(d, base + cell.glyph.size());
-                }
-                // Repeat it (one byte glyphs, as a terminal repeats them).
-                if (e.has_rep && cell.glyph.size() == 1) {
-                    for (int n = 2; n <= same_run[i]; ++n) {
-                        if (!changed[i + n - 1]) continue;
-                        bool to_end = c + n == cols;
-                        size_t& d = at(i + n, q, to_end && e.am && e.xenl ? 1 : 0);
-                        d = std::min(d, base + rep_cost[n]);
+            for (int g = 0; g < G; ++g) {
+                // On without writing, in the style and set there are.
+                if (!changed[i]) {
+                    for (size_t p = 0; p < P; ++p) {
+                        if (at(i, p, pend, g) < inf)
+                            jump(cr_row, cr_col, pend, i, p, g, at(i, p, pend, g));
                     }
                 }
-                if (pend) continue;  // an erase does not take a waiting wrap on
-                bool erasable = plain_blank(cell) && (e.bce || cell.style.bg == -1) &&
-                                (styles[q].flags & shows_text) == 0;
-                if (!erasable) continue;
-                if (e.has_ech) {
-                    for (int n = 1; n <= blank_run[i]; ++n) {
-                        if (changed[i + n - 1]) jump(r, c, false, i + n, q, base + ech_cost[n]);
+                // The cheapest way into each style that shows the cell.
+                for (size_t q = 0; q < P; ++q) {
+                    arrive[q] = inf;
+                    if (!fits(cell, styles[q])) continue;
+                    for (size_t p = 0; p < P; ++p) {
+                        size_t here = at(i, p, pend, g);
+                        if (here < inf) arrive[q] = std::min(arrive[q], here + change[p][q]);
                     }
                 }
-                if (!e.el.empty() && blank_run[i] == cols - c)
-                    jump(r, c, false, (r + 1) * cols, q, base + e.el.size());
-                if (!e.ed.empty() && blank_to_end[i])
-                    best_end = std::min(best_end, base + e.ed.size());
+                bool writes = g == 0 || drawable[i];
+                size_t glyph_size = g == 1 ? 1 : cell.glyph.size();
+                for (size_t q = 0; q < P; ++q) {
+                    size_t base = arrive[q];
+                    if (base >= inf) continue;
+                    // Write it; the cursor moves on (and waits after the
+                    // last column).
+                    if (writes) {
+                        bool to_end = c == cols - 1;
+                        size_t& d = at(i + 1, q, to_end && e.am && e.xenl ? 1 : 0, g);
+                        d = std::min(d, base + glyph_size);
+                    }
+                    // Repeat it (one byte glyphs, as a terminal repeats them).
+                    if (writes && e.has_rep && glyph_size == 1) {
+                        for (int n = 2; n <= same_run[i]; ++n) {
+                            if (!changed[i + n - 1]) continue;
+                            bool to_end = c + n == cols;
+                            size_t& d = at(i + n, q, to_end && e.am && e.xenl ? 1 : 0, g);
+                            d = std::min(d, base + rep_cost[n]);
+                        }
+                    }
+                    if (pend) continue;  // an erase does not take a waiting wrap on
+                    bool erasable = plain_blank(cell) && (e.bce || cell.style.bg == -1) &&
+                                    (styles[q].flags & shows_text) == 0;
+                    if (!erasable) continue;
+                    if (e.has_ech) {
+                        for (int n = 1; n <= blank_run[i]; ++n) {
+                            if (changed[i + n - 1])
+                                jump(r, c, false, i + n, q, g, base + ech_cost[n]);
+                        }
+                    }
+                    if (!e.el.empty() && blank_run[i] == cols - c)
+                        jump(r, c, false, (r + 1) * cols, q, g, base + e.el.size());
+                    if (!e.ed.empty() && blank_to_end[i])
+                        best_end = std::min(best_end, base + e.ed.size());
+                }
             }
         }
     }
@@ -621,17 +690,26 @@ int needed(const std::string& term, const std::string& before_path, const std::s
         had[i] = cell_at(before, i / cols, i % cols);
     }
     Style start;
+    int start_set = 0;
     if (!stream_path.empty()) {
         std::ifstream in(stream_path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         start = style_after(ss.str());
+        // The set the program left on: whichever switch came last (the
+        // entry's reset holds its way back, where it has one).
+        std::string all = ss.str();
+        if (!e.smacs.empty() && !e.rmacs.empty()) {
+            size_t on = all.rfind(e.smacs), off = all.rfind(e.rmacs);
+            start_set = on != std::string::npos && (off == std::string::npos || on > off);
+        }
     }
     size_t cells = 0;
     for (int i = 0; i < total; ++i) cells += !looks_same(had[i], want[i]);
-    size_t best = fewest(e, had, want, start, cur_row, cur_col);
+    size_t best = fewest(e, had, want, start, start_set, cur_row, cur_col);
     // Or the whole page cleared first in the background of one of its
-    // blanks, where a clear takes the current background.
+    // blanks, where a clear takes the current background: in the text
+    // colour there is (only the background changes) or the terminal's own.
     std::string clear = entry_fill("clear");
     if (e.bce && !clear.empty()) {
         std::vector<int> tried;
@@ -640,11 +718,13 @@ int needed(const std::string& term, const std::string& before_path, const std::s
             if (!plain_blank(want[i]) || std::find(tried.begin(), tried.end(), bg) != tried.end())
                 continue;
             tried.push_back(bg);
-            Style erase{-1, bg, 0};
-            std::vector<Cell> cleared(total, Cell{" ", erase});
-            size_t c = style_change_bytes(e, start, erase) + clear.size() +
-                       fewest(e, cleared, want, erase, 0, 0);
-            best = std::min(best, c);
+            for (const Style& erase :
+                 {Style{-1, bg, 0}, Style{start.fg, bg, start.flags & ~shows_text}}) {
+                std::vector<Cell> cleared(total, Cell{" ", Style{-1, bg, 0}});
+                size_t c = style_change_bytes(e, start, erase) + clear.size() +
+                           fewest(e, cleared, want, erase, start_set, 0, 0);
+                best = std::min(best, c);
+            }
         }
     }
     if (cells == 0) best = 0;

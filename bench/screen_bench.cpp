@@ -104,6 +104,42 @@ void BM_PresentFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFullFrame);
 
+// A page of single box lines, as talmo's summary has them: a frame round the
+// page and a box inside it that moves between two places, so that each frame
+// draws box lines where there were blanks and blanks where there were lines.
+// On xterm-256color the lines go through the line-drawing set where a run
+// pays for the switch.
+void BM_PresentBoxedPage(benchmark::State& state) {
+    Pty pty;
+    auto term = open_on(pty);
+    auto box = [](ts::CellScreen& s, int r0, int c0, int r1, int c1) {
+        for (int c = c0 + 1; c < c1; ++c) s.at(r0, c) = s.at(r1, c) = {0xC4, 0x1F};
+        for (int r = r0 + 1; r < r1; ++r) s.at(r, c0) = s.at(r, c1) = {0xB3, 0x1F};
+        s.at(r0, c0) = {0xDA, 0x1F};
+        s.at(r0, c1) = {0xBF, 0x1F};
+        s.at(r1, c0) = {0xC0, 0x1F};
+        s.at(r1, c1) = {0xD9, 0x1F};
+    };
+    ts::CellScreen a, b;
+    a.fill(' ', 0x1F);
+    box(a, 0, 0, 24, 79);
+    b = a;
+    box(a, 3, 4, 12, 60);
+    box(b, 10, 20, 20, 75);
+    ts::PointerCell none;
+    size_t bytes = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        term->present(flip ? a : b, none);
+        flip = !flip;
+        bytes += pty.drain();
+    }
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+    term->close(nullptr);
+}
+BENCHMARK(BM_PresentBoxedPage);
+
 // One move of a menu's selection bar: the old item drawn plain, the new one
 // highlighted, the frame sent.
 void BM_MenuBarMove(benchmark::State& state) {

@@ -16,6 +16,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   tmux procps git libxml2-utils
   libgettextpo-dev gettext
+  groff-base
+  libpng-dev libsndfile1-dev pkg-config
 )
 all_packages=(
   clang libclang-rt-dev
@@ -24,6 +26,7 @@ all_packages=(
   dialog
   chromium
   zsh
+  sox imagemagick python3
 )
 
 case "${1:-}" in

@@ -240,25 +240,43 @@ bool set_data(resource& r, std::vector<uint8_t> data) {
     return true;
 }
 
-bool rmap_entry_matches(const image& im, size_t index) {
-    if (!has_rmap(im) || index == 0 || index >= im.resources.size()) return false;
+std::optional<std::array<uint8_t, header_size>> rmap_entry(const image& im, size_t index) {
+    if (!has_rmap(im) || index == 0 || index >= im.resources.size()) return std::nullopt;
     const resource& map = im.resources.front();
     size_t at = (index - 1) * header_size;
-    if (map.data.size() < at + header_size) return false;
+    if (map.data.size() < at + header_size) return std::nullopt;
+    std::array<uint8_t, header_size> e{};
+    std::memcpy(e.data(), map.data.data() + at, header_size);
+    return e;
+}
+
+std::array<uint8_t, name_size> game_name(const image& im, size_t index) {
+    std::array<uint8_t, name_size> n{};
+    if (auto e = rmap_entry(im, index)) {
+        std::memcpy(n.data(), e->data() + type_size, name_size);
+    } else if (index < im.resources.size()) {
+        n = im.resources[index].name;
+    }
+    return n;
+}
+
+std::string game_name_text(const image& im, size_t index) {
+    return up_to_nul(game_name(im, index));
+}
+
+bool rmap_entry_matches(const image& im, size_t index) {
+    auto e = rmap_entry(im, index);
+    if (!e) return false;
     auto h = header_of(im.resources[index]);
-    return std::memcmp(map.data.data() + at, h.data(), header_size) == 0;
+    return std::memcmp(e->data(), h.data(), type_size) == 0 &&
+           std::memcmp(e->data() + type_size + name_size, h.data() + type_size + name_size, 4) == 0;
 }
 
 bool update_rmap_entry(image& im, size_t index) {
-    if (!has_rmap(im) || index == 0 || index >= im.resources.size()) return false;
-    resource& map = im.resources.front();
-    size_t at = (index - 1) * header_size;
-    if (map.data.size() < at + header_size) return false;
+    if (!rmap_entry(im, index)) return false;
+    uint8_t* entry = im.resources.front().data.data() + (index - 1) * header_size;
     const resource& r = im.resources[index];
-    uint8_t* entry = map.data.data() + at;
-    if (std::memcmp(entry, r.type.data(), type_size) != 0 ||
-        std::memcmp(entry + type_size, r.name.data(), name_size) != 0)
-        return false;
+    if (std::memcmp(entry, r.type.data(), type_size) != 0) return false;
     put32(entry + type_size + name_size, static_cast<uint32_t>(r.length));
     return true;
 }

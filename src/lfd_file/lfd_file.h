@@ -3,12 +3,15 @@
 // (MISSIONS.LFD, BRIEF.LFD, ...), parsed into its resources and written back
 // byte for byte. Pure: bytes in, records out; no I/O here.
 //
-// What is known of the format (MikeG621/LfdReader, format/LFD_General.txt,
-// Rmap.cs, Text.cs):
+// What is known of the format (the public notes on LFD files):
 //   - a resource is a 16-byte header, type char[4], name char[8] (NUL-padded),
 //     length int32 little-endian, then that many bytes of data;
 //   - a file starts with an RMAP resource named "resource" whose data is a
-//     copy of every following resource's header, in order;
+//     copy of every following resource's header, in order. The game finds
+//     a resource through its RMAP entry: the entry's type and name are what
+//     it looks for, its length where the next resource starts. A header's
+//     name may differ from its entry's (a picture of a file the series
+//     shipped has an empty one): the entry's is the name the game uses;
 //   - TEXT data is a 16-bit count of strings, then each string as a 16-bit
 //     length and that many bytes; a string holds NUL-terminated substrings
 //     and a final NUL.
@@ -104,11 +107,19 @@ std::optional<std::vector<uint8_t>> text_data(const text& t, std::string* why = 
 // Sets a resource's data and its length field. False, with nothing
 // changed, when the data is longer than the 32-bit field holds.
 bool set_data(resource& r, std::vector<uint8_t> data);
-// Whether the RMAP's entry for resource `index` is the resource's header.
+// The RMAP's entry for resource `index` (from 1), or nothing when the file
+// has no RMAP or the RMAP no entry at that place.
+std::optional<std::array<uint8_t, header_size>> rmap_entry(const image& im, size_t index);
+// The name the game finds resource `index` by: its RMAP entry's, where the
+// RMAP has one for it, else its header's.
+std::array<uint8_t, name_size> game_name(const image& im, size_t index);
+std::string game_name_text(const image& im, size_t index);
+// Whether the RMAP's entry for resource `index` gives its type and length,
+// which decide what the game loads (the names may differ).
 bool rmap_entry_matches(const image& im, size_t index);
 // After resource `index` changed its data (set_data), updates its entry's
 // length in the RMAP; false, with nothing changed, when the RMAP has no
-// entry of its type and name at that place.
+// entry of its type at that place.
 bool update_rmap_entry(image& im, size_t index);
 
 }  // namespace lfd

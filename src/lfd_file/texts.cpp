@@ -53,7 +53,7 @@ std::vector<text_entry> text_entries(const image& im) {
     for (size_t i = 0; i < im.resources.size(); ++i) {
         auto t = readable_text(im.resources[i]);
         if (!t) continue;
-        bool tour = tour_number(im.resources[i]) != 0;
+        bool tour = tour_number(im, i) != 0;
         for (size_t k = tour ? 1 : 0; k < t->strings.size(); ++k) {
             substrings s = split(t->strings[k]);
             if (s.end != ending::complete) continue;
@@ -89,7 +89,7 @@ bool apply_texts(image& im, const std::vector<text_change>& changes, std::string
             c.at.string < t.strings.size() ? split(t.strings[c.at.string]) : substrings{};
         if (c.at.string >= t.strings.size() || s.end != ending::complete ||
             c.at.substring >= s.parts.size() ||
-            (c.at.string == 0 && tour_number(im.resources[c.at.resource]) != 0)) {
+            (c.at.string == 0 && tour_number(im, c.at.resource) != 0)) {
             say(why, name + ": the file has no such text");
             return false;
         }

@@ -53,22 +53,33 @@ void move_element(std::vector<T>& v, size_t from, size_t to) {
 
 }  // namespace
 
-int tour_number(const resource& r) {
-    if (!r.is("TEXT")) return 0;
-    std::string n = r.name_text();
+namespace {
+
+int tour_of_name(const std::array<uint8_t, name_size>& name) {
     // Only the name as the game forms it: "tour" and one digit, padding after.
-    if (n.size() != 5 || n.compare(0, 4, "tour") != 0) return 0;
-    int d = n[4] - '0';
+    if (std::memcmp(name.data(), "tour", 4) != 0) return 0;
+    int d = name[4] - '0';
     if (d < 1 || d > max_tours) return 0;
-    for (size_t i = n.size(); i < name_size; ++i)
-        if (r.name[i] != 0) return 0;
+    for (size_t i = 5; i < name_size; ++i)
+        if (name[i] != 0) return 0;
     return d;
+}
+
+}  // namespace
+
+int tour_number(const resource& r) {
+    return r.is("TEXT") ? tour_of_name(r.name) : 0;
+}
+
+int tour_number(const image& im, size_t index) {
+    if (index >= im.resources.size() || !im.resources[index].is("TEXT")) return 0;
+    return tour_of_name(game_name(im, index));
 }
 
 std::vector<tour_ref> tours_of(const image& im) {
     std::vector<tour_ref> out;
     for (size_t i = 0; i < im.resources.size(); ++i) {
-        int n = tour_number(im.resources[i]);
+        int n = tour_number(im, i);
         if (n == 0) continue;
         bool seen =
             std::any_of(out.begin(), out.end(), [n](const tour_ref& t) { return t.number == n; });
@@ -135,6 +146,116 @@ bool valid_mission_name(std::string_view name, std::string* why) {
         return false;
     }
     return true;
+}
+
+int operation_count(int tour) {
+    static constexpr int counts[max_tours] = {12, 12, 14, 20, 20, 0, 0, 0};
+    return tour >= 1 && tour <= max_tours ? counts[tour - 1] : 0;
+}
+
+namespace {
+
+// The operations of tours 4 and 5 that are flown in one of two versions.
+constexpr int paired[2][4] = {{6, 8, 12, 16}, {11, 14, 17, 20}};
+
+bool is_paired(int tour, int operation) {
+    if (tour != 4 && tour != 5) return false;
+    const int* p = paired[tour - 4];
+    return std::find(p, p + 4, operation) != p + 4;
+}
+
+}  // namespace
+
+size_t played_missions(int tour) {
+    int n = operation_count(tour);
+    for (int op = 1; op <= n; ++op) n += is_paired(tour, op) ? 1 : 0;
+    return static_cast<size_t>(n);
+}
+
+std::optional<play_slot> slot_at(int tour, size_t position) {
+    size_t at = 0;
+    for (int op = 1; op <= operation_count(tour); ++op) {
+        int versions = is_paired(tour, op) ? 2 : 1;
+        for (int v = 1; v <= versions; ++v, ++at)
+            if (at == position) return play_slot{op, versions == 1 ? 0 : v};
+    }
+    return std::nullopt;
+}
+
+std::string slot_text(const play_slot& s) {
+    std::string t = "operation " + std::to_string(s.operation);
+    if (s.version == 1) t += ", its first version";
+    if (s.version == 2) t += ", its second version";
+    return t;
+}
+
+std::vector<size_t> order_after_add(size_t count, size_t at) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i) order.push_back(i);
+    order.insert(order.begin() + static_cast<long>(std::min(at, count)), new_mission);
+    return order;
+}
+
+std::vector<size_t> order_after_remove(size_t count, size_t at) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i)
+        if (i != at) order.push_back(i);
+    return order;
+}
+
+std::vector<size_t> order_after_move(size_t count, size_t from, size_t to) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i) order.push_back(i);
+    if (from < count && to < count) move_element(order, from, to);
+    return order;
+}
+
+std::vector<std::string> play_changes(int tour, const std::vector<size_t>& order,
+                                      size_t count_before) {
+    std::vector<std::string> out;
+    std::vector<size_t> now(count_before, new_mission);  // each old mission's new place
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] != new_mission && order[i] < count_before) now[order[i]] = i;
+    auto where = [tour](size_t position) {
+        auto s = slot_at(tour, position);
+        return "mission " + std::to_string(position + 1) +
+               (s ? " (" + slot_text(*s) + ")" : std::string(" (which no operation plays)"));
+    };
+    // A version of a pair plays only from its own place: moved, the pair
+    // plays the wrong operations.
+    for (size_t p = 0; p < count_before; ++p) {
+        auto s = slot_at(tour, p);
+        if (!s || s->version == 0 || now[p] == new_mission || now[p] == p) continue;
+        out.push_back(where(p) + " would be " + where(now[p]));
+    }
+    size_t played = played_missions(tour);
+    for (size_t i = played; i < order.size(); ++i) {
+        size_t was = order[i];
+        if (was != new_mission && was >= played) continue;  // no operation played it before
+        std::string who =
+            was == new_mission ? "the new mission" : "mission " + std::to_string(was + 1);
+        out.push_back(who + " would be mission " + std::to_string(i + 1) +
+                      ", which no operation plays: " +
+                      (played == 0 ? "the game has no operations in tour " + std::to_string(tour)
+                                   : "the game plays " + std::to_string(played) +
+                                         " missions in tour " + std::to_string(tour)));
+    }
+    return out;
+}
+
+std::string title_problem(std::string_view title, bool length) {
+    for (unsigned char c : title) {
+        if (c < 0x20 || c == 0x7F) {
+            static const char digits[] = "0123456789abcdef";
+            return std::string("it holds the control byte \\x") + digits[c >> 4] + digits[c & 15] +
+                   ", which the game draws as no letter";
+        }
+    }
+    if (length && title.size() > max_title_length)
+        return "it has " + std::to_string(title.size()) +
+               " characters; the game shows a title of " + std::to_string(max_title_length) +
+               " at most on its one line";
+    return {};
 }
 
 bool tour_add(text& t, size_t at, const std::string& name, const std::string& title,
@@ -206,10 +327,12 @@ bool replace_text(image& im, size_t index, const text& t, std::string* why) {
         return false;
     }
     // An RMAP that lists the resource otherwise is not made to match in
-    // part: xwfile check tells what is wrong with it.
+    // part: xwfile check tells what is wrong with it. A name of its own is
+    // the game's name for the resource, and stays.
     if (has_rmap(im) && index > 0 && !rmap_entry_matches(im, index)) {
-        say(why, "the RMAP's entry for " + im.resources[index].name_text() +
-                     " is not its header; xwfile check says where it differs from the resources");
+        say(why, "the RMAP's entry for " + game_name_text(im, index) +
+                     " does not give its type and length; xwfile check says where it differs "
+                     "from the resources");
         return false;
     }
     image changed = im;

@@ -10,6 +10,7 @@
 
 #include "host_io/file_lookup.h"
 #include "host_io/host_io.h"
+#include "lfd_file/tour.h"
 #include "mission_file/fields.h"
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
@@ -309,6 +310,8 @@ class check_command : public command {
             return mission_files_in(folder, name);
         };
         std::vector<finding> found = check_file(f, folder.empty() ? nullptr : &lookup);
+        if (f.kind == file_kind::lfd && folder.empty() && !lfd::tours_of(lfd_image(f)).empty())
+            ++unlooked_;
         // A mission with its briefing: where they disagree.
         std::string brf_path =
             f.kind == file_kind::mission && !no_briefing_ ? briefing_beside(path) : "";
@@ -362,7 +365,8 @@ class check_command : public command {
             out_ += list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
             out_ += '\n';
         } else {
-            out_ += count_line(errors_, warnings_, files_.size() - unreadable, unreadable);
+            out_ +=
+                count_line(errors_, warnings_, files_.size() - unreadable, unreadable, unlooked_);
         }
         flush(io, out_);
         if (unreadable > 0) return exit_trouble;
@@ -374,13 +378,25 @@ class check_command : public command {
         io.out.write(out.data(), static_cast<std::streamsize>(out.size()));
         out.clear();
     }
-    static std::string count_line(size_t errors, size_t warnings, size_t files, size_t unreadable) {
+    static std::string count_line(size_t errors, size_t warnings, size_t files, size_t unreadable,
+                                  size_t unlooked) {
         auto n = [](size_t v, const char* one, const char* many) {
             return std::to_string(v) + " " + (v == 1 ? one : many);
         };
         std::string s = n(errors, "error", "errors") + ", " + n(warnings, "warning", "warnings") +
                         " in " + n(files, "file", "files");
-        if (unreadable > 0) s += " (" + std::to_string(unreadable) + " could not be read)";
+        std::vector<std::string> notes;
+        if (unreadable > 0) notes.push_back(std::to_string(unreadable) + " could not be read");
+        // A check that could not look for the tours' missions says so: "0
+        // errors" would vouch for missions nobody looked at.
+        if (unlooked > 0)
+            notes.push_back(
+                std::string(files == 1 ? "the tours' missions" : "the tours' missions of ") +
+                (files == 1 ? "" : n(unlooked, "file", "files")) +
+                " not looked for: no MISSION folder beside the file's folder; --missions DIR "
+                "names one");
+        for (size_t i = 0; i < notes.size(); ++i) s += (i == 0 ? " (" : "; ") + notes[i];
+        if (!notes.empty()) s += ")";
         return s + "\n";
     }
 
@@ -391,6 +407,7 @@ class check_command : public command {
     bool no_briefing_ = false;
     std::set<const rule_info*> skip_;
     size_t errors_ = 0, warnings_ = 0;
+    size_t unlooked_ = 0;  // LFD files with tours whose missions were not looked for
     nlohmann::json list_ = nlohmann::json::array();
     std::string out_;  // printed in pieces
 };

@@ -7,6 +7,7 @@
 #include "field_table/field_table.h"
 #include "lfd_file/tour.h"
 #include "xwfile/check_rules.h"
+#include "xwfile/media_summary.h"
 
 namespace xwfile {
 
@@ -80,6 +81,17 @@ void check_rmap(const lfd::image& im, std::vector<finding>& out) {
         const uint8_t* e = map.data.data() + i * lfd::header_size;
         auto h = lfd::header_of(im.resources[i + 1]);
         if (std::equal(h.begin(), h.end(), e)) continue;
+        // The game goes by the entry: its type and length decide what it
+        // loads and where the next resource starts; a name of its own is
+        // only the name the game knows the resource by.
+        if (lfd::rmap_entry_matches(im, i + 1)) {
+            add(out, im, i + 1, "rmap-name",
+                "the RMAP's entry " + std::to_string(i) + " names it \"" +
+                    fields::text_of(e + lfd::type_size, lfd::name_size) + "\", its header \"" +
+                    shown(im.resources[i + 1].name) + "\": the game finds it as \"" +
+                    fields::text_of(e + lfd::type_size, lfd::name_size) + "\"");
+            continue;
+        }
         if (++differing > shown_at_most) continue;
         add(out, im, i + 1, "rmap-mismatch",
             "the RMAP's entry " + std::to_string(i) + " is " + entry_text(e) +
@@ -88,6 +100,54 @@ void check_rmap(const lfd::image& im, std::vector<finding>& out) {
     if (differing > shown_at_most) {
         add(out, im, 0, "rmap-mismatch",
             std::to_string(differing - shown_at_most) + " more of its entries differ");
+    }
+}
+
+std::string missions_text(size_t n) {
+    return std::to_string(n) + (n == 1 ? " mission" : " missions");
+}
+
+// "missions 13 to 14", "mission 13"; positions from 0.
+std::string positions_text(size_t first, size_t last) {
+    if (first == last) return "mission " + std::to_string(first + 1);
+    return "missions " + std::to_string(first + 1) + " to " + std::to_string(last + 1);
+}
+
+// The tour against the game's operations: a mission too few leaves an
+// operation with none to play, one too many is never flown.
+void check_operations(const lfd::image& im, const lfd::tour_ref& ref, size_t count,
+                      std::vector<finding>& out) {
+    size_t played = lfd::played_missions(ref.number);
+    auto ops = static_cast<size_t>(lfd::operation_count(ref.number));
+    std::string tour = " in tour " + std::to_string(ref.number);
+    std::string table = played == ops
+                            ? std::to_string(ops) + " operations" + tour
+                            : std::to_string(played) + " missions" + tour + " (" +
+                                  std::to_string(ops) + " operations, " +
+                                  std::to_string(played - ops) + " of them in two versions)";
+    size_t n = count > played ? count - played : played - count;
+    if (played == 0 && count > 0) {
+        add(out, im, ref.resource, "tour-unplayed",
+            "the game has no operations" + tour + ": its " + missions_text(count) +
+                (count == 1 ? " is" : " are") + " never flown");
+    } else if (count > played) {
+        add(out, im, ref.resource, "tour-unplayed",
+            "the tour has " + missions_text(count) + "; the game plays " + table + ": " +
+                positions_text(played, count - 1) + (n == 1 ? " is" : " are") + " never flown");
+    } else if (count < played) {
+        std::string which;
+        if (played != ops) {
+            which = ": " + lfd::slot_text(*lfd::slot_at(ref.number, count));
+            if (n > 1) which += " to " + lfd::slot_text(*lfd::slot_at(ref.number, played - 1));
+        }
+        add(out, im, ref.resource, "tour-operations",
+            "the tour has " + missions_text(count) + "; the game plays " + table + ": " +
+                (played == ops ? (n == 1 ? "operation " + std::to_string(played)
+                                         : "operations " + std::to_string(count + 1) + " to " +
+                                               std::to_string(played)) +
+                                     (n == 1 ? " has" : " have") + " no mission"
+                               : positions_text(count, played - 1) + (n == 1 ? " is" : " are") +
+                                     " missing" + which));
     }
 }
 
@@ -106,6 +166,16 @@ void check_tours(const lfd::image& im, const mission_lookup* lookup, std::vector
             add(out, im, ref.resource, "tour-lists",
                 std::string("its ") + (l->names.end != lfd::ending::complete ? "names" : "titles") +
                     " do not end with the NUL a list ends with");
+        }
+        bool lists_whole = l->even() && l->names.end == lfd::ending::complete &&
+                           l->titles.end == lfd::ending::complete;
+        if (lists_whole) check_operations(im, ref, l->names.parts.size(), out);
+        for (size_t i = 0; i < l->titles.parts.size(); ++i) {
+            std::string problem = lfd::title_problem(l->titles.parts[i]);
+            if (!problem.empty())
+                add(out, im, ref.resource, "tour-title",
+                    "the title of mission " + std::to_string(i + 1) + " \"" +
+                        shown(l->titles.parts[i]) + "\": " + problem);
         }
         if (!l->even()) {
             add(out, im, ref.resource, "tour-lists",
@@ -156,7 +226,8 @@ void check_lfd(const lfd::image& im, const mission_lookup* lookup, std::vector<f
                              : "its length is " + std::to_string(r.length) +
                                    "; the file ends after " + bytes_text(r.data.size()) + " of it");
         }
-        auto [it, fresh] = first.emplace(std::make_pair(r.type, r.name), i);
+        // Two of one type and name, as the game finds them: by their RMAP entries.
+        auto [it, fresh] = first.emplace(std::make_pair(r.type, lfd::game_name(im, i)), i);
         if (!fresh && i > 0) {
             add(out, im, i, "duplicate-resource",
                 "resources[" + std::to_string(it->second) +
@@ -166,6 +237,7 @@ void check_lfd(const lfd::image& im, const mission_lookup* lookup, std::vector<f
         if (r.is("TEXT") && !r.cut_off() && !lfd::parse_text(r.data, &why)) {
             add(out, im, i, "text-counts", why);
         }
+        if (auto m = media_problem(r)) add(out, im, i, m->rule, m->message);
     }
     if (!im.tail.empty()) {
         add(out, im, SIZE_MAX, "lfd-trailing",

@@ -8,6 +8,7 @@
 
 #include "briefing_file/briefing.h"
 #include "field_table/field_table.h"
+#include "lfd_file/tour.h"
 #include "mission_file/mission_image.h"
 #include "mission_file/mission_values.h"
 
@@ -129,11 +130,22 @@ const std::vector<rule_info> rules = {
     // LFD resource files.
     {"no-rmap", sv::warning, "the file does not start with an RMAP resource"},
     {"rmap-mismatch", sv::error, "the RMAP does not list the resources that follow it"},
+    {"rmap-name", sv::warning, "a resource's name differs from its RMAP entry's"},
     {"lfd-cut-off", sv::error, "a resource's length runs past the end of the file"},
     {"lfd-trailing", sv::error, "bytes after the last resource, too few for a header"},
     {"duplicate-resource", sv::warning, "two resources of one type and name"},
     {"text-counts", sv::error, "a TEXT resource's count and lengths do not cover its data"},
+    {"picture-rows", sv::error,
+     "a picture's rows lie outside it, overlap, run past their ends or are cut off"},
+    {"anim-frames", sv::error, "an animation's count and frame lengths do not add up"},
+    {"palette-range", sv::error, "a palette's index range runs backwards or past its colours"},
+    {"voc-blocks", sv::error, "a sound's Creative Voice blocks are of unknown types or cut off"},
     {"tour-lists", sv::error, "a tour's names, titles and descriptions differ in number"},
+    {"tour-operations", sv::error, "a tour has fewer missions than the game's operations"},
+    {"tour-unplayed", sv::warning, "a tour's mission that no operation of the game plays"},
+    {"tour-title", sv::warning,
+     text("a tour's mission title of more than %zu characters or with a control byte",
+          lfd::max_title_length)},
     {"tour-mission-name", sv::error, "a tour names a mission no DOS file name can hold"},
     {"tour-mission-missing", sv::error, "a tour's mission has no .XWI in the missions folder"},
     {"tour-briefing-missing", sv::warning, "a tour's mission has no .BRF in the missions folder"},

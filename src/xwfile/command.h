@@ -57,7 +57,8 @@ inline constexpr needs writes_made = 1u << 3;
 inline constexpr needs takes_type = 1u << 4;  // --type
 // Keeps the file as it was in NAME~, unless --no-backup.
 inline constexpr needs keeps_backup = 1u << 5;
-// Takes --force, which writes into another game's pilot file all the same.
+// Takes --force, which writes into another game's pilot file all the same
+// (a tour command: makes a tour edit the game would play otherwise).
 inline constexpr needs takes_force = 1u << 6;
 // Says what it changed, field by field, unless -q.
 inline constexpr needs reports = 1u << 7;

@@ -27,6 +27,7 @@ std::vector<std::unique_ptr<command>> make_commands() {
     list.push_back(make_map_command());
     list.push_back(make_po_command());
     list.push_back(make_tour_command());
+    list.push_back(make_lfd_command());
     return list;
 }
 
@@ -50,7 +51,9 @@ void add_shared_options(CLI::App& sub, command& c) {
         sub.add_flag("--no-backup", opt.no_backup, "do not keep the file as it was in NAME~");
     if (n & wants::takes_force)
         sub.add_flag("--force", opt.force,
-                     (n & wants::writes_made)
+                     (n & wants::reads_lfd) ? "make a change to a tour that the game would play "
+                                              "otherwise all the same"
+                     : (n & wants::writes_made)
                          ? "write over a file of another kind, or one that looks like another "
                            "game's pilot file, all the same"
                          : "write into a file that looks like another game's pilot file all the "

@@ -18,5 +18,6 @@ std::unique_ptr<command> make_check_command();
 std::unique_ptr<command> make_map_command();
 std::unique_ptr<command> make_po_command();
 std::unique_ptr<command> make_tour_command();
+std::unique_ptr<command> make_lfd_command();
 
 }  // namespace xwfile

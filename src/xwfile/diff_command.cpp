@@ -6,6 +6,8 @@
 #include "text/printable.h"
 #include "xwfile/changes.h"
 #include "xwfile/commands_list.h"
+#include "xwfile/lfd_kind.h"
+#include "xwfile/media_summary.h"
 
 namespace xwfile {
 
@@ -36,6 +38,15 @@ class diff_command : public command {
         if (ha != hb) out += "file: " + ha + " -> " + hb + "\n";
         out +=
             field_changes(a, b, text::printable(shown_name(a_)), text::printable(shown_name(b_)));
+        // Pictures by their pixels, sounds by their samples.
+        if (a.kind == file_kind::lfd) {
+            const lfd::image &ia = lfd_image(a), &ib = lfd_image(b);
+            for (size_t i = 0; i < ia.resources.size() && i < ib.resources.size(); ++i) {
+                std::string d = media_differences(ia.resources[i], ib.resources[i]);
+                for (size_t at = 0, nl; (nl = d.find('\n', at)) != std::string::npos; at = nl + 1)
+                    out += "resources[" + std::to_string(i) + "]: " + d.substr(at, nl + 1 - at);
+            }
+        }
         io.out << out;
         return out.empty() ? exit_ok : exit_different;
     }

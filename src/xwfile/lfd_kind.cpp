@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lfd_file/fields.h"
+#include "xwfile/media_summary.h"
 
 namespace xwfile {
 
@@ -127,7 +128,14 @@ std::string lfd_shown(const loaded_file& f, const record_ref& r, const fields::f
     for (size_t i = 0; i < fd.width; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
     char sum[24];
     std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(h));
-    return plural(fd.width, "byte", "bytes") + ", checksum " + sum;
+    // A picture, palette or sound says what it is first.
+    std::string what;
+    size_t index = 0;
+    if (std::sscanf(r.prefix.c_str(), "resources[%zu]", &index) == 1 &&
+        index < lfd_image(f).resources.size())
+        what = media_summary(lfd_image(f), index);
+    return (what.empty() ? "" : what + "; ") + plural(fd.width, "byte", "bytes") + ", checksum " +
+           sum;
 }
 
 // ---- from a dump

@@ -59,7 +59,7 @@ std::optional<std::string> unmarked(const std::string& s, std::string& why) {
 std::string comment_for(const lfd::image& im, const lfd::text_entry& e) {
     const lfd::resource& r = im.resources[e.at.resource];
     std::string s = "TEXT " + fields::text_of(r.name.data(), r.name.size());
-    if (int tour = lfd::tour_number(r)) {
+    if (int tour = lfd::tour_number(im, e.at.resource)) {
         s += ": tour " + std::to_string(tour) + ", ";
         if (e.at.string == 1)
             s += "the title of mission " + std::to_string(e.at.substring + 1);

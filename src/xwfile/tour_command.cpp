@@ -2,11 +2,13 @@
 // TEXT resources tour1 to tour8, listed and changed from the command line.
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 
 #include "field_table/field_table.h"
 #include "lfd_file/tour.h"
 #include "text/cp437.h"
+#include "text/printable.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/lfd_kind.h"
 #include "xwfile/marked_text.h"
@@ -103,25 +105,59 @@ std::optional<std::string> page_text(const std::string& what, const std::string&
     return b;
 }
 
+// A number from the command line, from 1 up to `last`; nothing, with the
+// reason on io.err, naming the number as it was typed (a number too big
+// for any integer is not taken for the largest one).
+std::optional<size_t> counted_from_1(const std::string& what, const std::string& typed, size_t last,
+                                     const std::string& wanted, streams& io) {
+    bool digits = !typed.empty() && typed.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+        bool negative = typed.size() > 1 && typed[0] == '-' &&
+                        typed.find_first_not_of("0123456789", 1) == std::string::npos;
+        complain(io, what + ": " +
+                         (negative ? wanted + ", not " + typed
+                                   : "\"" + text::printable(typed) + "\" is no number (" + wanted +
+                                         ")"));
+        return std::nullopt;
+    }
+    size_t v = 0;
+    auto [end, ec] = std::from_chars(typed.data(), typed.data() + typed.size(), v);
+    if (ec != std::errc{} || end != typed.data() + typed.size() || v < 1 || v > last) {
+        complain(io, what + ": " + wanted + ", not " + typed);
+        return std::nullopt;
+    }
+    return v;
+}
+
 // What every tour command has: the file, read as an LFD whatever its name,
 // and the tour's number, 1 to 8.
 class tour_part : public command {
   public:
     std::vector<std::string> inputs() const override { return {file_}; }
     std::optional<int> prepare(streams& io) override {
-        if (tour_ && (*tour_ < 1 || *tour_ > lfd::max_tours)) {
-            complain(io, "a tour is numbered 1 to " + std::to_string(lfd::max_tours) + ", not " +
-                             std::to_string(*tour_));
-            return exit_trouble;
+        if (tour_text_) {
+            tour_ = counted_from_1("TOUR", *tour_text_, lfd::max_tours,
+                                   "a tour is numbered 1 to " + std::to_string(lfd::max_tours), io);
+            if (!tour_) return exit_trouble;
         }
         return std::nullopt;
     }
 
   protected:
     void add_file(CLI::App& sub) { sub.add_option("FILE", file_, "MISSIONS.LFD")->required(); }
-    void add_tour(CLI::App& sub) { sub.add_option("TOUR", tour_, "the tour (1 to 8)")->required(); }
+    void add_tour(CLI::App& sub) {
+        sub.add_option("TOUR", tour_text_, "the tour (1 to 8)")->required();
+    }
+    // A position from the command line: from 1 on; nothing, with the
+    // reason on io.err, for anything else.
+    static bool position(const char* what, const std::string& typed, size_t& to, streams& io) {
+        auto v = counted_from_1(what, typed, SIZE_MAX, "positions count from 1", io);
+        if (v) to = *v;
+        return v.has_value();
+    }
     std::string file_;
-    std::optional<long> tour_;
+    std::optional<std::string> tour_text_;
+    std::optional<size_t> tour_;
 };
 
 class tour_list_command : public tour_part {
@@ -134,7 +170,7 @@ class tour_list_command : public tour_part {
     needs needed() const override { return wants::reads_all | wants::reads_lfd; }
     void setup(CLI::App& sub) override {
         add_file(sub);
-        sub.add_option("TOUR", tour_, "only this tour (1 to 8)");
+        sub.add_option("TOUR", tour_text_, "only this tour (1 to 8)");
     }
     int run(std::vector<loaded_file>& files, streams& io) override {
         lfd::image im = lfd_image(files[0]);
@@ -165,7 +201,8 @@ class tour_list_command : public tour_part {
 class tour_change : public tour_part {
   public:
     needs needed() const override {
-        return wants::reads_all | wants::writes_back | wants::keeps_backup | wants::reads_lfd;
+        return wants::reads_all | wants::writes_back | wants::keeps_backup | wants::reads_lfd |
+               wants::takes_force;
     }
     bool admits(const loaded_file& f, streams& io) override {
         im_ = lfd_image(f);
@@ -174,21 +211,47 @@ class tour_change : public tour_part {
     }
     std::optional<change> change_file(loaded_file&, streams& io) override {
         std::string why;
+        int tour = static_cast<int>(*tour_);
+        std::string where = text::printable(file_) + ": tour " + std::to_string(tour) + ": ";
+        size_t before = lfd::split(found_->strings.strings[0]).parts.size();
         bool ok = edit(found_->strings, why);
         if (ok) ok = lfd::replace_text(im_, found_->resource, found_->strings, &why);
         if (!ok) {
-            if (why.empty()) why = "positions count from 1";
-            complain(io, file_ + ": tour " + std::to_string(*tour_) + ": " + why + "; " + file_ +
-                             " was not changed");
+            complain(io, where + why + "; " + text::printable(file_) + " was not changed");
             return std::nullopt;
         }
+        // What the game plays is fixed in its program: an edit that moves a
+        // version of a two-version operation, or a mission out of the
+        // operations, makes a tour the game plays otherwise than it reads.
+        std::vector<std::string> changes = lfd::play_changes(tour, order(before), before);
+        if (!changes.empty()) {
+            std::string said;
+            constexpr size_t named_at_most = 4;
+            for (size_t i = 0; i < changes.size() && i < named_at_most; ++i)
+                said += (i == 0 ? "" : "; ") + changes[i];
+            if (changes.size() > named_at_most)
+                said += "; and " + std::to_string(changes.size() - named_at_most) + " more";
+            if (!given.force) {
+                complain(io, where + said + "; " + text::printable(file_) +
+                                 " was not changed (--force changes it all the same)");
+                return std::nullopt;
+            }
+            complain(io, where + said + " (changed all the same: --force)");
+        }
+        size_t after = lfd::split(found_->strings.strings[0]).parts.size();
+        size_t played = lfd::played_missions(tour);
+        if (after < played && after < before)
+            complain(io, where + "the tour has " + std::to_string(after) +
+                             " missions now; the game plays " + std::to_string(played) +
+                             ", and xwfile check reports the missing ones until they are added");
         return change{lfd::serialize(im_), ""};
     }
 
   protected:
-    // The change to the tour's strings; false, with the reason in `why`
-    // (or none: a position below 1).
+    // The change to the tour's strings; false, with the reason in `why`.
     virtual bool edit(lfd::text& strings, std::string& why) = 0;
+    // Each position's mission after the edit, by its position before.
+    virtual std::vector<size_t> order(size_t count) const = 0;
 
   private:
     lfd::image im_;
@@ -210,7 +273,7 @@ class tour_add_command : public tour_change {
                        "the description's lines (several, or one with line breaks)")
             ->required()
             ->expected(1, 1000);
-        sub.add_option("--at", at_, "the position, counted from 1 (default: after the last)");
+        sub.add_option("--at", at_text_, "the position, counted from 1 (default: after the last)");
     }
     std::optional<int> prepare(streams& io) override {
         if (auto status = tour_part::prepare(io)) return status;
@@ -218,6 +281,15 @@ class tour_add_command : public tour_change {
         if (!title) return exit_trouble;
         if (title->find('\n') != std::string::npos) {
             complain(io, "--title: a title is one line");
+            return exit_trouble;
+        }
+        // The game's limits: a control byte shows as no letter, whatever
+        // --force says; the length is what its one line holds.
+        std::string control = lfd::title_problem(*title, false);
+        std::string problem = control.empty() ? lfd::title_problem(*title) : control;
+        if (!problem.empty() && (!control.empty() || !given.force)) {
+            complain(io, "--title: " + problem +
+                             (control.empty() ? " (--force takes it all the same)" : ""));
             return exit_trouble;
         }
         title_bytes_ = std::move(*title);
@@ -230,9 +302,10 @@ class tour_add_command : public tour_change {
                 lines_.push_back(b->substr(from, nl - from));
             lines_.push_back(b->substr(from));
         }
-        if (at_ && *at_ < 1) {
-            complain(io, "--at: positions count from 1");
-            return exit_trouble;
+        if (at_text_) {
+            size_t at = 0;
+            if (!position("--at", *at_text_, at, io)) return exit_trouble;
+            at_ = at;
         }
         return std::nullopt;
     }
@@ -243,9 +316,13 @@ class tour_add_command : public tour_change {
         size_t at = at_ ? *at_ : count + 1;
         return lfd::tour_add(strings, at - 1, mission_, title_bytes_, lines_, &why);
     }
+    std::vector<size_t> order(size_t count) const override {
+        return lfd::order_after_add(count, at_ ? *at_ - 1 : count);
+    }
     std::string mission_;
     std::string title_;
     std::vector<std::string> description_;
+    std::optional<std::string> at_text_;
     std::optional<size_t> at_;
     std::string title_bytes_;         // the title in the code page
     std::vector<std::string> lines_;  // the description's lines in the code page
@@ -258,13 +335,22 @@ class tour_remove_command : public tour_change {
     void setup(CLI::App& sub) override {
         add_file(sub);
         add_tour(sub);
-        sub.add_option("N", from_, "the mission's position, counted from 1")->required();
+        sub.add_option("N", from_text_, "the mission's position, counted from 1")->required();
+    }
+    std::optional<int> prepare(streams& io) override {
+        if (auto status = tour_part::prepare(io)) return status;
+        if (!position("N", from_text_, from_, io)) return exit_trouble;
+        return std::nullopt;
     }
 
   private:
     bool edit(lfd::text& strings, std::string& why) override {
-        return from_ >= 1 && lfd::tour_remove(strings, from_ - 1, &why);
+        return lfd::tour_remove(strings, from_ - 1, &why);
     }
+    std::vector<size_t> order(size_t count) const override {
+        return lfd::order_after_remove(count, from_ - 1);
+    }
+    std::string from_text_;
     size_t from_ = 0;
 };
 
@@ -277,14 +363,24 @@ class tour_move_command : public tour_change {
     void setup(CLI::App& sub) override {
         add_file(sub);
         add_tour(sub);
-        sub.add_option("FROM", from_, "the mission's position, counted from 1")->required();
-        sub.add_option("TO", to_, "its new position")->required();
+        sub.add_option("FROM", from_text_, "the mission's position, counted from 1")->required();
+        sub.add_option("TO", to_text_, "its new position")->required();
+    }
+    std::optional<int> prepare(streams& io) override {
+        if (auto status = tour_part::prepare(io)) return status;
+        if (!position("FROM", from_text_, from_, io) || !position("TO", to_text_, to_, io))
+            return exit_trouble;
+        return std::nullopt;
     }
 
   private:
     bool edit(lfd::text& strings, std::string& why) override {
-        return from_ >= 1 && to_ >= 1 && lfd::tour_move(strings, from_ - 1, to_ - 1, &why);
+        return lfd::tour_move(strings, from_ - 1, to_ - 1, &why);
     }
+    std::vector<size_t> order(size_t count) const override {
+        return lfd::order_after_move(count, from_ - 1, to_ - 1);
+    }
+    std::string from_text_, to_text_;
     size_t from_ = 0;
     size_t to_ = 0;
 };

@@ -71,3 +71,30 @@ wait_for "TERM is not set."
 expect_status 3
 screen | grep -qF "/ASSUME" && fail "a hint to /ASSUME where it does not help"
 pass "talmo without TERM names the cause"
+
+# in_line_set_at TEXT: whether the pane shows TEXT in the line-drawing set
+# (tmux marks the cells of the set with shifts in its coloured capture).
+in_line_set_at() {
+  screen_raw | perl -e 'local $/; my $page = <STDIN>; my $at = index($page, $ARGV[0]);
+    exit 2 if $at < 0; my $before = substr($page, 0, $at);
+    exit(rindex($before, "\x0e") > rindex($before, "\x0f") ? 0 : 1)' "$1"
+}
+
+# xterm-256color draws its line-drawing set under UTF-8: talmo's box lines
+# go through it, and every way out leaves the terminal in its own set, so
+# that what the shell prints next is letters, not lines.
+for how in quit TERM INT HUP; do
+  start_talmo --term xterm-256color ace
+  talmo_frame_drawn "xterm-256color"
+  screen_raw | grep -q $'\016' || fail "xterm-256color: the box lines do not use the line-drawing set"
+  if [ "$how" = quit ]; then
+    send Escape
+    expect_status 0
+  else
+    pid=$(program_pid talmo) || fail "no talmo process"
+    kill "-$how" "$pid"
+    expect_status $((128 + $(kill -l "$how")))
+  fi
+  in_line_set_at "__EXIT=" && fail "xterm-256color, $how: the terminal is left in the line-drawing set"
+  pass "xterm-256color: box lines in the line-drawing set, the terminal's own set back after $how"
+done

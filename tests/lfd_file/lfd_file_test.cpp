@@ -109,8 +109,16 @@ TEST(LfdContainer, DuplicatesAndRmapEntries) {
     ASSERT_TRUE(lfd::set_data(im.resources[2], {1, 2, 3}));
     ASSERT_TRUE(lfd::update_rmap_entry(im, 2));
     EXPECT_EQ(lfd::rmap_data(im), im.resources[0].data);
-    // An RMAP whose entry names another resource is left alone.
+    // An entry of another name is the game's name for the resource: its
+    // length follows, its name stays. One of another type is left alone.
     im.resources[0].data[16 + 4] = 'z';
+    ASSERT_TRUE(lfd::set_data(im.resources[2], {1, 2}));
+    ASSERT_TRUE(lfd::update_rmap_entry(im, 2));
+    EXPECT_EQ(im.resources[0].data[16 + 12], 2);
+    EXPECT_EQ(im.resources[0].data[16 + 4], 'z');
+    EXPECT_EQ(lfd::game_name_text(im, 2), "z");
+    EXPECT_EQ(lfd::game_name_text(im, 1), "a");
+    im.resources[0].data[16] = 'V';
     EXPECT_FALSE(lfd::update_rmap_entry(im, 2));
     EXPECT_FALSE(lfd::update_rmap_entry(im, 9));
 }

@@ -42,6 +42,115 @@ TEST(Tour, FoundByTheNameTheGameForms) {
     EXPECT_FALSE(lfd::find_tour(im, 3));
 }
 
+// The game finds a tour through the RMAP: by its entry's name, whatever the
+// header says.
+TEST(Tour, FoundByTheRmapsName) {
+    auto file = lfd_bytes({{"TEXT", "tour1", text_bytes({})}, {"TEXT", "tour2", text_bytes({})}});
+    file[16 + 4 + 4] = '3';            // the first entry names tour3
+    file[16 + 32 + 16 + 4 + 4] = 'x';  // the second header is "tourx"
+    lfd::image im = lfd::parse(file);
+    auto tours = lfd::tours_of(im);
+    ASSERT_EQ(tours.size(), 2u);
+    EXPECT_EQ(tours[0].number, 2);
+    EXPECT_EQ(tours[0].resource, 2u);
+    EXPECT_EQ(tours[1].number, 3);
+    EXPECT_EQ(tours[1].resource, 1u);
+    EXPECT_FALSE(lfd::find_tour(im, 1));
+    // Without an RMAP, the headers name them.
+    lfd::image bare = lfd::parse(lfd_bytes({{"TEXT", "tour4", text_bytes({})}}, false));
+    EXPECT_EQ(lfd::find_tour(bare, 4), std::optional<size_t>(0));
+}
+
+TEST(Tour, TheGamesTableOfOperations) {
+    const size_t played[] = {12, 12, 14, 24, 24, 0, 0, 0};
+    for (int tour = 1; tour <= lfd::max_tours; ++tour) {
+        SCOPED_TRACE(tour);
+        EXPECT_EQ(lfd::played_missions(tour), played[tour - 1]);
+        EXPECT_FALSE(lfd::slot_at(tour, played[tour - 1]));
+    }
+    struct row {
+        int tour;
+        size_t position;  // from 0
+        int operation, version;
+    } rows[] = {
+        {1, 0, 1, 0},   {1, 11, 12, 0}, {3, 13, 14, 0}, {4, 4, 5, 0},   {4, 5, 6, 1},
+        {4, 6, 6, 2},   {4, 7, 7, 0},   {4, 8, 8, 1},   {4, 9, 8, 2},   {4, 14, 12, 2},
+        {4, 18, 16, 1}, {4, 19, 16, 2}, {4, 23, 20, 0}, {5, 9, 10, 0},  {5, 10, 11, 1},
+        {5, 11, 11, 2}, {5, 15, 14, 2}, {5, 19, 17, 2}, {5, 22, 20, 1}, {5, 23, 20, 2},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("tour " + std::to_string(r.tour) + ", position " + std::to_string(r.position));
+        auto s = lfd::slot_at(r.tour, r.position);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->operation, r.operation);
+        EXPECT_EQ(s->version, r.version);
+    }
+}
+
+TEST(Tour, EditsThatChangeWhatTheGamePlays) {
+    using order_fn = std::function<std::vector<size_t>(size_t)>;
+    auto add_at = [](size_t at) {
+        return order_fn([at](size_t n) { return lfd::order_after_add(n, at); });
+    };
+    auto remove_at = [](size_t at) {
+        return order_fn([at](size_t n) { return lfd::order_after_remove(n, at); });
+    };
+    auto move = [](size_t from, size_t to) {
+        return order_fn([from, to](size_t n) { return lfd::order_after_move(n, from, to); });
+    };
+    struct row {
+        const char* what;
+        int tour;
+        size_t count;
+        order_fn order;
+        size_t changes;
+        const char* first;  // what the first change says, in part
+    } rows[] = {
+        {"a 13th mission", 1, 12, add_at(12), 1,
+         "the new mission would be mission 13, which no operation plays"},
+        {"a mission pushed out", 1, 12, add_at(2), 1, "mission 12 would be mission 13"},
+        {"room left", 1, 11, add_at(2), 0, ""},
+        {"reordered", 1, 12, move(0, 11), 0, ""},
+        {"one past the end taken out", 1, 14, remove_at(13), 0, ""},
+        {"before the first pair", 4, 24, move(0, 4), 0, ""},
+        {"across a pair", 4, 24, move(4, 7), 2,
+         "mission 6 (operation 6, its first version) would be mission 5 (operation 5)"},
+        {"the versions swapped", 4, 24, move(6, 5), 2,
+         "would be mission 7 (operation 6, its second version)"},
+        {"the last taken out", 4, 24, remove_at(23), 0, ""},
+        {"the first taken out", 4, 24, remove_at(0), 8,
+         "mission 6 (operation 6, its first version)"},
+        {"a pair's second version added", 4, 6, add_at(6), 0, ""},
+        {"tour 5's pairs", 5, 24, add_at(11), 8, "mission 12 (operation 11, its second version)"},
+        {"a tour the game does not play", 6, 0, add_at(0), 1,
+         "the game has no operations in tour 6"},
+        {"its missions moved", 6, 2, move(0, 1), 0, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto changes = lfd::play_changes(r.tour, r.order(r.count), r.count);
+        ASSERT_EQ(changes.size(), r.changes) << (changes.empty() ? "" : changes[0]);
+        if (r.changes > 0) {
+            EXPECT_NE(changes[0].find(r.first), std::string::npos) << changes[0];
+        }
+    }
+}
+
+TEST(Tour, TitlesTheGameCanShow) {
+    EXPECT_EQ(lfd::title_problem("Raid the Convoy"), "");
+    EXPECT_EQ(lfd::title_problem(std::string(lfd::max_title_length, 'x')), "");
+    EXPECT_NE(lfd::title_problem(std::string(lfd::max_title_length + 1, 'x')).find("41 characters"),
+              std::string::npos);
+    EXPECT_EQ(lfd::title_problem(std::string(10000, 'x'), false), "");
+    for (const char* t : {"a\x01"
+                          "b",
+                          "\x02", "tab\there", "del\x7f"}) {
+        SCOPED_TRACE(t);
+        EXPECT_NE(lfd::title_problem(t, false).find("control byte"), std::string::npos);
+    }
+    EXPECT_EQ(lfd::title_problem("Zerst\x94rt"), "");  // a letter of the code page
+}
+
 TEST(Tour, ListsReadAndCheckedForLength) {
     auto l = lfd::read_tour(sample_tour());
     ASSERT_TRUE(l);
@@ -154,15 +263,24 @@ TEST(Tour, ReplaceTextKeepsEveryOtherByte) {
     ASSERT_TRUE(lfd::replace_text(im, 2, t));
     EXPECT_EQ(lfd::serialize(im), file);
 
-    // An RMAP that lists other resources is not written over.
-    im.resources[0].data[16 + 4] = 'q';
+    // An entry of another name is the name the game finds it by: the
+    // length follows the change, the name stays.
+    im.resources[0].data[16 + 4 + 4] = 'X';
+    ASSERT_TRUE(lfd::replace_text(im, 2, t));
+    EXPECT_EQ(im.resources[0].data[16 + 4 + 4], 'X');
+    EXPECT_TRUE(lfd::rmap_entry_matches(im, 2));
+    im.resources[0].data[16 + 4 + 4] = '1';
+    EXPECT_EQ(lfd::serialize(im), file);
+
+    // An RMAP that lists another type there is not written over.
+    im.resources[0].data[16] = 'Q';
     auto before = lfd::serialize(im);
     std::string why;
     EXPECT_FALSE(lfd::replace_text(im, 2, lfd::text{{nul_list({}), nul_list({})}}, &why));
-    EXPECT_NE(why.find("is not its header"), std::string::npos) << why;
+    EXPECT_NE(why.find("does not give its type and length"), std::string::npos) << why;
     EXPECT_EQ(lfd::serialize(im), before);
     // Nor one whose entry has another length.
-    im.resources[0].data[16 + 4] = 't';
+    im.resources[0].data[16] = 'T';
     im.resources[0].data[16 + 12] ^= 1;
     before = lfd::serialize(im);
     EXPECT_FALSE(lfd::replace_text(im, 2, lfd::text{{nul_list({}), nul_list({})}}, &why));

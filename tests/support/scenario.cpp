@@ -89,6 +89,12 @@ std::vector<uint8_t> example_file(const std::string& name) {
     return read_bytes(std::string(XW_EXAMPLES_DIR) + "/" + name);
 }
 
+std::string real_file_path(const std::string& name) {
+    std::string path = std::string(XW_REAL_DIR) + "/" + name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
+}
+
 std::vector<std::string> example_names(const std::string& suffix) {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(XW_EXAMPLES_DIR)) {

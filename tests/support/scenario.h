@@ -95,6 +95,9 @@ int in_child(const std::function<int()>& fn);
 int with_memory_limit(unsigned long extra, const std::function<int()>& fn);
 // The bytes of a sample file of examples/, as the generator writes them.
 std::vector<uint8_t> example_file(const std::string& name);
+// The path of a real file of the series in ../shared/real/ beside the
+// source tree, or empty where it is not (the tree does not hold them).
+std::string real_file_path(const std::string& name);
 // The names of the sample files of examples/ that end in `suffix`, sorted.
 std::vector<std::string> example_names(const std::string& suffix);
 

@@ -44,8 +44,19 @@ std::multiset<std::string> rules_of(const TempDir& dir, const std::string& name,
     return rules;
 }
 
+// A tour of `n` missions M1, M2, ...
+std::vector<uint8_t> tour_of(size_t n) {
+    std::vector<std::string> names;
+    for (size_t i = 1; i <= n; ++i) names.push_back("M" + std::to_string(i));
+    return tour(names);
+}
+
 TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
-    auto good = lfd_bytes({{"TEXT", "tour1", tour({"M1", "M2"})}, {"VOIC", "v", {1, 2, 3}}});
+    auto good = lfd_bytes({{"TEXT", "tour1", tour_of(12)}, {"VOIC", "v", {1, 2, 3}}});
+    auto other_name = good;
+    other_name[16 + 4] = 'X';  // the RMAP's entry for tour1: the game finds "Xour1"
+    auto other_type = good;
+    other_type[16 + 16] = 'W';
     auto wrong_entry = good;
     wrong_entry[16 + 12] ^= 1;
     auto extra_entry =
@@ -62,6 +73,8 @@ TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
         {"a good file", good, {}},
         {"no RMAP", lfd_bytes({{"VOIC", "v", {}}}, false), {"no-rmap"}},
         {"an entry's length", wrong_entry, {"rmap-mismatch"}},
+        {"an entry's type", other_type, {"rmap-mismatch"}},
+        {"an entry's name", other_name, {"rmap-name"}},
         {"more entries than resources", extra_entry, {"rmap-mismatch", "rmap-mismatch"}},
         {"cut off", cut, {"lfd-cut-off"}},
         {"bytes after the last", trailing, {"lfd-trailing"}},
@@ -79,7 +92,26 @@ TEST(XwfileCheckLfd, EachRuleOnAFileThatBreaksIt) {
          {"tour-lists"}},
         {"a name no file has",
          lfd_bytes({{"TEXT", "tour1", tour({"TOOLONGNAME", "../X"})}}),
-         {"tour-mission-name", "tour-mission-name"}},
+         {"tour-mission-name", "tour-mission-name", "tour-operations"}},
+        // The tours against the game's table of operations.
+        {"a tour of two", lfd_bytes({{"TEXT", "tour1", tour_of(2)}}), {"tour-operations"}},
+        {"a 13th mission", lfd_bytes({{"TEXT", "tour1", tour_of(13)}}), {"tour-unplayed"}},
+        {"tour 3 in full", lfd_bytes({{"TEXT", "tour3", tour_of(14)}}), {}},
+        {"tour 4 in full", lfd_bytes({{"TEXT", "tour4", tour_of(24)}}), {}},
+        {"tour 5 without its last",
+         lfd_bytes({{"TEXT", "tour5", tour_of(23)}}),
+         {"tour-operations"}},
+        {"a mission in tour 6", lfd_bytes({{"TEXT", "tour6", tour_of(1)}}), {"tour-unplayed"}},
+        {"an empty tour 8", lfd_bytes({{"TEXT", "tour8", tour_of(0)}}), {}},
+        {"titles the game cannot show",
+         lfd_bytes({{"TEXT", "tour1",
+                     text_bytes({nul_list({"A", "B", "C"}),
+                                 nul_list({std::string(41, 'x'),
+                                           "a\x02"
+                                           "b",
+                                           std::string(40, 'x')}),
+                                 nul_list({}), nul_list({}), nul_list({})})}}),
+         {"tour-title", "tour-title", "tour-operations"}},
     };
     TempDir dir;
     for (const row& r : rows) {
@@ -101,7 +133,7 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
     dir.write("mission/M1.BRF", {2});
     dir.write("mission/M2.XWI", {2});
     std::string messages;
-    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {}, messages),
+    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {"--ignore", "tour-operations"}, messages),
               (std::multiset<std::string>{"tour-briefing-missing", "tour-mission-missing"}))
         << messages;
     EXPECT_NE(messages.find("mission 3 \\\"M3\\\" has no M3.XWI in the missions folder"),
@@ -115,7 +147,7 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
     ASSERT_EQ(::symlink("gone", dir.file("mission/M2.BRF").c_str()), 0);
     ASSERT_EQ(::mkdir(dir.file("mission/M1.XWI").c_str(), 0755), 0);
     ASSERT_EQ(::unlink(dir.file("mission/m1.xwi").c_str()), 0);
-    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {}, messages),
+    EXPECT_EQ(rules_of(dir, "resource/MISSIONS.LFD", {"--ignore", "tour-operations"}, messages),
               (std::multiset<std::string>{"tour-briefing-missing", "tour-mission-missing"}))
         << messages;
     EXPECT_NE(
@@ -134,9 +166,16 @@ TEST(XwfileCheckLfd, ToursNameMissionsTheMissionFolderHolds) {
                   .count("tour-mission-missing"),
               3u)
         << messages;
-    // Without a folder to look in, the names are not looked up.
-    dir.write("MISSIONS.LFD", lfd_bytes({{"TEXT", "tour1", tour({"M1"})}}));
+    // Without a folder to look in, the names are not looked up, and the
+    // count line says so.
+    dir.write("MISSIONS.LFD", lfd_bytes({{"TEXT", "tour1", tour_of(12)}}));
     EXPECT_TRUE(rules_of(dir, "MISSIONS.LFD", {}, messages).empty()) << messages;
+    result plain = xw({"check", dir.file("MISSIONS.LFD")});
+    EXPECT_EQ(plain.out,
+              "0 errors, 0 warnings in 1 file (the tours' missions not looked for: no MISSION "
+              "folder beside the file's folder; --missions DIR names one)\n");
+    plain = xw({"check", "--missions", dir.file("mission"), dir.file("MISSIONS.LFD")});
+    EXPECT_EQ(plain.out.find("not looked for"), std::string::npos) << plain.out;
     result r = xw({"check", "--missions", dir.file("none"), dir.file("MISSIONS.LFD")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--missions"), std::string::npos) << r.err;
@@ -154,8 +193,24 @@ TEST(XwfileCheckLfd, TheSampleToursNameTheSampleMissions) {
         ASSERT_TRUE(dir.write(name, support::example_file(name))) << name;
     std::string messages;
     auto rules = rules_of(dir, "MISSIONS.LFD", {"--missions", dir.path()}, messages);
-    EXPECT_FALSE(rules.empty()) << messages;
-    for (const std::string& r : rules) EXPECT_EQ(r, "tour-briefing-missing") << messages;
+    EXPECT_EQ(rules.count("tour-briefing-missing"), 3u) << messages;
+    // Its tours are short of the game's operations: 2 and 1 missions of 12.
+    EXPECT_EQ(rules.count("tour-operations"), 2u) << messages;
+    EXPECT_EQ(rules.size(), 5u) << messages;
+}
+
+// A real file of the series whose RMAP names a picture its header leaves
+// unnamed: the game's name is said, and nothing is an error.
+TEST(XwfileCheckLfd, TheRealFileReadsWithoutAnError) {
+    std::string real = support::real_file_path("BATTLE1.LFD");
+    if (real.empty()) GTEST_SKIP() << "no BATTLE1.LFD beside the source tree";
+    result r = xw({"check", real});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("the RMAP's entry 1 names it \"b2gal\", its header \"\": the game finds "
+                         "it as \"b2gal\" [warning, rmap-name]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("0 errors, 1 warning in 1 file\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

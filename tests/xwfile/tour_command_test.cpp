@@ -138,6 +138,29 @@ TEST(XwfileTour, RefusalsWriteNothing) {
          {"add", "1", "NEW", "--title", "t", "--description", "\xff"},
          "--description: byte 1 is not UTF-8"},
         {"uneven lists", uneven, {"remove", "1", "1"}, "1 name, 0 titles, 0 descriptions"},
+        // Numbers as they were typed, never clamped.
+        {"tour 2^64",
+         original,
+         {"remove", "18446744073709551616", "1"},
+         "TOUR: a tour is numbered 1 to 8, not 18446744073709551616"},
+        {"position 2^64",
+         original,
+         {"remove", "1", "18446744073709551616"},
+         "N: positions count from 1, not 18446744073709551616"},
+        {"no number", original, {"move", "1", "1x", "2"}, "FROM: \"1x\" is no number"},
+        {"--at 0",
+         original,
+         {"add", "1", "X", "--at", "0", "--title", "t", "--description", "d"},
+         "--at: positions count from 1, not 0"},
+        // The game's limits on a title.
+        {"a title too long",
+         original,
+         {"add", "1", "X", "--title", std::string(10000, 'x'), "--description", "d"},
+         "--title: it has 10000 characters; the game shows a title of 40 at most"},
+        {"a control byte in a title",
+         original,
+         {"add", "1", "X", "--title", "a\tb", "--description", "d", "--force"},
+         "--title: it holds the control byte \\x09"},
         {"cut off", cut, {"remove", "1", "1"}, "is cut off"},
     };
     for (const row& r : rows) {
@@ -151,6 +174,107 @@ TEST(XwfileTour, RefusalsWriteNothing) {
         EXPECT_EQ(dir.read("MISSIONS.LFD"), r.file);
         EXPECT_FALSE(dir.exists("MISSIONS.LFD~"));
     }
+}
+
+// A tour of `n` missions M1, M2, ...
+std::vector<uint8_t> tour_file(int tour, size_t n) {
+    std::vector<std::string> names, titles, descriptions;
+    std::vector<std::string> strings(2);
+    for (size_t i = 1; i <= n; ++i) {
+        names.push_back("M" + std::to_string(i));
+        titles.push_back("t");
+        strings.push_back(nul_list({"d"}));
+    }
+    strings[0] = nul_list(names);
+    strings[1] = nul_list(titles);
+    return lfd_bytes({{"TEXT", "tour" + std::to_string(tour), text_bytes(strings)}});
+}
+
+// The game plays a fixed table of operations: an edit that pushes a mission
+// past it, or moves a version of a two-version operation of tours 4 and 5,
+// is refused unless --force.
+TEST(XwfileTour, EditsThatChangeWhatTheGamePlays) {
+    TempDir dir;
+    struct row {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<std::string> args;  // after the file
+        const char* why;                // empty: done without --force
+    } rows[] = {
+        {"a 13th mission",
+         tour_file(1, 12),
+         {"add", "1", "NEW", "--title", "t", "--description", "d"},
+         "the new mission would be mission 13, which no operation plays: the game plays 12 "
+         "missions in tour 1"},
+        {"one pushed out",
+         tour_file(1, 12),
+         {"add", "1", "NEW", "--at", "1", "--title", "t", "--description", "d"},
+         "mission 12 would be mission 13"},
+        {"one added where there is room",
+         tour_file(1, 11),
+         {"add", "1", "NEW", "--at", "1", "--title", "t", "--description", "d"},
+         ""},
+        {"a mission for tour 6",
+         tour_file(6, 0),
+         {"add", "6", "NEW", "--title", "t", "--description", "d"},
+         "the game has no operations in tour 6"},
+        {"across a pair of tour 4",
+         tour_file(4, 24),
+         {"move", "4", "5", "8"},
+         "mission 6 (operation 6, its first version) would be mission 5 (operation 5)"},
+        {"taken out before a pair of tour 5",
+         tour_file(5, 24),
+         {"remove", "5", "1"},
+         "mission 11 (operation 11, its first version) would be mission 10 (operation 10)"},
+        {"the last of tour 4 taken out", tour_file(4, 24), {"remove", "4", "24"}, ""},
+        {"reordered in tour 2", tour_file(2, 12), {"move", "2", "1", "12"}, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        dir.write("MISSIONS.LFD", r.file);
+        std::vector<std::string> args = {"tour", r.args[0], "--no-backup",
+                                         dir.file("MISSIONS.LFD")};
+        args.insert(args.end(), r.args.begin() + 1, r.args.end());
+        result x = xw(args);
+        if (*r.why == 0) {
+            EXPECT_EQ(x.status, 0) << x.err;
+            continue;
+        }
+        EXPECT_EQ(x.status, 2);
+        EXPECT_NE(x.err.find(r.why), std::string::npos) << x.err;
+        EXPECT_NE(x.err.find("was not changed (--force changes it all the same)"),
+                  std::string::npos)
+            << x.err;
+        EXPECT_EQ(dir.read("MISSIONS.LFD"), r.file);
+        // With --force it is done, and said.
+        args.push_back("--force");
+        x = xw(args);
+        EXPECT_EQ(x.status, 0) << x.err;
+        EXPECT_NE(x.err.find(r.why), std::string::npos) << x.err;
+        EXPECT_NE(x.err.find("(changed all the same: --force)"), std::string::npos) << x.err;
+        EXPECT_NE(dir.read("MISSIONS.LFD"), r.file);
+    }
+}
+
+// A mission taken out of a full tour leaves an operation with none: done,
+// with a word on it; a title longer than the game shows goes in with --force.
+TEST(XwfileTour, NotesOnWhatIsLeftShort) {
+    TempDir dir;
+    dir.write("MISSIONS.LFD", tour_file(1, 12));
+    std::string f = dir.file("MISSIONS.LFD");
+    result r = xw({"tour", "remove", "--no-backup", f, "1", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("tour 1: the tour has 11 missions now; the game plays 12"),
+              std::string::npos)
+        << r.err;
+    r = xw({"tour", "add", "--no-backup", "--force", f, "1", "NEW", "--at", "3", "--title",
+            std::string(41, 'x'), "--description", "d"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lfd::split(tour_strings(dir.read("MISSIONS.LFD"), 1)[1]).parts[2],
+              std::string(41, 'x'));
+    r = xw({"check", f});
+    EXPECT_NE(r.out.find("the title of mission 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[warning, tour-title]"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "lfd_media/fields.h"
+
+namespace lfd_media {
+
+namespace {
+
+using fields::field;
+using fields::kind;
+
+const field picture[] = {
+    {"left", 0, 2, kind::signed_int},
+    {"top", 2, 2, kind::signed_int},
+    {"right", 4, 2, kind::signed_int},
+    {"bottom", 6, 2, kind::signed_int},
+};
+// Bit 0 of the length: the row is coded (repeats and literals); the other
+// bits: its pixels.
+const field row[] = {
+    {"length", 0, 2, kind::unsigned_int},
+    {"left", 2, 2, kind::signed_int},
+    {"top", 4, 2, kind::signed_int},
+};
+const field palette[] = {
+    {"first", 0, 1, kind::unsigned_int},
+    {"last", 1, 1, kind::unsigned_int},
+};
+const field colour[] = {
+    {"red", 0, 1, kind::unsigned_int},
+    {"green", 1, 1, kind::unsigned_int},
+    {"blue", 2, 1, kind::unsigned_int},
+};
+const field voc[] = {
+    {"signature", 0, 19, kind::text},           {"eof", 19, 1, kind::unsigned_int},
+    {"header_size", 20, 2, kind::unsigned_int}, {"version", 22, 2, kind::unsigned_int},
+    {"check", 24, 2, kind::unsigned_int},
+};
+// After a block's type byte and its 24-bit size.
+const field sound[] = {
+    {"divisor", 0, 1, kind::unsigned_int},
+    {"coding", 1, 1, kind::unsigned_int},
+};
+const field silence[] = {
+    {"length", 0, 2, kind::unsigned_int},
+    {"divisor", 2, 1, kind::unsigned_int},
+};
+const field repeat[] = {{"count", 0, 2, kind::unsigned_int}};
+
+}  // namespace
+
+const fields::table picture_fields{"picture", 8, picture};
+const fields::table row_fields{"row", 6, row};
+const fields::table palette_fields{"palette", 2, palette};
+const fields::table colour_fields{"colour", 3, colour};
+const fields::table voc_fields{"voc", 26, voc};
+const fields::table sound_fields{"sound", 2, sound};
+const fields::table silence_fields{"silence", 3, silence};
+const fields::table repeat_fields{"repeat", 2, repeat};
+
+}  // namespace lfd_media

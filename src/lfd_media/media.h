@@ -1,0 +1,178 @@
+#pragma once
+// The pictures, palettes and sounds of LFD resources: resource data in,
+// indexed pixels, colours and samples out, and back, byte for byte. Pure:
+// no files, no PNG or WAV here (xwfile writes those with libpng and
+// libsndfile above this).
+//
+// What is known of the formats (the public resource notes of the LFD
+// formats, DELT, ANIM and PLTT; the Creative Voice file notes):
+//   - DELT: the picture's box, four 16-bit signed numbers left, top,
+//     right, bottom (right and bottom inclusive), then rows, each a 16-bit
+//     length (bit 0: coded; the other bits: its count of pixels), its left
+//     and top on the screen, and its pixels: raw, one byte a pixel, or
+//     coded, each code a byte whose bit 0 says repeat (the next byte, as
+//     many times as the code's other bits say) or literal (that many bytes
+//     follow). A length of 0 ends the rows. Rows may start further in than
+//     the box, share a line and come in any order; what no row draws is
+//     transparent.
+//   - ANIM: a 16-bit count of frames, then each frame as a 32-bit length
+//     and a DELT's data.
+//   - PLTT: the first and the last index it sets (one byte each), a red,
+//     green and blue byte for each index of that range, then what follows
+//     (a zero byte in the notes; kept as it is).
+//   - VOIC: a Creative Voice file: a header (the signature, its size,
+//     version and check), then blocks, each a type byte and a 24-bit size
+//     (the end block: its type alone). Sound data (type 1): a rate divisor
+//     (rate = 1,000,000 / (256 - divisor)), the coding (0: 8-bit unsigned)
+//     and the samples; more sound (2): samples; silence (3): its length in
+//     samples less one and a divisor; marker (4), text (5), repeat (6, a
+//     count), end of repeat (7), extended (8), new-style sound (9).
+//
+// Whatever a picture or sound cannot carry (the rows' places and kinds, the
+// codes where they are not the plain rule's, the block split) is kept in
+// the records below, so that the data is made again exactly.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lfd_media {
+
+// ---- pictures (DELT, and the frames of an ANIM)
+
+// A run of a picture's pixels on one line.
+struct row {
+    int16_t left = 0;
+    int16_t top = 0;
+    uint16_t count = 0;  // pixels, at most max_row_pixels
+    bool coded = false;  // repeats and literals, else one byte a pixel
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> codes;  // a coded row's codes, as in the data
+};
+inline constexpr uint16_t max_row_pixels = 0x7FFF;
+inline constexpr int max_code_run = 127;
+
+struct picture {
+    int16_t left = 0, top = 0, right = -1, bottom = -1;
+    std::vector<row> rows;
+    bool terminated = true;      // the rows end with a length of 0
+    std::vector<uint8_t> after;  // bytes after the end of the rows
+    int64_t width() const { return int64_t{right} - left + 1; }
+    int64_t height() const { return int64_t{bottom} - top + 1; }
+};
+
+// The largest picture shown: far beyond the game's screens.
+inline constexpr uint64_t max_picture_pixels = uint64_t{8} << 20;
+
+// A picture that can be shown and made again; nothing, with the reason in
+// `why`, when its data is cut off, a code runs past its row's end, a row
+// lies outside the box, two rows draw one pixel, or the box is empty the
+// wrong way round or too big.
+std::optional<picture> parse_picture(std::span<const uint8_t> data, std::string* why = nullptr);
+std::vector<uint8_t> picture_data(const picture& p);
+
+// The codes of the plain rule: a run of three or more equal pixels is a
+// repeat, everything else literal, at most 127 pixels a code.
+std::vector<uint8_t> plain_codes(std::span<const uint8_t> pixels);
+// The pixels codes stand for; nothing when a code is cut off.
+std::optional<std::vector<uint8_t>> decode_codes(std::span<const uint8_t> codes);
+
+// A picture's pixels, row by row from its box's top left; -1 where no row draws.
+struct canvas {
+    size_t width = 0;
+    size_t height = 0;
+    std::vector<int16_t> px;
+    int16_t at(size_t x, size_t y) const { return px[y * width + x]; }
+};
+canvas render(const picture& p);
+
+// A picture from (edited) pixels, placed at left and top. The rows of
+// `model` are kept where the drawn pixels are exactly where they lie (and a
+// row's codes where they still stand for its pixels); otherwise each run
+// of drawn pixels on a line is a row, raw where the model had a raw row on
+// that line. Nothing, with the reason, when the box does not fit 16 bits.
+std::optional<picture> picture_from(const canvas& c, int64_t left, int64_t top,
+                                    const picture& model, std::string* why = nullptr);
+
+// ---- ANIM
+
+struct animation {
+    std::vector<picture> frames;
+    std::vector<int32_t> lengths;  // each frame's length field
+    std::vector<uint8_t> after;    // bytes after the last frame
+};
+std::optional<animation> parse_animation(std::span<const uint8_t> data, std::string* why = nullptr);
+// Nothing, with the reason, when there are more frames than the count holds.
+std::optional<std::vector<uint8_t>> animation_data(const animation& a, std::string* why = nullptr);
+
+// ---- palettes
+
+struct rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const rgb&) const = default;
+};
+using colours = std::array<rgb, 256>;
+
+struct palette {
+    uint8_t first = 0, last = 0;
+    std::vector<rgb> set;        // last - first + 1 colours
+    std::vector<uint8_t> after;  // bytes after the colours
+};
+std::optional<palette> parse_palette(std::span<const uint8_t> data, std::string* why = nullptr);
+std::vector<uint8_t> palette_data(const palette& p);
+
+// The VGA's 256 colours after a mode switch: 16 colours, 16 greys, then
+// 24 hues at three strengths and three lightnesses, then black.
+const colours& vga_colours();
+// The colours a picture is shown in: `base` with the palette's range set.
+colours with(const colours& base, const palette& p);
+
+// ---- sounds (VOIC)
+
+struct voc_block {
+    uint8_t type = 0;
+    std::vector<uint8_t> body;  // what follows its type and size
+};
+struct voice {
+    std::vector<uint8_t> head;  // the header, as its size field says
+    std::vector<voc_block> blocks;
+    bool terminated = true;      // the blocks end with an end block
+    std::vector<uint8_t> after;  // bytes after the end block
+};
+// Creative Voice data; nothing, with the reason, when the header is not
+// one, a block is cut off or of an unknown type.
+std::optional<voice> parse_voice(std::span<const uint8_t> data, std::string* why = nullptr);
+std::vector<uint8_t> voice_data(const voice& v);
+
+inline constexpr uint32_t max_block_size = 0xFFFFFF;
+inline constexpr uint64_t max_voice_samples = uint64_t{16} << 20;
+inline constexpr uint8_t silence_sample = 0x80;
+
+// Whether the sound is one plain 8-bit mono sound a WAV file holds exactly;
+// the reason when not (a coding other than 8 bits, stereo or new-style
+// blocks, more samples than are shown).
+bool plain_sound(const voice& v, std::string* why = nullptr);
+// Its samples, silence as silence_sample; its rate divisor (the first sound
+// block's).
+std::vector<uint8_t> samples(const voice& v);
+uint8_t divisor_of(const voice& v);
+// Samples a second for a divisor, rounded; and the divisor whose rate is
+// nearest a rate (nothing outside the rates a divisor gives).
+uint32_t rate_of(uint8_t divisor);
+std::optional<uint8_t> divisor_for(uint32_t rate);
+
+// The sound made again from (edited) samples: the model's blocks where the
+// samples are the model's own (same count, silence where it had silence);
+// else the model's header and one sound block at `divisor`. Nothing, with
+// the reason naming the first sample that does not fit, when the samples
+// are more than one block holds.
+std::optional<voice> voice_from(const voice& model, std::span<const uint8_t> s, uint8_t divisor,
+                                std::string* why = nullptr);
+// A new sound of one block (a VOIC made from nothing but a WAV).
+voice plain_voice();
+
+}  // namespace lfd_media
