@@ -5,6 +5,7 @@
 
 #include "xwfile/lfd_kind.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -100,10 +101,19 @@ std::string lfd_heading(const loaded_file& f) {
     if (!types.empty()) {
         std::string each;
         for (auto& [type, n] : types) {
+            if (type.empty()) continue;
+            // A type of letters and digits as it is; any other in quotes, so
+            // that a blank or a mark cannot pass for the list's own text.
+            bool plain = std::all_of(type.begin(), type.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            });
             std::string shown =
                 fields::text_of(reinterpret_cast<const uint8_t*>(type.data()), type.size());
-            each += (each.empty() ? "" : ", ") + std::to_string(n) + " " + shown;
+            each += (each.empty() ? "" : ", ") + std::to_string(n) + " " +
+                    (plain ? shown : "\"" + shown + "\"");
         }
+        if (auto none = types.find(""); none != types.end())
+            each += (each.empty() ? "" : ", ") + std::to_string(none->second) + " of no type";
         s += " (" + each + ")";
     }
     if (f.cut_off()) s += ", cut off";

@@ -271,10 +271,40 @@ struct po_read {
     std::vector<nul_escape> nuls;
 };
 
-std::optional<po_read> read_po(const std::string& path, std::string& why) {
-    const std::string name = text::printable(path);
+// Standard input ("-"), read in pieces up to one byte beyond the limit.
+std::optional<std::vector<uint8_t>> read_po_stream(std::istream& in, std::string& why) {
+    std::vector<uint8_t> bytes;
+    char buf[1 << 16];
+    while (in && bytes.size() <= max_po_size) {
+        in.read(buf, sizeof buf);
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+    }
+    if (in.bad()) {
+        why = "standard input cannot be read";
+        return std::nullopt;
+    }
+    if (bytes.size() > max_po_size) {
+        why = "standard input: more than " + size_text(max_po_size) +
+              ", more than a PO file of every text of the game; po import reads PO files of up "
+              "to that size";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<po_read> read_po(const std::string& path, streams& io, std::string& why) {
+    const std::string name = path == "-" ? "standard input" : text::printable(path);
     input_refusal refused;
-    auto start = read_input(path, max_po_size, refused);
+    std::optional<host_io::file_start> start;
+    if (path == "-") {
+        auto bytes = read_po_stream(io.in, why);
+        if (!bytes) return std::nullopt;
+        io.input_taken = true;
+        start.emplace();
+        start->bytes = std::move(*bytes);
+    } else {
+        start = read_input(path, max_po_size, refused);
+    }
     if (!start) {
         switch (refused.why) {
             case input_refusal::cause::too_large:
@@ -425,7 +455,7 @@ class po_import_command : public command {
                wants::tells_unchanged;
     }
     void setup(CLI::App& sub) override {
-        sub.add_option("PO", po_, "the translated PO file")->required();
+        sub.add_option("PO", po_, "the translated PO file, or - for standard input")->required();
         sub.add_option("FILE", file_, "the briefing or LFD file to change")->required();
         sub.add_option("--stale", stale_,
                        "skip: leave the texts whose msgid is not the file's text now (the "
@@ -436,7 +466,7 @@ class po_import_command : public command {
     std::vector<std::string> inputs() const override { return {file_}; }
     std::optional<int> prepare(streams& io) override {
         std::string why;
-        auto read = read_po(po_, why);
+        auto read = read_po(po_, io, why);
         if (!read) {
             complain(io, why + "; " + text::printable(file_) + " was not changed");
             return exit_trouble;
@@ -453,7 +483,7 @@ class po_import_command : public command {
     std::optional<change> change_file(loaded_file& f, streams& io) override {
         const std::string file_name = context_name(file_);
         const std::string prefix = file_name + " ";
-        const std::string po_name = text::printable(po_);
+        const std::string po_name = po_ == "-" ? "standard input" : text::printable(po_);
         const std::string unchanged = "; " + text::printable(file_) + " was not changed";
         auto for_file = [&](const std::string& context) {
             return context.compare(0, prefix.size(), prefix) == 0;

@@ -693,6 +693,43 @@ TEST(ReadStart, ReadsNoMoreThanAskedAndOnlyRegularFiles) {
     }
 }
 
+TEST(ReadWhole, AFileOverTheLimitIsRefusedByItsSizeAndNotRead) {
+    TempDir dir;
+    dir.write("F", bytes(1000, 3));
+    struct Case {
+        uint64_t limit;
+        bool read;
+    } cases[] = {{1000, true}, {999, false}, {0, false}, {UINT64_MAX, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        host_io::file_start f;
+        host_io::outcome o = host_io::read_whole(dir.file("F"), c.limit, f);
+        EXPECT_EQ(o.ok(), c.read);
+        EXPECT_EQ(f.stamp.size, 1000u);
+        EXPECT_EQ(f.bytes, c.read ? bytes(1000, 3) : std::vector<uint8_t>{});
+        if (!c.read) {
+            EXPECT_EQ(o.st, status::read_failed);
+            EXPECT_EQ(o.error, EFBIG);
+        }
+    }
+    ::mkfifo(dir.file("fifo").c_str(), 0644);
+    host_io::file_start f;
+    EXPECT_EQ(host_io::read_whole(dir.file("fifo"), 10, f).st, status::open_failed);
+    EXPECT_EQ(host_io::read_whole("/dev/zero", 10, f).st, status::open_failed);
+}
+
+TEST(MemoryFile, ReadsBackItsBytesByItsName) {
+    const std::vector<uint8_t> b = {'a', 0, 'b', '\n'};
+    host_io::memory_file m(b);
+    ASSERT_TRUE(m.ok()) << std::strerror(m.error());
+    FILE* f = std::fopen(m.name().c_str(), "rb");
+    ASSERT_NE(f, nullptr) << m.name();
+    std::vector<uint8_t> got(10);
+    got.resize(std::fread(got.data(), 1, got.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(got, b);
+}
+
 TEST(ChangedSince, SizeTimeBytesOrAnotherFile) {
     TempDir dir;
     auto original = bytes(3000, 1);

@@ -217,6 +217,18 @@ TEST(XwfileLfd, WriteRefusesWhatNoRmapCanList) {
     }
 }
 
+// The heading counts resources by type: a type that is empty or not plain
+// letters and digits cannot pass for the list's own text.
+TEST(XwfileLfd, HeadingNamesEveryTypeClearly) {
+    TempDir dir;
+    dir.write("X.LFD", lfd_bytes({{"", "a", {}}, {"A B", "b", {}}, {"TEXT", "c", {0, 0}}}));
+    result r = xw({"show", dir.file("X.LFD")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "lfd, 4 resources (1 \"A B\", 1 RMAP, 1 TEXT, 1 of no type), 114 bytes")
+        << r.out;
+}
+
 TEST(XwfileLfd, ShowListsResourcesAndSubstringsNotOpaqueData) {
     TempDir dir;
     dir.write("MISSIONS.LFD", missions_lfd());

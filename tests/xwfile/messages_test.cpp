@@ -241,4 +241,41 @@ TEST(XwfileLimits, MemoryThatRunsOutIsAClearError) {
     EXPECT_EQ(dir.read("BIG.PLT"), pilot);
 }
 
+// A name that does not exist is answered with the nearest that do.
+TEST(XwfileMessages, UnknownNamesAreAnsweredWithTheNearest) {
+    TempDir dir;
+    for (const char* f : {"ACE.PLT", "CONVOY.XWI", "CONVOY.BRF", "MISSIONS.LFD"})
+        ASSERT_TRUE(dir.write(f, support::example_file(f))) << f;
+    struct row {
+        std::vector<std::string> args;
+        const char* said;
+    } rows[] = {
+        {{"shwo", "ACE.PLT"}, "no command named shwo; did you mean show?"},
+        {{"tour", "lst", "MISSIONS.LFD"},
+         "tour has no command named lst; did you mean list? (its commands are list, add, remove, "
+         "move)"},
+        {{"po", "exprt", "CONVOY.BRF"}, "po has no command named exprt; did you mean export?"},
+        {{"get", "ACE.PLT", "rnak"}, "no field named rnak in a pilot record; did you mean rank?"},
+        {{"set", "--no-backup", "CONVOY.XWI", "vehicles[0].cont=3"},
+         "no field named cont in a vehicle record; did you mean count?"},
+        {{"get", "CONVOY.BRF", "pages[0].duraton"},
+         "pages[0].duraton: no field of that name in the file; did you mean pages[0].duration?"},
+        {{"get", "MISSIONS.LFD", "resources[1].nme"}, "did you mean resources[1].name?"},
+        {{"check", "--ignore", "formt", "ACE.PLT"},
+         "no rule is called formt; did you mean format?"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> args = r.args;
+        for (std::string& a : args)
+            if (a.find('.') != std::string::npos && a.find('[') == std::string::npos &&
+                a.find('=') == std::string::npos)
+                a = dir.file(a);
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        result x = xw(args);
+        EXPECT_EQ(x.status, 2);
+        EXPECT_NE(x.err.find(r.said), std::string::npos) << x.err;
+    }
+    EXPECT_EQ(dir.read("CONVOY.XWI"), support::example_file("CONVOY.XWI"));
+}
+
 }  // namespace

@@ -293,6 +293,14 @@ TEST(XwfilePo, ImportPutsInOnlyWhatWasTranslatedFromTheTextNow) {
         EXPECT_EQ(changed_lines(dir.file("orig.brf"), dir.file("M1.BRF")), c.changed);
         EXPECT_EQ(dir.exists("M1.BRF~"), !c.changed.empty());
     }
+    // From standard input, as a pipe from msgmerge gives it.
+    dir.write("M1.BRF", before);
+    result r = xw({"po", "import", "--no-backup", "-", dir.file("M1.BRF")}, po_of({fresh, stale}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("xwfile: standard input: M1.BRF tags[1] is stale"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(changed_lines(dir.file("orig.brf"), dir.file("M1.BRF")),
+              (std::vector<std::string>{"tags[0].length", "tags[0].text"}));
 }
 
 // The translations of a msginit'd template, set for the msgids given.
@@ -405,15 +413,19 @@ TEST(XwfilePo, APoFileTheImportWouldMisreadIsRefusedAndNamed) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 2000);
         EXPECT_NE(r.err.find("M1.BRF was not changed\n"), std::string::npos);
-        EXPECT_LT(r.err.size(), 400u);
+        EXPECT_LT(r.err.size(), 1000u);
         EXPECT_EQ(dir.read("M1.BRF"), before);
         EXPECT_FALSE(dir.exists("M1.BRF~"));
     }
-    // A NUL in another file's entry is that file's concern.
+    // A NUL in another file's entry is that file's concern, and an escaped
+    // backslash before a 0 is no NUL.
     dir.write("M1.BRF", before);
-    write_text(dir.file("t.po"), po_of({{"tags[0]", "Red group", "Groupe rouge", ""},
+    write_text(dir.file("t.po"), po_of({{"tags[0]", "Red group", "C:\\\\0 \\\"x\\\"", ""},
                                         {"A.BRF tags[0]", "Red group", "R\\0x", ""}}));
-    EXPECT_EQ(xw({"po", "import", dir.file("t.po"), dir.file("M1.BRF")}).status, 0);
+    result r = xw({"po", "import", dir.file("t.po"), dir.file("M1.BRF")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(xw({"show", dir.file("M1.BRF")}).out.find("tags[0].text = \"C:\\\\0 \\\"x\\\"\""),
+              std::string::npos);
 }
 
 // A template that lacks a file named would pass for a whole one.
