@@ -365,7 +365,9 @@ class check_command : public command {
     int finish(int, size_t unreadable, streams& io) override {
         if (json_) {
             // File names need not be UTF-8: what is not comes out as U+FFFD.
-            out_ += list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+            // and C1 and bidi controls are escaped.
+            out_ += text::json_printable(
+                list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
             out_ += '\n';
         } else {
             out_ +=

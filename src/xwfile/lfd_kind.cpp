@@ -72,9 +72,12 @@ void lfd_view(loaded_file& f) {
         size_t data_at = r.offset + lfd::header_size;
         std::optional<lfd::text> t;
         if (r.cut_off()) {
-            f.missing = prefix.substr(0, prefix.size() - 1) + " (" + r.type_text() + " " +
-                        r.name_text() + ") announces " + std::to_string(r.length) +
-                        " bytes of data; the file holds " + std::to_string(r.data.size());
+            // The header's texts as show prints them: they may be anything.
+            f.missing = prefix.substr(0, prefix.size() - 1) + " (" +
+                        fields::text_of(r.type.data(), r.type.size()) + " " +
+                        fields::text_of(r.name.data(), r.name.size()) + ") announces " +
+                        std::to_string(r.length) + " bytes of data; the file holds " +
+                        std::to_string(r.data.size());
         } else if (i == 0 && r.is("RMAP") && r.data == lfd::rmap_data(*im)) {
             // Entries only for an RMAP that lists the resources: a dump's
             // entries are then made again from the resources it holds, while

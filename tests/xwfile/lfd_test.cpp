@@ -252,6 +252,32 @@ TEST(XwfileLfd, ShowListsResourcesAndSubstringsNotOpaqueData) {
     EXPECT_EQ(xw({"show", dir.file("missions.dat")}).out, r.out);
 }
 
+TEST(XwfileLfd, ACutOffHeaderOfHostileBytesIsShownSafely) {
+    TempDir dir;
+    auto whole = lfd_bytes({{"TEXT", "tour1", text_bytes({nul_list({"M1"})})}}, false);
+    // The last resource announces more than the file holds; its type and
+    // name would retitle the window and clear the screen.
+    auto cut = whole;
+    auto header = support::lfd_header({"\x1b]0;", "x\x07\x1b[2J\xc2\x9b", {}});
+    header[12] = 100;
+    cut.insert(cut.end(), header.begin(), header.end());
+    cut.insert(cut.end(), {1, 2, 3});
+    dir.write("A.LFD", whole);
+    dir.write("B.LFD", cut);
+    const std::string missing =
+        "missing = resources[1] (\\x1b]0; x\\x07\\x1b[2J\u252c\u00a2) announces 100 bytes of "
+        "data; the file holds 3\n";
+    result show = xw({"show", dir.file("B.LFD")});
+    result diff = xw({"diff", dir.file("A.LFD"), dir.file("B.LFD")});
+    for (const result* r : {&show, &diff}) {
+        EXPECT_EQ(r->out.find_first_of("\x1b\x07"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("\xc2\x9b"), std::string::npos) << r->out;
+    }
+    EXPECT_NE(show.out.find(missing), std::string::npos) << show.out;
+    EXPECT_NE(diff.out.find("missing: (not in "), std::string::npos) << diff.out;
+    EXPECT_NE(diff.out.find("resources[1] (\\x1b]0; x\\x07"), std::string::npos) << diff.out;
+}
+
 TEST(XwfileLfd, DiffSeesAChangeInOpaqueData) {
     TempDir dir;
     auto a = missions_lfd();
