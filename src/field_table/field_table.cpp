@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "text/cp437.h"
+#include "text/nearest.h"
 
 namespace fields {
 
@@ -366,7 +367,11 @@ std::optional<std::vector<path_part>> parse_path(std::string_view text, std::str
 resolved resolve(const table& t, const path_part& part, std::string* why) {
     const field* f = find(t, part.name);
     if (f == nullptr) {
-        say(why, "no field named " + part.name + " in a " + t.kind_name + " record");
+        std::vector<std::string> names;
+        for (const field& g : t.fields)
+            if (g.name[0] != 0) names.emplace_back(g.name);
+        say(why, "no field named " + part.name + " in a " + t.kind_name + " record" +
+                     text::did_you_mean(part.name, names));
         return {};
     }
     int depth = index_depth(*f);

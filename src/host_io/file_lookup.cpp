@@ -95,6 +95,11 @@ std::string find_host_path(const std::string& name_as_given) {
         out = candidate;
         if (!last) out += '/';
     }
+    // Nothing found in any case: a link to nothing that has the name as
+    // typed is still what the name means, to be told as such.
+    if (!exists(out, if_unseen::absent) && !name_as_given.empty() &&
+        exists(name_as_given, if_unseen::absent))
+        return name_as_given;
     return out;
 }
 

@@ -36,8 +36,10 @@ size_t utf8_sequence(std::string_view s, size_t i, uint32_t& cp) {
     return n;
 }
 
+}  // namespace
+
 // Characters a terminal takes as commands or that reorder what follows.
-bool is_hidden_control(uint32_t cp) {
+bool is_hidden_control(char32_t cp) {
     return (cp >= 0x80 && cp <= 0x9F) ||      // C1 controls (0x9B is CSI)
            cp == 0x061C ||                    // Arabic letter mark
            cp == 0x200E || cp == 0x200F ||    // left-to-right and right-to-left marks
@@ -45,8 +47,6 @@ bool is_hidden_control(uint32_t cp) {
            (cp >= 0x2066 && cp <= 0x2069) ||  // isolates
            cp == 0x2028 || cp == 0x2029;      // line and paragraph separators
 }
-
-}  // namespace
 
 std::string printable(std::string_view s) {
     std::string out;
@@ -68,6 +68,25 @@ std::string printable(std::string_view s) {
             out.append(s.substr(i, n));
         }
         i += n;
+    }
+    return out;
+}
+
+std::string json_printable(std::string_view json) {
+    std::string out;
+    out.reserve(json.size());
+    char buf[16];
+    for (size_t i = 0; i < json.size();) {
+        uint32_t cp = 0;
+        size_t n = utf8_sequence(json, i, cp);
+        if (n > 1 && is_hidden_control(cp)) {
+            // Every one of them is below U+10000: one escape.
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
+            out += buf;
+        } else {
+            out.append(json.substr(i, n == 0 ? 1 : n));
+        }
+        i += n == 0 ? 1 : n;
     }
     return out;
 }

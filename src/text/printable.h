@@ -15,4 +15,12 @@ namespace text {
 // UTF-8 included, stays as it is.
 std::string printable(std::string_view s);
 
+// Whether a character is one of those printable() writes as \u{NNNN}: one a
+// terminal takes as a command (C1) or that reorders or breaks what follows.
+bool is_hidden_control(char32_t cp);
+
+// A JSON text with each of those characters, written in UTF-8 inside a
+// string, as \uNNNN instead: the same document, that no terminal obeys.
+std::string json_printable(std::string_view json);
+
 }  // namespace text

@@ -208,6 +208,13 @@ static char box_letter(char32_t cp) {
     return 0;
 }
 
+// A letter of the entry's acsc that is written as one glyph: a user's own
+// entry is outside input, and a control byte there would move the cursor
+// where the frame writer does not know it.
+static bool drawable_letter(char c) {
+    return c > 0x20 && c < 0x7F;
+}
+
 // Whether the terminal draws its line-drawing set while it reads UTF-8. The
 // entry says it does not with U8#1 (the Linux console takes every byte as
 // UTF-8 text there); NCURSES_NO_UTF8_ACS, where set, decides instead, as it
@@ -231,7 +238,8 @@ GlyphTable TerminfoTerminal::glyph_table() const {
             char letter = box_letter(text::cp437_to_unicode[ch]);
             for (size_t i = 0; letter != 0 && i + 1 < acsc.size(); i += 2) {
                 if (acsc[i] == letter) {
-                    table[static_cast<size_t>(ch)].line_alt = acsc[i + 1];
+                    if (drawable_letter(acsc[i + 1]))
+                        table[static_cast<size_t>(ch)].line_alt = acsc[i + 1];
                     break;
                 }
             }
@@ -252,7 +260,7 @@ GlyphTable TerminfoTerminal::glyph_table() const {
         g.bytes[0] = line.ascii;
         if (line.acs != 0) {
             for (size_t i = 0; line_set && i + 1 < acsc.size(); i += 2) {
-                if (acsc[i] == line.acs) {
+                if (acsc[i] == line.acs && drawable_letter(acsc[i + 1])) {
                     g.bytes[0] = acsc[i + 1];
                     g.line_set = true;
                     break;

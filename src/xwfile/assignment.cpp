@@ -7,6 +7,7 @@
 #include "mission_file/fields.h"
 #include "pilot_file/fields.h"
 #include "text/cp437.h"
+#include "text/nearest.h"
 
 namespace xwfile {
 
@@ -119,6 +120,21 @@ const record_ref* variable_record_for(const loaded_file& f, std::vector<fields::
         }
     }
     why = "no field of that name in the file";
+    // The names the file has where this one would stand, or else anywhere
+    // (a slip or two in the whole name).
+    std::vector<std::string> here, anywhere;
+    for (const record_ref& r : f.records) {
+        for (const fields::field& fd : r.table->fields) {
+            if (r.prefix == prefix && fd.name[0] != 0) here.emplace_back(fd.name);
+            anywhere.push_back(fd.name[0] == 0 ? r.prefix : r.prefix + fd.name);
+        }
+    }
+    std::vector<std::string> near_here = text::nearest_names(last.name, here);
+    std::string indexes = joined(parts, parts.size()).substr(prefix.size() + last.name.size());
+    for (std::string& n : near_here) n = prefix + n + indexes;
+    std::string near = text::did_you_mean(near_here);
+    if (near.empty()) near = text::did_you_mean(whole, anywhere, 2);
+    why += near;
     if (f.cut_off()) why += " (it is cut off: " + f.missing + ")";
     return nullptr;
 }

@@ -467,6 +467,11 @@ int briefing_map(const loaded_file& f, const std::string& path, const std::strin
                          " pages: give the folder they go into, -o DIR; nothing was written");
         return exit_trouble;
     }
+    if (!one_picture && !folder_there && there.exists()) {
+        complain(io, dir + " is " + (there.text.empty() ? "a file" : there.text) +
+                         ", no folder for the pages; nothing was written");
+        return exit_trouble;
+    }
     std::string folder = dir.back() == '/' ? dir : dir + "/";
     std::vector<std::string> targets;
     for (const brief_page& p : pages)

@@ -16,6 +16,7 @@
 #include "pilot_file/fields.h"
 #include "pilot_file/layout.h"
 #include "pilot_file/pilot.h"
+#include "text/nearest.h"
 #include "text/printable.h"
 #include "xwfile/check.h"
 #include "xwfile/commands_list.h"
@@ -294,8 +295,10 @@ class check_command : public command {
             const rule_info* rule = find_rule(r);
             if (rule == nullptr && is_retired_rule(r)) continue;
             if (rule == nullptr) {
+                std::vector<std::string> names;
+                for (const rule_info& x : check_rules()) names.emplace_back(x.name);
                 complain(io, "--ignore: no rule is called " + text::printable(r) +
-                                 " (man xwfile lists them)");
+                                 text::did_you_mean(r, names) + " (man xwfile lists them)");
                 return exit_trouble;
             }
             skip_.insert(rule);
@@ -361,7 +364,9 @@ class check_command : public command {
     int finish(int, size_t unreadable, streams& io) override {
         if (json_) {
             // File names need not be UTF-8: what is not comes out as U+FFFD.
-            out_ += list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+            // and C1 and bidi controls are escaped.
+            out_ += text::json_printable(
+                list_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
             out_ += '\n';
         } else {
             out_ +=

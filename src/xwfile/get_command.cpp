@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "text/cp437.h"
+#include "text/printable.h"
 #include "xwfile/assignment.h"
 #include "xwfile/commands_list.h"
 #include "xwfile/json_form.h"
@@ -86,7 +87,7 @@ class get_command : public command {
                 out += '\n';
             }
         }
-        if (json_) out = doc.dump() + "\n";
+        if (json_) out = text::json_printable(doc.dump()) + "\n";
         io.out << out;
         return exit_ok;
     }

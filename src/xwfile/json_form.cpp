@@ -11,6 +11,7 @@
 #include "mission_file/mission_image.h"
 #include "pilot_file/fields.h"
 #include "pilot_file/layout.h"
+#include "text/printable.h"
 #include "xwfile/assignment.h"
 
 namespace xwfile {
@@ -67,7 +68,9 @@ class writer {
         if (plain) {
             escaped(s, true);
         } else {
-            buf_ += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+            // A file name may hold characters a terminal obeys: escaped.
+            buf_ += text::json_printable(
+                json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace));
         }
         if (buf_.size() >= 1 << 16) flush();
     }
@@ -385,9 +388,9 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
     w.open('{');
     if (file_name != nullptr) {
         // A name need not be UTF-8: the library writes it, putting U+FFFD
-        // for what is not.
+        // for what is not; what a terminal would obey is escaped.
         w.item("file");
-        w.raw(json(*file_name).dump(-1, ' ', false, json::error_handler_t::replace));
+        w.library_string(*file_name);
     }
     if (f.kind == file_kind::pilot) {
         w.item("layout");

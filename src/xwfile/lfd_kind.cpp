@@ -5,6 +5,7 @@
 
 #include "xwfile/lfd_kind.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -71,9 +72,12 @@ void lfd_view(loaded_file& f) {
         size_t data_at = r.offset + lfd::header_size;
         std::optional<lfd::text> t;
         if (r.cut_off()) {
-            f.missing = prefix.substr(0, prefix.size() - 1) + " (" + r.type_text() + " " +
-                        r.name_text() + ") announces " + std::to_string(r.length) +
-                        " bytes of data; the file holds " + std::to_string(r.data.size());
+            // The header's texts as show prints them: they may be anything.
+            f.missing = prefix.substr(0, prefix.size() - 1) + " (" +
+                        fields::text_of(r.type.data(), r.type.size()) + " " +
+                        fields::text_of(r.name.data(), r.name.size()) + ") announces " +
+                        std::to_string(r.length) + " bytes of data; the file holds " +
+                        std::to_string(r.data.size());
         } else if (i == 0 && r.is("RMAP") && r.data == lfd::rmap_data(*im)) {
             // Entries only for an RMAP that lists the resources: a dump's
             // entries are then made again from the resources it holds, while
@@ -100,10 +104,19 @@ std::string lfd_heading(const loaded_file& f) {
     if (!types.empty()) {
         std::string each;
         for (auto& [type, n] : types) {
+            if (type.empty()) continue;
+            // A type of letters and digits as it is; any other in quotes, so
+            // that a blank or a mark cannot pass for the list's own text.
+            bool plain = std::all_of(type.begin(), type.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            });
             std::string shown =
                 fields::text_of(reinterpret_cast<const uint8_t*>(type.data()), type.size());
-            each += (each.empty() ? "" : ", ") + std::to_string(n) + " " + shown;
+            each += (each.empty() ? "" : ", ") + std::to_string(n) + " " +
+                    (plain ? shown : "\"" + shown + "\"");
         }
+        if (auto none = types.find(""); none != types.end())
+            each += (each.empty() ? "" : ", ") + std::to_string(none->second) + " of no type";
         s += " (" + each + ")";
     }
     if (f.cut_off()) s += ", cut off";

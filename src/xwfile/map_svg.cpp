@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "text/cp437.h"
+#include "text/printable.h"
 
 namespace xwfile {
 
@@ -891,9 +892,10 @@ std::string xml_text_utf8(const std::string& text) {
             ++i;
             continue;
         }
-        if (cp == 0xFFFE || cp == 0xFFFF) cp = 0xFFFD;
-        append_escaped(out, cp);
+        // Nor has a picture a place for what turns or breaks its text.
+        if (cp == 0xFFFE || cp == 0xFFFF || text::is_hidden_control(cp)) cp = 0xFFFD;
         i += len;
+        append_escaped(out, cp);
     }
     return out;
 }

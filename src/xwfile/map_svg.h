@@ -65,7 +65,9 @@ std::string map_svg(const map_input& in);
 // allows where it refuses the bytes themselves).
 std::string xml_text_cp437(const std::string& bytes);
 // The same for text that should be UTF-8 (a file name): bytes that do not
-// form UTF-8 become U+FFFD, control characters their pictures.
+// form UTF-8 become U+FFFD, control characters their pictures; C1 and bidi
+// controls and the line and paragraph separators become U+FFFD too, so that
+// a name cannot turn the picture's text around.
 std::string xml_text_utf8(const std::string& text);
 
 }  // namespace xwfile

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "text/nearest.h"
 #include "text/printable.h"
 
 namespace xwfile {
@@ -73,12 +74,27 @@ int run(std::vector<std::string> args, streams& io) {
         if (a.size() < 2 || a[0] != '-') {
             if (current != &app) {
                 // A command of commands ("po export") takes the options of the inner one.
-                for (CLI::App* inner : current->get_subcommands([](CLI::App*) { return true; })) {
-                    if (inner->get_name() != a) continue;
-                    current = inner;
-                    command_word += " " + a;
-                    break;
+                auto inners = current->get_subcommands([](CLI::App*) { return true; });
+                if (inners.empty()) continue;  // an argument of the command
+                CLI::App* found = nullptr;
+                std::vector<std::string> inner_names;
+                for (CLI::App* inner : inners) {
+                    inner_names.push_back(inner->get_name());
+                    if (inner->get_name() == a) found = inner;
                 }
+                if (found == nullptr) {
+                    if (help) break;
+                    std::string listed;
+                    for (const std::string& n : inner_names)
+                        listed += (listed.empty() ? "" : ", ") + n;
+                    io.err << "xwfile: " << command_word << " has no command named "
+                           << text::printable(a) << text::did_you_mean(a, inner_names)
+                           << " (its commands are " << listed << ")\n"
+                           << try_help;
+                    return exit_trouble;
+                }
+                current = found;
+                command_word += " " + a;
                 continue;
             }
             CLI::App* sub = nullptr;
@@ -87,8 +103,13 @@ int run(std::vector<std::string> args, streams& io) {
             }
             if (sub == nullptr) {
                 if (help) break;  // "xwfile --help frob": the help says what there is
-                io.err << "xwfile: no command named " << text::printable(a) << "; the commands are "
-                       << names << "\n"
+                std::vector<std::string> command_names;
+                for (auto& [s, c] : subs) command_names.emplace_back(c->name());
+                std::string near = text::did_you_mean(a, command_names);
+                io.err << "xwfile: no command named " << text::printable(a)
+                       << (near.empty() ? "; the commands are " + names
+                                        : near + " (the commands are " + names + ")")
+                       << "\n"
                        << try_help;
                 return exit_trouble;
             }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/printable.h"
+
 namespace xwfile {
 
 namespace {
@@ -262,7 +264,8 @@ void emit_lines(const loaded_file& f, bool all, line_sink& sink) {
             }
         }
     }
-    if (f.cut_off()) b.line("missing", f.missing);
+    // Made safe here too: what a file lacks is told with its own texts.
+    if (f.cut_off()) b.line("missing", text::printable(f.missing));
     size_t n = f.tail_size();
     const uint8_t* t = f.tail();
     std::string value;

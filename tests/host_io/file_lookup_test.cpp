@@ -47,6 +47,7 @@ TEST(FileLookup, ALinkToNothingGivesWayToANameThatLeadsSomewhere) {
     ::symlink("gone", (d + "CONVOY.XWI").c_str());
     ::symlink("gone", (d + "ALONE.XWI").c_str());
     ::symlink("gone", (d + "alone.xwi").c_str());
+    ::symlink("gone", (d + "back\\slash.xwi").c_str());
     ::mkdir((d + "mission").c_str(), 0755);
     ::symlink("gone", (d + "MISSION").c_str());
     dir.write("mission/patrol.xwi", {2});
@@ -58,6 +59,7 @@ TEST(FileLookup, ALinkToNothingGivesWayToANameThatLeadsSomewhere) {
         {d + "ALONE.XWI", d + "ALONE.XWI"},  // links alone: the exact one
         {d + "Alone.xwi", d + "ALONE.XWI"},  // else the smallest
         {d + "MISSION/PATROL.XWI", d + "mission/patrol.xwi"},
+        {d + "back\\slash.xwi", d + "back\\slash.xwi"},  // a link to nothing as typed
     };
     for (const Case& c : cases) EXPECT_EQ(host_io::find_host_path(c.name), c.found) << c.name;
     EXPECT_EQ(host_io::find_in_any_case(d, "CONVOY.XWI"), "convoy.xwi");

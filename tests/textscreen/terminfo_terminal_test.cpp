@@ -497,7 +497,9 @@ struct EnvVariable {
 // in the terminal's own set, the reset of an entry that does not end it
 // included.
 TEST(TerminfoTerminal, BoxLinesInTheLineDrawingSetWhereTheTerminalDrawsIt) {
-    OwnTerminfo own("xw-keepset|sgr0 that leaves the set on,\n\tsgr0=\\E[m, use=xterm-256color,\n");
+    OwnTerminfo own(
+        "xw-keepset|sgr0 that leaves the set on,\n\tsgr0=\\E[m, use=xterm-256color,\n"
+        "xw-ctlacsc|a corner drawn by a control byte,\n\tacsc=l^Hqqkk, use=xterm-256color,\n");
     struct Case {
         const char* term;
         const char* no_utf8_acs;  // NCURSES_NO_UTF8_ACS, nullptr: unset
@@ -511,6 +513,8 @@ TEST(TerminfoTerminal, BoxLinesInTheLineDrawingSetWhereTheTerminalDrawsIt) {
         {"tmux-256color", "0", "\016lqqq", "\017", "\033(B\033)0"},
         {"linux", nullptr, nullptr, "\017", ""},
         {"xw-keepset", nullptr, "\033(0lq", "\033(B", ""},
+        // The corner is not taken from the set: a backspace moves the cursor.
+        {"xw-ctlacsc", nullptr, "\u250C\033(0q", "\033(B", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.term) +

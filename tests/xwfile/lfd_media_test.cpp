@@ -129,7 +129,7 @@ TEST(LfdMedia, AnUntouchedExportGivesTheFileBackByteForByte) {
         {"the last resource cut off",
          [] {
              auto f = lfd_bytes({{"DELT", "a", coded_picture()}});
-             f.resize(f.size() - 3);
+             for (int i = 0; i < 3; ++i) f.pop_back();
              return f;
          }()},
         {"nothing but an RMAP", lfd_bytes({})},

@@ -217,6 +217,18 @@ TEST(XwfileLfd, WriteRefusesWhatNoRmapCanList) {
     }
 }
 
+// The heading counts resources by type: a type that is empty or not plain
+// letters and digits cannot pass for the list's own text.
+TEST(XwfileLfd, HeadingNamesEveryTypeClearly) {
+    TempDir dir;
+    dir.write("X.LFD", lfd_bytes({{"", "a", {}}, {"A B", "b", {}}, {"TEXT", "c", {0, 0}}}));
+    result r = xw({"show", dir.file("X.LFD")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "lfd, 4 resources (1 \"A B\", 1 RMAP, 1 TEXT, 1 of no type), 114 bytes")
+        << r.out;
+}
+
 TEST(XwfileLfd, ShowListsResourcesAndSubstringsNotOpaqueData) {
     TempDir dir;
     dir.write("MISSIONS.LFD", missions_lfd());
@@ -238,6 +250,32 @@ TEST(XwfileLfd, ShowListsResourcesAndSubstringsNotOpaqueData) {
     // The type is told by the contents too.
     dir.write("missions.dat", missions_lfd());
     EXPECT_EQ(xw({"show", dir.file("missions.dat")}).out, r.out);
+}
+
+TEST(XwfileLfd, ACutOffHeaderOfHostileBytesIsShownSafely) {
+    TempDir dir;
+    auto whole = lfd_bytes({{"TEXT", "tour1", text_bytes({nul_list({"M1"})})}}, false);
+    // The last resource announces more than the file holds; its type and
+    // name would retitle the window and clear the screen.
+    auto cut = whole;
+    auto header = support::lfd_header({"\x1b]0;", "x\x07\x1b[2J\xc2\x9b", {}});
+    header[12] = 100;
+    cut.insert(cut.end(), header.begin(), header.end());
+    cut.insert(cut.end(), {1, 2, 3});
+    dir.write("A.LFD", whole);
+    dir.write("B.LFD", cut);
+    const std::string missing =
+        "missing = resources[1] (\\x1b]0; x\\x07\\x1b[2J\u252c\u00a2) announces 100 bytes of "
+        "data; the file holds 3\n";
+    result show = xw({"show", dir.file("B.LFD")});
+    result diff = xw({"diff", dir.file("A.LFD"), dir.file("B.LFD")});
+    for (const result* r : {&show, &diff}) {
+        EXPECT_EQ(r->out.find_first_of("\x1b\x07"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("\xc2\x9b"), std::string::npos) << r->out;
+    }
+    EXPECT_NE(show.out.find(missing), std::string::npos) << show.out;
+    EXPECT_NE(diff.out.find("missing: (not in "), std::string::npos) << diff.out;
+    EXPECT_NE(diff.out.find("resources[1] (\\x1b]0; x\\x07"), std::string::npos) << diff.out;
 }
 
 TEST(XwfileLfd, DiffSeesAChangeInOpaqueData) {

@@ -84,6 +84,15 @@ TEST(XwfileMapOutput, ANameOfOnePictureIsNoFolder) {
     EXPECT_EQ(std::string(svg.begin(), svg.end()).rfind("<?xml", 0), 0u);
     EXPECT_EQ(r.err, "wrote " + dir.file("x.SVG") + "\n");
 
+    // A file where the folder would be is left as it is.
+    ASSERT_TRUE(dir.write("notes", {'n'}));
+    r = xw({"map", dir.file("B.BRF"), "-o", dir.file("notes")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("notes is a file, no folder for the pages; nothing was written"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.read("notes"), std::vector<uint8_t>{'n'});
+
     // A folder that has such a name already takes the pages.
     ASSERT_EQ(::mkdir(dir.file("old.svg").c_str(), 0755), 0);
     r = xw({"map", dir.file("B.BRF"), "-o", dir.file("old.svg")});

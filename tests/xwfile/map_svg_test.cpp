@@ -311,7 +311,11 @@ TEST(MapSvg, TextForXmlTables) {
         {"\xc0\xaf", "\u2514\u00bb", "\ufffd\ufffd"},                  // an overlong slash
         {"\xed\xa0\x80", "\u03c6\u00e1\u00c7", "\ufffd\ufffd\ufffd"},  // a surrogate
         {"\xc2\x85", "\u252c\u00e0", "\ufffd"},                        // C1 control
-        {"\xe2\x82", "\u0393\u00e9", "\ufffd\ufffd"},                  // cut short
+        {"a\u202eb\u2066",
+         "a\u0393\u00c7\u00ab"
+         "b\u0393\u00fc\u00aa",
+         "a\ufffdb\ufffd"},                            // bidi
+        {"\xe2\x82", "\u0393\u00e9", "\ufffd\ufffd"},  // cut short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/scenario.h"
+#include "text/cp437.h"
+#include "text/printable.h"
 #include "xwfile/json_form.h"
 #include "xwfile/program.h"
 #include "xwfile/xwfile_run.h"
@@ -22,14 +25,16 @@ using support::TempDir;
 using xwtest::result;
 using xwtest::xw;
 
-// Whether a text holds a byte or a character that a terminal acts on.
+// Whether a text holds a byte or a character that a terminal acts on: a
+// control byte other than the line feed, a byte that is no UTF-8, a C1 or
+// bidi control. Letters in UTF-8 are fine.
 bool has_raw_control(const std::string& s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if ((c < 0x20 && c != '\n') || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return true;
-        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F)
+    for (size_t i = 0; i < s.size();) {
+        size_t n = 0;
+        char32_t cp = text::decode_utf8(s, i, n);
+        if (n == 0 || (cp < 0x20 && cp != '\n') || cp == 0x7F || text::is_hidden_control(cp))
             return true;
-        if (s.compare(i, 3, "\xe2\x80\xae") == 0) return true;
+        i += n;
     }
     return false;
 }
@@ -74,6 +79,36 @@ TEST(XwfileMessages, NamesAndKeysFromOutsideNeverReachTheTerminalRaw) {
     result shown = xw({"show", named, dir.file("B.PLT")});
     EXPECT_NE(shown.out.find("\\x1b]2;owned\\x07\\u{202e}\\x9b31m.plt: pilot"), std::string::npos)
         << shown.out;
+}
+
+TEST(XwfileMessages, JsonAndPicturesKeepANameExactButInert) {
+    TempDir dir;
+    // A C1 control (CSI) and a right-to-left override, both well-formed UTF-8.
+    const std::string name =
+        "a\xc2\x9b"
+        "31m\xe2\x80\xaeixw.xwi";
+    ASSERT_TRUE(dir.write(name, support::example_file("PATROL.XWI")));
+    ASSERT_TRUE(dir.write("B.PLT", support::example_file("ACE.PLT")));
+    const std::string path = dir.file(name);
+    for (bool compact : {false, true}) {
+        std::vector<std::string> args = {"dump", path, dir.file("B.PLT")};
+        if (compact) args.push_back("--compact");
+        result r = xw(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(has_raw_control(r.out)) << r.out.substr(0, 200);
+        EXPECT_NE(r.out.find("a\\u009b31m\\u202eixw.xwi"), std::string::npos);
+        EXPECT_EQ(nlohmann::json::parse(r.out)[0]["file"], path);
+    }
+    result r = xw({"check", "--json", path});
+    EXPECT_FALSE(has_raw_control(r.out)) << r.out.substr(0, 200);
+    auto found = nlohmann::json::parse(r.out);
+    ASSERT_FALSE(found.empty());
+    for (const auto& f : found) EXPECT_EQ(f["file"], path);
+    r = xw({"map", path, "-o", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(has_raw_control(r.out));
+    EXPECT_NE(r.out.find("<title>a\ufffd31m\ufffdixw.xwi</title>"), std::string::npos)
+        << r.out.substr(0, 400);
 }
 
 // What is refused names its own cause.
@@ -246,6 +281,43 @@ TEST(XwfileLimits, MemoryThatRunsOutIsAClearError) {
     if (r == 77) GTEST_SKIP() << "no way to limit the address space here";
     EXPECT_EQ(r, 2);
     EXPECT_EQ(dir.read("BIG.PLT"), pilot);
+}
+
+// A name that does not exist is answered with the nearest that do.
+TEST(XwfileMessages, UnknownNamesAreAnsweredWithTheNearest) {
+    TempDir dir;
+    for (const char* f : {"ACE.PLT", "CONVOY.XWI", "CONVOY.BRF", "MISSIONS.LFD"})
+        ASSERT_TRUE(dir.write(f, support::example_file(f))) << f;
+    struct row {
+        std::vector<std::string> args;
+        const char* said;
+    } rows[] = {
+        {{"shwo", "ACE.PLT"}, "no command named shwo; did you mean show?"},
+        {{"tour", "lst", "MISSIONS.LFD"},
+         "tour has no command named lst; did you mean list? (its commands are list, add, remove, "
+         "move)"},
+        {{"po", "exprt", "CONVOY.BRF"}, "po has no command named exprt; did you mean export?"},
+        {{"get", "ACE.PLT", "rnak"}, "no field named rnak in a pilot record; did you mean rank?"},
+        {{"set", "--no-backup", "CONVOY.XWI", "vehicles[0].cont=3"},
+         "no field named cont in a vehicle record; did you mean count?"},
+        {{"get", "CONVOY.BRF", "pages[0].duraton"},
+         "pages[0].duraton: no field of that name in the file; did you mean pages[0].duration?"},
+        {{"get", "MISSIONS.LFD", "resources[1].nme"}, "did you mean resources[1].name?"},
+        {{"check", "--ignore", "formt", "ACE.PLT"},
+         "no rule is called formt; did you mean format?"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> args = r.args;
+        for (std::string& a : args)
+            if (a.find('.') != std::string::npos && a.find('[') == std::string::npos &&
+                a.find('=') == std::string::npos)
+                a = dir.file(a);
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        result x = xw(args);
+        EXPECT_EQ(x.status, 2);
+        EXPECT_NE(x.err.find(r.said), std::string::npos) << x.err;
+    }
+    EXPECT_EQ(dir.read("CONVOY.XWI"), support::example_file("CONVOY.XWI"));
 }
 
 }  // namespace
