@@ -30,6 +30,17 @@ std::string ticks_meaning(int64_t v) {
     return s + " s";
 }
 
+// The same in the units shown.
+std::optional<int64_t> distance_value(std::string_view text, std::string* why) {
+    return fields::take_distance(text, 160, why);
+}
+std::optional<int64_t> ticks_value(std::string_view text, std::string* why) {
+    return fields::take_time(text, 1.0 / 8, false, why);
+}
+std::optional<int64_t> minutes_value(std::string_view text, std::string* why) {
+    return fields::take_time(text, 60, true, why);
+}
+
 std::string minutes_meaning(int64_t v) {
     if (v == 0) return "none";
     return std::to_string(v) + (v == 1 ? " minute" : " minutes");
@@ -88,6 +99,7 @@ const field header[] = {word("version", 0), word("icon_count", 2), word("coordin
 field km(const char* name, size_t offset) {
     field f = signed_word(name, offset);
     f.describe = distance_meaning;
+    f.take = distance_value;
     return f;
 }
 const field coordinate[] = {km("x", 0), km("y", 2), km("z", 4)};
@@ -117,6 +129,7 @@ const field page_count[] = {count_word("page_count")};
 
 field timed(field f) {
     f.describe = ticks_meaning;
+    f.take = ticks_value;
     return f;
 }
 const field page[] = {timed(word("duration", 0)), word("word_count", 2), word("coordinate_set", 4),
@@ -131,6 +144,7 @@ const field rest[] = {words_field("rest")};
 
 field minutes(field f) {
     f.describe = minutes_meaning;
+    f.take = minutes_value;
     return f;
 }
 const field mission_header[] = {

@@ -1,7 +1,9 @@
 #include "field_table/field_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -440,6 +442,75 @@ std::optional<int64_t> parse_integer(std::string_view text) {
     if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
     int64_t v = static_cast<int64_t>(u);
     return negative ? -v : v;
+}
+
+namespace {
+
+// A number of that many steps, or nothing when it is too far from one.
+std::optional<int64_t> steps_of(double steps, bool whole, const char* what, std::string_view text,
+                                std::string* why) {
+    if (!std::isfinite(steps) || std::fabs(steps) > 9.0e15) {
+        say(why, "that is far beyond any value");
+        return std::nullopt;
+    }
+    double nearest = std::round(steps);
+    if (whole && std::fabs(steps - nearest) > 1e-9) {
+        say(why, "\"" + std::string(text) + "\" is no whole number of " + what);
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(nearest);
+}
+
+}  // namespace
+
+std::optional<amount> parse_amount(std::string_view text) {
+    auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    size_t i = 0;
+    while (i < text.size() && !letter(text[i]) && text[i] != ' ' && text[i] != '\t') ++i;
+    std::string_view number = text.substr(0, i);
+    if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+    amount a;
+    auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), a.number);
+    if (number.empty() || ec != std::errc{} || stop != number.data() + number.size())
+        return std::nullopt;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    for (; i < text.size(); ++i) {
+        if (!letter(text[i])) return std::nullopt;
+        a.unit += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    if (a.unit.empty()) return std::nullopt;
+    return a;
+}
+
+std::optional<int64_t> take_distance(std::string_view text, int per_km, std::string* why) {
+    auto a = parse_amount(text);
+    if (!a || a->unit != "km") {
+        say(why, "\"" + std::string(text) + "\" is no number, nor a distance in km (\"5 km\")");
+        return std::nullopt;
+    }
+    return steps_of(a->number * per_km, false, "", text, why);
+}
+
+std::optional<double> seconds_typed(std::string_view text, std::string* why) {
+    static constexpr std::string_view seconds[] = {"s", "sec", "secs", "second", "seconds"};
+    static constexpr std::string_view minutes[] = {"min", "mins", "minute", "minutes"};
+    auto a = parse_amount(text);
+    auto in = [&](const auto& list) {
+        return a && std::find(std::begin(list), std::end(list), a->unit) != std::end(list);
+    };
+    if (in(seconds)) return a->number;
+    if (in(minutes)) return a->number * 60;
+    say(why, "\"" + std::string(text) +
+                 "\" is no number, nor a time in seconds or minutes (\"2.5 s\", "
+                 "\"20 min\")");
+    return std::nullopt;
+}
+
+std::optional<int64_t> take_time(std::string_view text, double step_seconds, bool whole,
+                                 std::string* why) {
+    auto s = seconds_typed(text, why);
+    if (!s) return std::nullopt;
+    return steps_of(*s / step_seconds, whole, step_seconds == 60 ? "minutes" : "steps", text, why);
 }
 
 }  // namespace fields

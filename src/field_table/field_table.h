@@ -68,6 +68,11 @@ using describe_fn = std::string (*)(int64_t value);
 // platform). Empty when it has none; the value names then apply.
 using describe_in_fn = std::string (*)(const uint8_t* record, int64_t value);
 
+// The other way: a value typed in the units the meaning shows ("5 km",
+// "20 min", "2.5 s") as the field's number; nothing, with the reason in
+// `why`, for a text in none of its units. See take_distance and take_time.
+using take_fn = std::optional<int64_t> (*)(std::string_view text, std::string* why);
+
 // A field whose value names another record of the file by its index from 0
 // (a flight group): the records' array ("vehicles") and what a line calls
 // one ("flight group").
@@ -96,6 +101,7 @@ struct field {
     const char* sized_by = nullptr;
     describe_in_fn describe_in = nullptr;
     const reference* refers = nullptr;
+    take_fn take = nullptr;  // a value in the units `describe` shows them in
 };
 
 // The table of one kind of record. Its fields lie in offset order and cover
@@ -261,5 +267,24 @@ std::vector<element> elements_of(const field& f);
 
 // Parses a whole decimal number (or 0x hex) as written on a command line.
 std::optional<int64_t> parse_integer(std::string_view text);
+
+// A number and its unit as typed: "5 km", "-2.5km", "20 min"; the unit in
+// lower case. Nothing for a text that is not a decimal number and a word.
+struct amount {
+    double number = 0;
+    std::string unit;
+};
+std::optional<amount> parse_amount(std::string_view text);
+// A distance typed in km, as units of which `per_km` make a kilometre, to
+// the nearest unit.
+std::optional<int64_t> take_distance(std::string_view text, int per_km, std::string* why);
+// A time typed in seconds or minutes ("2.5 s", "20 min"), as so many steps
+// of `step_seconds`. `whole`: a time between two steps is refused; else it
+// goes to the nearest.
+std::optional<int64_t> take_time(std::string_view text, double step_seconds, bool whole,
+                                 std::string* why);
+// The seconds of a time typed in seconds or minutes; nothing, with the
+// reason, for any other text.
+std::optional<double> seconds_typed(std::string_view text, std::string* why);
 
 }  // namespace fields

@@ -1,6 +1,7 @@
 #include "mission_file/fields.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -146,6 +147,30 @@ std::string distance_meaning(int64_t v) {
     return s;
 }
 
+// The same in the units shown: a distance in km, a time in minutes.
+std::optional<int64_t> distance_value(std::string_view text, std::string* why) {
+    return fields::take_distance(text, 160, why);
+}
+std::optional<int64_t> minutes_value(std::string_view text, std::string* why) {
+    return fields::take_time(text, 60, true, why);
+}
+// A delay of whole minutes up to 20 is so many minutes; any other, steps of
+// 6 seconds past 20.
+std::optional<int64_t> delay_value(std::string_view text, std::string* why) {
+    auto s = fields::seconds_typed(text, why);
+    if (!s) return std::nullopt;
+    double minutes = *s / 60, steps = *s / 6;
+    if (minutes >= 0 && minutes <= 20 && minutes == std::floor(minutes))
+        return static_cast<int64_t>(minutes);
+    if (steps > 0 && steps == std::floor(steps) && steps < 1e9)
+        return static_cast<int64_t>(steps) + 20;
+    if (why)
+        *why =
+            "a delay is 0 to 20 whole minutes, or a number of 6-second steps (21 minutes is "
+            "1260 s)";
+    return std::nullopt;
+}
+
 std::string minutes_meaning(int64_t v) {
     if (v == 0)
         return std::to_string(default_time_limit) + " minutes: the game plays a limit of 0 as " +
@@ -192,7 +217,11 @@ constexpr field run(const char* name, size_t offset, size_t width) {
 const field header_list[] = {
     {.name = "format", .offset = 0, .width = 1, .note = "2 in every mission file"},
     run("reserved_1", 1, 1),
-    {.name = "time_limit", .offset = 2, .width = 2, .describe = minutes_meaning},
+    {.name = "time_limit",
+     .offset = 2,
+     .width = 2,
+     .describe = minutes_meaning,
+     .take = minutes_value},
     word("end_event", 4),
     word("random_seed", 6),
     {.name = "location", .offset = 8, .width = 2, .values = location_names},
@@ -231,7 +260,11 @@ const field vehicle_list[] = {
     run("reserved_57", 57, 1),
     word("extra_waves", 58),
     {.name = "arrival_event", .offset = 60, .width = 2, .values = arrival_event_names},
-    {.name = "arrival_delay", .offset = 62, .width = 2, .describe = delay_meaning},
+    {.name = "arrival_delay",
+     .offset = 62,
+     .width = 2,
+     .describe = delay_meaning,
+     .take = delay_value},
     group_word("arrival_flight_group", 64),
     group_word("mothership", 66),
     {.name = "arrive_by_hyperspace", .offset = 68, .width = 2, .values = no_yes},
@@ -242,21 +275,24 @@ const field vehicle_list[] = {
      .type = kind::signed_int,
      .count = 7,
      .describe = distance_meaning,
-     .index_names = point_names},
+     .index_names = point_names,
+     .take = distance_value},
     {.name = "point_y",
      .offset = 86,
      .width = 2,
      .type = kind::signed_int,
      .count = 7,
      .describe = distance_meaning,
-     .index_names = point_names},
+     .index_names = point_names,
+     .take = distance_value},
     {.name = "point_z",
      .offset = 100,
      .width = 2,
      .type = kind::signed_int,
      .count = 7,
      .describe = distance_meaning,
-     .index_names = point_names},
+     .index_names = point_names,
+     .take = distance_value},
     {.name = "point_enabled",
      .offset = 114,
      .width = 2,
@@ -308,14 +344,25 @@ const field object_list[] = {
      .width = 1,
      .describe_in = object_count_in_record},
     run("reserved_57", 57, 1),
-    {.name = "x", .offset = 58, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
-    {.name = "y", .offset = 60, .width = 2, .type = kind::signed_int, .describe = distance_meaning},
+    {.name = "x",
+     .offset = 58,
+     .width = 2,
+     .type = kind::signed_int,
+     .describe = distance_meaning,
+     .take = distance_value},
+    {.name = "y",
+     .offset = 60,
+     .width = 2,
+     .type = kind::signed_int,
+     .describe = distance_meaning,
+     .take = distance_value},
     {.name = "z",
      .offset = 62,
      .width = 2,
      .type = kind::signed_int,
      .describe = distance_meaning,
-     .describe_in = object_z_in_record},
+     .describe_in = object_z_in_record,
+     .take = distance_value},
     {.name = "yaw", .offset = 64, .width = 2, .type = kind::signed_int},
     {.name = "pitch", .offset = 66, .width = 2, .type = kind::signed_int},
     {.name = "roll", .offset = 68, .width = 2, .type = kind::signed_int},

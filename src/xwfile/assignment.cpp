@@ -465,13 +465,22 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
             v = number_of(fd, value, ignored);
         }
     }
+    // A value in the units show prints it in: "5 km", "20 min", "2.5 s".
+    bool in_units = false;
+    if (!v && fd.take) {
+        v = fd.take(value, &reason);
+        in_units = v.has_value();
+    } else if (!v && fd.values.empty() && fields::parse_amount(value)) {
+        reason = "\"" + std::string(value) + "\": " + fd.name + " takes a plain number, in no unit";
+    }
     if (!v) {
         why = name + ": " + reason;
         return false;
     }
     if (!fields::fits(fd, *v)) {
-        why = name + ": " + std::string(value) + " does not fit (" +
-              std::to_string(fields::min_value(fd)) + " to " +
+        why = name + ": " + std::string(value) +
+              (in_units ? " is " + std::to_string(*v) + ", which" : std::string()) +
+              " does not fit (" + std::to_string(fields::min_value(fd)) + " to " +
               std::to_string(fields::max_value(fd)) + ")";
         return false;
     }

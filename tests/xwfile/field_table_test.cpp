@@ -328,3 +328,35 @@ TEST(FieldTables, CountedTextsAndWordsRoundTripEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers with their units, as set takes them.
+TEST(FieldValues, AmountsAreANumberAndAWord) {
+    struct row {
+        const char* typed;
+        bool taken;
+        double number;
+        const char* unit;
+    } rows[] = {
+        {"5 km", true, 5, "km"},      {"-2.5km", true, -2.5, "km"}, {"+.5 KM", true, 0.5, "km"},
+        {"20\tmin", true, 20, "min"}, {"5", false, 0, ""},          {"km", false, 0, ""},
+        {"5 k m", false, 0, ""},      {"1e3 km", false, 0, ""},     {"--5 km", false, 0, ""},
+        {"5 km2", false, 0, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        auto a = fields::parse_amount(r.typed);
+        ASSERT_EQ(a.has_value(), r.taken);
+        if (!a) continue;
+        EXPECT_EQ(a->number, r.number);
+        EXPECT_EQ(a->unit, r.unit);
+    }
+    // Times in steps: to the nearest, or whole ones only.
+    EXPECT_EQ(fields::take_time("0.1 s", 1.0 / 8, false, nullptr), std::optional<int64_t>(1));
+    EXPECT_EQ(fields::take_time("1 minute", 1.0 / 8, false, nullptr), std::optional<int64_t>(480));
+    EXPECT_FALSE(fields::take_time("30 s", 60, true, nullptr));
+    EXPECT_FALSE(fields::take_distance(std::string(400, '9') + " km", 160, nullptr));
+}
+
+}  // namespace

@@ -201,6 +201,62 @@ TEST(XwfileSet, NamesValuesAndTextsAsAPlayerWritesThem) {
     EXPECT_EQ(m[206 + 2 * 148 + 59], 0xFF);
 }
 
+// A value in the units show prints it in: distances in km, times in
+// minutes and seconds, each turned into the field's own steps.
+TEST(XwfileSet, ValuesInTheUnitsShowPrints) {
+    TempDir dir;
+    dir.write("m.xwi", mission_file(2, 1));
+    struct row {
+        const char* assignment;
+        const char* value;  // the number it stands for
+    } rows[] = {
+        {"vehicles[0].point_x[1]=5 km", "800"},
+        {"vehicles[0].point_x[1]=-2.5km", "-400"},
+        {"vehicles[0].point_x[1]=0.01 km", "2"},  // to the nearest
+        {"objects[0].z=1 KM", "160"},
+        {"header.time_limit=20 min", "20"},
+        {"header.time_limit=120 s", "2"},
+        {"vehicles[1].arrival_delay=2 minutes", "2"},
+        {"vehicles[1].arrival_delay=30 s", "25"},
+        {"vehicles[1].arrival_delay=21 min", "230"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.assignment);
+        ASSERT_EQ(xw({"set", "--no-backup", dir.file("m.xwi"), r.assignment}).status, 0);
+        std::string name = std::string(r.assignment).substr(0, std::string(r.assignment).find('='));
+        EXPECT_EQ(xw({"get", dir.file("m.xwi"), name}).out, std::string(r.value) + "\n");
+    }
+    const auto before = dir.read("m.xwi");
+    struct refusal {
+        const char* assignment;
+        const char* why;
+    } refusals[] = {
+        {"vehicles[0].point_x[1]=5000 km",
+         "5000 km is 800000, which does not fit (-32768 to 32767)"},
+        {"vehicles[0].point_x[1]=5 mi", "\"5 mi\" is no number, nor a distance in km"},
+        {"header.time_limit=1.5 min", "\"1.5 min\" is no whole number of minutes"},
+        {"header.time_limit=3 km", "nor a time in seconds or minutes"},
+        {"vehicles[1].arrival_delay=7 s",
+         "a delay is 0 to 20 whole minutes, or a number of 6-second"},
+        {"vehicles[0].count=3 km", "\"3 km\": count takes a plain number, in no unit"},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.assignment);
+        result x = xw({"set", "--no-backup", dir.file("m.xwi"), r.assignment});
+        EXPECT_EQ(x.status, 2);
+        EXPECT_NE(x.err.find(r.why), std::string::npos) << x.err;
+    }
+    EXPECT_EQ(dir.read("m.xwi"), before);
+    // A briefing's page time in seconds, to the nearest eighth.
+    ASSERT_TRUE(dir.write("B.BRF", support::example_file("CONVOY.BRF")));
+    ASSERT_EQ(xw({"set", "--no-backup", dir.file("B.BRF"), "pages[0].duration=2.5 s",
+                  "coordinates[0][0].x=1 km"})
+                  .status,
+              0);
+    EXPECT_EQ(xw({"get", dir.file("B.BRF"), "pages[0].duration"}).out, "20\n");
+    EXPECT_EQ(xw({"get", dir.file("B.BRF"), "coordinates[0][0].x"}).out, "160\n");
+}
+
 TEST(XwfileSet, RefusedChangesLeaveTheFileAsItWasAndSayWhich) {
     TempDir dir;
     const auto pilot = pilot_file(1706);
