@@ -64,6 +64,15 @@ class lfd_export_command : public command {
             complain(io, dir_ + ": the folder cannot be made: " + ec.message());
             return exit_trouble;
         }
+        // What stands in the way of a file is found before any is written.
+        for (const out_file& o : *out) {
+            host_io::probe_result p = host_io::probe(in_folder(dir_, o.name));
+            if (p.resolves() && p.kind != host_io::entry_kind::regular) {
+                complain(io, in_folder(dir_, o.name) + " is " + p.text +
+                                 ", where the export writes a file; nothing was written");
+                return exit_trouble;
+            }
+        }
         for (const out_file& o : *out) {
             if (!save_file(in_folder(dir_, o.name), o.bytes, false, io)) return exit_trouble;
         }
