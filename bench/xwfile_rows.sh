@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# The xwfile rows of bench/run.sh: show and dump over 10,000 pilot files and
-# over 1,000 missions of 255 + 255 records, each in one call, timed against
-# cat of the same files and against bench/xwfile_reader.py (a plain reader of
-# the same fields with struct); and the resident memory for 10 files against
-# 10,000. Figures to read, not a test.
+# The xwfile rows of bench/run.sh. Over 1,000 missions of 255 + 255 records,
+# 1,000 briefings of 6 pages and one LFD file of 10 MB: show, dump, check
+# and po export (each in one call) against cat of the same files, and write
+# of their dumps (one call a file) against cat of the same dumps; the peak
+# resident memory on the LFD file; map of missions of 32 to 255 records of
+# each kind against show; show and dump over 10,000 pilot files and the
+# missions against cat and bench/xwfile_reader.py (a plain reader of the
+# same fields with struct); and the resident memory for 10 files against
+# 10,000. Figures to read, not a test: medians of 5 rounds.
 #
-#   bench/xwfile_rows.sh BUILD-DIRECTORY
+#   bench/xwfile_rows.sh BUILD-DIRECTORY | XWFILE-BINARY
+#
+# A binary given instead of a build directory is measured the same way, so
+# that an older build can be set beside a newer one.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-xwfile=$(cd "$1" && pwd)/xwfile
+if [ -d "$1" ]; then
+  xwfile=$(cd "$1" && pwd)/xwfile
+else
+  xwfile=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/xwfilebench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -78,36 +89,122 @@ for k in range(1000):
     open("%s/b/%04d.brf" % (w, k), "wb").write(b)
 PY
 
-# measure DIR COMMAND...: the median wall time of 3 runs in DIR (seconds) and
-# the largest resident size of the command (KiB, GNU time), output to /dev/null.
-# A word with * or ? is expanded in DIR, sorted.
+# Missions of 32 to 255 records of each kind, for map's growth.
+python3 - "$work" <<'PY'
+import os, sys
+w = sys.argv[1] + "/grow"
+os.makedirs(w)
+for n in (32, 64, 128, 255):
+    b = bytearray((j * 31 + n) & 255 for j in range(206 + 148 * n + 70 * n))
+    b[0], b[202], b[203], b[204], b[205] = 2, n, 0, n, 0
+    open("%s/m%03d.xwi" % (w, n), "wb").write(b)
+PY
+
+# measure DIR COMMAND...: the median wall time of 5 runs in DIR (seconds) and
+# the largest resident size of the command (KiB, GNU time), output to
+# /dev/null. A word with * or ? is expanded in DIR, sorted. A status of 1 (a
+# check's findings) counts as done.
+# measure_each DIR N COMMAND...: the command once for each of the first N
+# names the word with * or ? expands to, that word replaced by the name and
+# a word @out by a file name of its own: one process a file, times summed.
 measure() {
   local dir=$1
   shift
-  (cd "$dir" && python3 - "$@" <<'PY'
-import glob, os, subprocess, sys, tempfile, time
-args = []
-for a in sys.argv[1:]:
-    args += sorted(glob.glob(a)) if "*" in a or "?" in a else [a]
+  (cd "$dir" && python3 - "${EACH:-0}" "$@" <<'PY'
+import glob, subprocess, sys, tempfile, time
+each = int(sys.argv[1])
+words = sys.argv[2:]
+runs = []
+if each:
+    pattern = [a for a in words if "*" in a or "?" in a][0]
+    for i, name in enumerate(sorted(glob.glob(pattern))[:each]):
+        runs.append([name if a == pattern else "out%d%s" % (i, a[4:]) if a.startswith("@out")
+                     else a for a in words])
+else:
+    args = []
+    for a in words:
+        args += sorted(glob.glob(a)) if "*" in a or "?" in a else [a]
+    runs.append(args)
 times, rss = [], 0
-for _ in range(3):
-    with tempfile.NamedTemporaryFile("r") as report:
-        t = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + args,
-                       stdout=subprocess.DEVNULL, check=True)
-        times.append(time.perf_counter() - t)
-        rss = max(rss, int(report.read().split()[-1]))
-print("%.3f %d" % (sorted(times)[1], rss))
+for _ in range(5):
+    total = 0
+    for r in runs:
+        with tempfile.NamedTemporaryFile("r") as report:
+            t = time.perf_counter()
+            p = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + r,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            total += time.perf_counter() - t
+            if p.returncode not in (0, 1):
+                sys.exit("%s: status %d" % (" ".join(r[:3]), p.returncode))
+            rss = max(rss, int(report.read().split()[-1]))
+    times.append(total)
+print("%.4f %d" % (sorted(times)[2], rss))
 PY
   )
 }
+measure_each() {
+  local dir=$1 n=$2
+  shift 2
+  EACH=$n measure "$dir" "$@"
+}
 
-row() { printf '%-44s %10s %10s %10s %8s %8s\n' "$@"; }
+row() { printf '%-40s %9s %9s %9s %8s %8s\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+ms() { awk -v t="$1" 'BEGIN { printf "%.1f", 1000 * t }'; }
+
+# The dumps that write reads back: of 100 missions, 100 briefings, the LFD file.
+mkdir -p "$work/jm" "$work/jb" "$work/jl"
+for f in "$work"/m/00??.xwi; do "$xwfile" dump "$f" >"$work/jm/$(basename "$f").json"; done
+for f in "$work"/b/00??.brf; do "$xwfile" dump "$f" >"$work/jb/$(basename "$f").json"; done
+"$xwfile" dump "$work/big/BIG.LFD" >"$work/jl/BIG.LFD.json"
+
+echo
+echo "== xwfile against cat of the same bytes (seconds, median of 5 rounds; goal: at most 3x)"
+row "figure" "xwfile" "cat" "" "x cat" ""
+for set in "m:xwi:1,000 missions of 255+255" "b:brf:1,000 briefings" "big:lfd:one LFD file of 10 MB"; do
+  dir=$work/${set%%:*} rest=${set#*:}
+  ext=${rest%%:*} label=${rest#*:}
+  read -r t_cat _ < <(measure "$dir" cat '*')
+  cmds="show dump check"
+  [ "$ext" != xwi ] && cmds="$cmds po" # a mission has no texts to translate
+  for cmd in $cmds; do
+    args=("$cmd")
+    [ "$cmd" = po ] && args=(po export)
+    read -r t_x _ < <(measure "$dir" "$xwfile" "${args[@]}" '*')
+    row "${args[*]}, $label" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
+  done
+  case $ext in xwi) j=jm n=100 ;; brf) j=jb n=100 ;; *) j=jl n=1 ;; esac
+  read -r t_cat _ < <(measure_each "$work/$j" "$n" cat '*.json')
+  read -r t_x _ < <(measure_each "$work/$j" "$n" "$xwfile" write --no-backup '*.json' "@out.$ext")
+  row "write of $n dumps (a call each), $label" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
+done
+
+echo
+echo "== peak memory on the LFD file of 10 MB (MiB; goal: twice its size and 8 MB)"
+goal=$(awk -v s="$(stat -c %s "$work/big/BIG.LFD")" 'BEGIN { printf "%.1f", 2 * s / 1048576 + 8 }')
+row "figure" "MiB" "goal" "" "" ""
+for cmd in show dump check "po export"; do
+  # shellcheck disable=SC2086 # the words of the command
+  read -r _ r < <(measure "$work/big" "$xwfile" $cmd BIG.LFD)
+  row "$cmd" "$(mib "$r")" "$goal" "" "" ""
+done
+read -r _ r < <(measure "$work/jl" "$xwfile" write --no-backup BIG.LFD.json out.lfd)
+row "write of its dump" "$(mib "$r")" "$goal" "" "" ""
+
+echo
+echo "== map of a mission against show of it (ms, median of 5; goal: at most 5x, growth n log n)"
+row "records of each kind" "map" "show" "" "x show" ""
+for n in 032 064 128 255; do
+  read -r t_map _ < <(measure "$work/grow" "$xwfile" map "m$n.xwi" -o map.svg)
+  read -r t_show _ < <(measure "$work/grow" "$xwfile" show "m$n.xwi")
+  row "$((10#$n))" "$(ms "$t_map")" "$(ms "$t_show")" "" "$(ratio "$t_map" "$t_show")" ""
+done
 
 reader=$src/bench/xwfile_reader.py
 echo
-echo "== xwfile over many files (one call each; seconds, median of 3)"
+echo "== xwfile over many files against cat and a Python reader (seconds, median of 5)"
+echo "   (goals: at most 3x cat, at least 10x faster than the Python reader)"
 row "figure" "xwfile" "cat" "python" "x cat" "python/x"
 for set in "p:10,000 pilot files" "m:1,000 missions of 255+255"; do
   dir=$work/${set%%:*} label=${set#*:}
@@ -115,41 +212,29 @@ for set in "p:10,000 pilot files" "m:1,000 missions of 255+255"; do
   read -r t_py _ < <(measure "$dir" python3 "$reader" '*')
   for cmd in show dump; do
     read -r t_x _ < <(measure "$dir" "$xwfile" "$cmd" '*')
-    row "xwfile $cmd, $label" "$t_x" "$t_cat" "$t_py" "$(ratio "$t_x" "$t_cat")" \
+    row "$cmd, $label" "$t_x" "$t_cat" "$t_py" "$(ratio "$t_x" "$t_cat")" \
       "$(ratio "$t_py" "$t_x")"
   done
 done
-echo "goals: at most 3x cat, at least 10x faster than the python reader"
+
 echo
-echo "== xwfile over LFD files (one call each; seconds, median of 3)"
+echo "== xwfile over 1,000 small LFD files (seconds, median of 5)"
 row "figure" "xwfile" "cat" "" "x cat" ""
-for set in "big:one LFD of 10 MB" "l:1,000 small LFD files"; do
-  dir=$work/${set%%:*} label=${set#*:}
-  read -r t_cat _ < <(measure "$dir" cat '*')
-  for cmd in show dump; do
-    read -r t_x _ < <(measure "$dir" "$xwfile" "$cmd" '*')
-    row "xwfile $cmd, $label" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
-  done
+read -r t_cat _ < <(measure "$work/l" cat '*')
+for cmd in show dump; do
+  read -r t_x _ < <(measure "$work/l" "$xwfile" "$cmd" '*')
+  row "$cmd, 1,000 small LFD files" "$t_x" "$t_cat" "" "$(ratio "$t_x" "$t_cat")" ""
 done
+
 echo
-echo "== xwfile over 1,000 briefings (one call each; seconds, median of 3)"
-row "figure" "xwfile" "cat" "python" "x cat" "python/x"
-read -r t_cat _ < <(measure "$work/b" cat '*')
-read -r t_py _ < <(measure "$work/b" python3 "$reader" '*')
-for cmd in show dump check; do
-  read -r t_x _ < <(measure "$work/b" "$xwfile" "$cmd" '*')
-  row "xwfile $cmd, briefings" "$t_x" "$t_cat" "$t_py" "$(ratio "$t_x" "$t_cat")" \
-    "$(ratio "$t_py" "$t_x")"
-done
-echo
-echo "== xwfile resident memory (KiB): 10 files against 10,000 (missions: 10 against 1,000)"
+echo "== resident memory (KiB): 10 files against 10,000 (missions: 10 against 1,000)"
+echo "   (goal: the same for 10 files as for all, the names of the files aside)"
 row "figure" "10 files" "all" "" "" ""
 for cmd in show dump; do
   read -r _ r10 < <(measure "$work/p" "$xwfile" "$cmd" '0000?.plt')
   read -r _ rall < <(measure "$work/p" "$xwfile" "$cmd" '*')
-  row "xwfile $cmd, pilot files" "$r10" "$rall" "" "" ""
+  row "$cmd, pilot files" "$r10" "$rall" "" "" ""
   read -r _ r10 < <(measure "$work/m" "$xwfile" "$cmd" '000?.xwi')
   read -r _ rall < <(measure "$work/m" "$xwfile" "$cmd" '*')
-  row "xwfile $cmd, missions" "$r10" "$rall" "" "" ""
+  row "$cmd, missions" "$r10" "$rall" "" "" ""
 done
-echo "goal: the same for 10 files as for all (the names of the files aside)"

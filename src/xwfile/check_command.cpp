@@ -327,9 +327,10 @@ class check_command : public command {
                 complain(io, why + " (the briefing of " + text::printable(path) +
                                  " is not checked with it)");
         }
+        const std::string shown_path = text::printable(path);
         for (const finding& x : found) {
             if (skip_.count(x.rule)) continue;
-            const std::string shown = text::printable(x.file.empty() ? path : x.file);
+            const std::string shown = x.file.empty() ? shown_path : text::printable(x.file);
             ++(x.rule->level == severity::error ? errors_ : warnings_);
             if (json_) {
                 list_.push_back({{"file", x.file.empty() ? path : x.file},

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "briefing_file/briefing.h"
 #include "field_table/field_table.h"
@@ -184,8 +185,14 @@ void add(std::vector<finding>& out, const place& at, const std::string& field, s
          std::string_view rule_name, std::string message) {
     finding f{"", "", std::move(value), "", &need_rule(rule_name), std::move(message)};
     if (at.numbered) {
-        f.record = std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" +
-                   shown(at.name) + "\"";
+        // A record has many findings: its name is made printable once.
+        static std::string last_name, last_shown;
+        if (at.name != last_name) {
+            last_name = at.name;
+            last_shown = shown(at.name);
+        }
+        f.record =
+            std::string(at.what) + " " + std::to_string(at.index + 1) + " \"" + last_shown + "\"";
         f.named_record = true;
         if (!field.empty())
             f.field = std::string(at.array) + "[" + std::to_string(at.index) + "]." + field;
@@ -404,10 +411,14 @@ const std::vector<rule_info>& check_rules() {
 }
 
 const rule_info* find_rule(std::string_view name) {
-    for (const rule_info& r : rules) {
-        if (name == r.name) return &r;
-    }
-    return nullptr;
+    // Every finding names its rule: looked up by hash, not along the list.
+    static const std::unordered_map<std::string_view, const rule_info*> by_name = [] {
+        std::unordered_map<std::string_view, const rule_info*> m;
+        for (const rule_info& r : rules) m.emplace(r.name, &r);
+        return m;
+    }();
+    auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : it->second;
 }
 
 const rule_info& need_rule(std::string_view name) {

@@ -73,6 +73,14 @@ std::string html(const std::string& s) {
     return out;
 }
 
+// A file's name as a link: its % (the escape of the bytes a name could not
+// hold) escaped again, so that the browser finds the name as it stands.
+std::string url(const std::string& name) {
+    std::string out;
+    for (char c : name) out += c == '%' ? std::string("%25") : std::string(1, c);
+    return out;
+}
+
 // The rows of a picture in the manifest: the common shape (every line one
 // row across the whole box, top to bottom, all of one kind) in a word,
 // any other as a list of [left, top, pixels, kind].
@@ -233,7 +241,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
             std::string file = names.name(stem, ext);
             e["file"] = file;
             files.push_back({file, r.data});
-            cell = "<a href=\"" + html(file) + "\">" + html(file) + "</a> " +
+            cell = "<a href=\"" + url(file) + "\">" + html(file) + "</a> " +
                    std::to_string(r.data.size()) + " bytes" +
                    (reason.empty() ? "" : " (" + html(reason) + ")");
         };
@@ -251,7 +259,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 e["file"] = file;
                 for (auto& [k, v] : po.entry.items()) e[k] = v;
                 files.push_back({file, std::move(po.png)});
-                cell = "<img src=\"" + html(file) + "\" alt=\"" + shown_name +
+                cell = "<img src=\"" + url(file) + "\" alt=\"" + shown_name +
                        "\" style=\"width:" + std::to_string(std::max<int64_t>(p->width(), 1) * 2) +
                        "px;image-rendering:pixelated\"> " + describe_box(*p);
             } else {
@@ -271,7 +279,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                     for (auto& [key, v] : po.entry.items()) fe[key] = v;
                     frames.push_back(fe);
                     files.push_back({file, std::move(po.png)});
-                    cell += "<img src=\"" + html(file) + "\" alt=\"frame " + std::to_string(k) +
+                    cell += "<img src=\"" + url(file) + "\" alt=\"frame " + std::to_string(k) +
                             "\" style=\"width:" +
                             std::to_string(std::max<int64_t>(a->frames[k].width(), 1) * 2) +
                             "px;image-rendering:pixelated\"> ";
@@ -298,10 +306,10 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 files.push_back({file, palette_png(*p)});
                 std::string g = gpl_of(*p, name.empty() ? stem : name);
                 files.push_back({gpl, std::vector<uint8_t>(g.begin(), g.end())});
-                cell = "<img src=\"" + html(file) + "\" alt=\"" + shown_name +
+                cell = "<img src=\"" + url(file) + "\" alt=\"" + shown_name +
                        "\" style=\"width:128px;image-rendering:pixelated\"> indices " +
                        std::to_string(p->first) + " to " + std::to_string(p->last) +
-                       ", <a href=\"" + html(gpl) + "\">" + html(gpl) + "</a>";
+                       ", <a href=\"" + url(gpl) + "\">" + html(gpl) + "</a>";
             } else {
                 keep_bytes(".bin");
             }
@@ -335,7 +343,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 char secs[32];
                 std::snprintf(secs, sizeof secs, "%.2f",
                               static_cast<double>(s.size()) / lm::rate_of(d));
-                cell = "<audio controls preload=\"auto\" src=\"" + html(file) + "\"></audio> " +
+                cell = "<audio controls preload=\"auto\" src=\"" + url(file) + "\"></audio> " +
                        std::to_string(lm::rate_of(d)) + " Hz, " + secs + " s";
             } else {
                 keep_bytes(v ? ".voc" : ".bin");
@@ -354,7 +362,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
             e["file"] = file;
             std::string t = text.str();
             files.push_back({file, std::vector<uint8_t>(t.begin(), t.end())});
-            cell = "<a href=\"" + html(file) + "\">" + html(file) + "</a>";
+            cell = "<a href=\"" + url(file) + "\">" + html(file) + "</a>";
         } else {
             if (r.is("TEXT")) reason = "its strings do not add up: " + reason;
             keep_bytes(".bin");
@@ -762,6 +770,7 @@ struct importer {
             fail(std::string(manifest_name) + ": " + where + ".blocks: a list of blocks is wanted");
             return std::nullopt;
         }
+        uint64_t total = 0;  // samples the blocks hold: never more than are shown
         for (size_t k = 0; k < blocks.size(); ++k) {
             std::string bw = where + ".blocks[" + std::to_string(k) + "]";
             auto type = number(blocks[k], "type", bw, 1, 9);
@@ -772,11 +781,13 @@ struct importer {
                 auto n =
                     d ? number(blocks[k], "samples", bw, 0, lm::max_block_size - 2) : std::nullopt;
                 if (!n) return std::nullopt;
+                if ((total += static_cast<uint64_t>(*n)) > lm::max_voice_samples) break;
                 b.body.assign(static_cast<size_t>(*n) + 2, 0);
                 b.body[0] = static_cast<uint8_t>(*d);
             } else if (*type == 2) {
                 auto n = number(blocks[k], "samples", bw, 0, lm::max_block_size);
                 if (!n) return std::nullopt;
+                if ((total += static_cast<uint64_t>(*n)) > lm::max_voice_samples) break;
                 b.body.assign(static_cast<size_t>(*n), 0);
             } else {
                 auto body = hex_of(blocks[k], "body", bw, true);
@@ -784,6 +795,11 @@ struct importer {
                 b.body = std::move(*body);
             }
             model.blocks.push_back(std::move(b));
+        }
+        if (total > lm::max_voice_samples) {
+            fail(std::string(manifest_name) + ": " + where + ".blocks: more than " +
+                 std::to_string(lm::max_voice_samples) + " samples in all");
+            return std::nullopt;
         }
         if (!lm::plain_sound(model, &why)) {
             why = std::string(manifest_name) + ": " + where + ": " + why;

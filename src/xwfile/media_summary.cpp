@@ -32,11 +32,17 @@ std::string rows_text(const lm::picture& p) {
            " raw)";
 }
 
-std::string palette_of(const lfd::image& im) {
-    for (const lfd::resource& r : im.resources)
-        if (r.is("PLTT") && !r.cut_off() && lm::parse_palette(r.data))
-            return "in the colours of PLTT " + fields::text_of(r.name.data(), lfd::name_size);
-    return "in the VGA's colours";
+// The indices a picture draws with: what a palette must set for it. (Which
+// palette a picture is shown in depends on the rest of the file; this line
+// is the picture's own, so that diff sees only what changed in it.)
+std::string indices_of(const std::vector<const lm::picture*>& pictures) {
+    int lo = 256, hi = -1;
+    for (const lm::picture* p : pictures)
+        for (const lm::row& r : p->rows)
+            for (uint8_t v : r.pixels) lo = std::min<int>(lo, v), hi = std::max<int>(hi, v);
+    if (hi < 0) return "no pixels drawn";
+    return lo == hi ? "colour index " + std::to_string(lo)
+                    : "colour indices " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
 const char* block_name(uint8_t type) {
@@ -113,7 +119,7 @@ std::string media_summary(const lfd::image& im, size_t index) {
     if (r.is("DELT")) {
         auto p = lm::parse_picture(r.data);
         if (!p) return "";
-        return "picture " + box_text(*p) + ", " + rows_text(*p) + ", " + palette_of(im);
+        return "picture " + box_text(*p) + ", " + rows_text(*p) + ", " + indices_of({&*p});
     }
     if (r.is("ANIM")) {
         auto a = lm::parse_animation(r.data);
@@ -122,7 +128,9 @@ std::string media_summary(const lfd::image& im, size_t index) {
         for (size_t k = 0; k < a->frames.size() && k < 8; ++k)
             s += (k == 0 ? ": " : "; ") + box_text(a->frames[k]) + ", " + rows_text(a->frames[k]);
         if (a->frames.size() > 8) s += "; ...";
-        return s + ", " + palette_of(im);
+        std::vector<const lm::picture*> all;
+        for (const lm::picture& f : a->frames) all.push_back(&f);
+        return s + "; " + indices_of(all);
     }
     if (r.is("PLTT")) {
         auto p = lm::parse_palette(r.data);

@@ -20,7 +20,8 @@ sox -n -r 11111 -b 8 -c 1 tone.voc synth 0.4 sine 440 || fail "sox made no tone"
 sox -n -r 22050 -b 8 -c 1 chirp.voc synth 0.2 sine 300-900 || fail "sox made no chirp"
 
 # The file: an RMAP, a PLTT, a DELT of coded rows, an ANIM of two frames,
-# the two sounds, and a CRFT of unknown bytes.
+# the two sounds, a CRFT of unknown bytes, and a DELT whose name no file
+# name holds as it is.
 python3 - <<'EOF' || fail "python3 could not make the LFD file"
 import struct
 def delt(left, top, rows, w, h):
@@ -44,7 +45,7 @@ anim = struct.pack('<h', 2) + b''.join(struct.pack('<i', len(f)) + f for f in fr
 pltt = bytes([16, 19]) + bytes([200, 30, 30, 30, 200, 30, 30, 30, 200, 240, 240, 0]) + b'\0'
 parts = [(b'PLTT', b'brief', pltt), (b'DELT', b'room', picture), (b'ANIM', b'doors', anim),
          (b'VOIC', b'tone', open('tone.voc', 'rb').read()), (b'VOIC', b'chirp', open('chirp.voc', 'rb').read()),
-         (b'CRFT', b'xwing', bytes(range(40)))]
+         (b'CRFT', b'xwing', bytes(range(40))), (b'DELT', b'r%m 1', frames[0])]
 def head(t, n, d): return t + n.ljust(8, b'\0') + struct.pack('<i', len(d))
 rmap = b''.join(head(t, n, d) for t, n, d in parts)
 out = head(b'RMAP', b'resource', rmap) + rmap + b''.join(head(t, n, d) + d for t, n, d in parts)
@@ -90,7 +91,7 @@ def res(name):
     return out
 a, b = res('MEDIA.LFD'), res('EDITED.LFD')
 assert len(a) == len(b)
-for i in (1, 3, 5, 6):
+for i in (1, 3, 5, 6, 7):
     assert a[i] == b[i], i
 assert a[2] != b[2] and a[4] != b[4]
 EOF
@@ -118,5 +119,5 @@ timeout 120 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$W
   --autoplay-policy=no-user-gesture-required --virtual-time-budget=10000 --dump-dom \
   "file://$WORK/out/look.html" >dom.html 2>/dev/null
 title=$(grep -o '<title>[^<]*</title>' dom.html)
-[ "$title" = "<title>loaded 4/4 pictures 2/2 sounds</title>" ] || fail "index.html in Chromium: $title"
+[ "$title" = "<title>loaded 5/5 pictures 2/2 sounds</title>" ] || fail "index.html in Chromium: $title"
 echo "PASS"

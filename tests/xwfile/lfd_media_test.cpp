@@ -208,6 +208,7 @@ TEST(LfdMedia, EachResourceIsAFileOfItsKind) {
           "<audio controls preload=\"auto\" src=\"VOIC_alarm.wav\"", "src=\"PLTT_brief.png\""})
         EXPECT_NE(html.find(s), std::string::npos) << s;
     EXPECT_EQ(html.find("a\x01"), std::string::npos);  // names as safe text
+    EXPECT_NE(html.find("href=\"SHIP_a%2501%25FF.bin\""), std::string::npos) << html;
 }
 
 TEST(LfdMedia, EditedPicturesPalettesAndSoundsGoBackIn) {
@@ -361,6 +362,15 @@ TEST(LfdMedia, ThePaletteAskedForAndWhatIsNoFolder) {
     r = xw({"lfd", "export", e.dir.file("a.lfd"), e.dir.file("pal.lfd")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a folder"), std::string::npos) << r.err;
+    // A folder in the place of one of the files: nothing is written.
+    std::filesystem::remove_all(e.out());
+    std::filesystem::create_directories(e.in("DELT_a.png"));
+    r = xw({"lfd", "export", e.dir.file("a.lfd"), e.out()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("DELT_a.png is a directory, where the export writes a file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(e.dir.exists("out/resources.json"));
     r = xw({"lfd", "import", e.dir.file("nowhere"), e.dir.file("x.lfd")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not a folder lfd export wrote"), std::string::npos) << r.err;
@@ -392,9 +402,9 @@ TEST(LfdMedia, ShowGivesSizesRowsPalettesAndSounds) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line :
          {"resources[1].data = palette of indices 16 to 19 (4 colours), then 4 bytes; ",
-          "resources[2].data = picture 8x3 at 10,20, 5 rows (3 coded, 2 raw), in the colours of "
-          "PLTT brief; ",
-          "resources[3].data = picture 0x0 at 0,0, 0 rows, in the colours of PLTT brief; ",
+          "resources[2].data = picture 8x3 at 10,20, 5 rows (3 coded, 2 raw), colour indices 1 "
+          "to 40; ",
+          "resources[3].data = picture 0x0 at 0,0, 0 rows, no pixels drawn; ",
           "resources[6].data = animation of 3 frames: 4x2 at 0,0, 2 rows (1 coded, 1 raw); 4x2",
           "resources[7].data = sound 11111 Hz, 0.04 s (404 samples), 8 blocks: repeat, sound, "
           "silence, more sound, end of repeat, marker, text, end; ",
@@ -480,6 +490,26 @@ TEST(LfdMedia, CheckFindsWhatCannotBeShown) {
         EXPECT_NE(found[0]["message"].get<std::string>().find(c.message), std::string::npos)
             << c.what << ": " << found[0]["message"];
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LfdMedia, AManifestIsNoWayToAskForMemory) {
+    exported e;
+    round_trip(every_shape(), e);
+    auto m = manifest(e);
+    nlohmann::json block = {{"type", 1}, {"divisor", 166}, {"samples", 16777213}};
+    m["resources"][7]["blocks"] = nlohmann::json::array({block, block, block});
+    std::string text = m.dump();
+    ASSERT_TRUE(e.dir.write("out/resources.json", media_bytes(text.begin(), text.end())));
+    auto r = xw({"lfd", "import", e.out(), e.dir.file("c.lfd")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("resources[7].blocks: more than 16777216 samples in all"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(e.dir.exists("c.lfd"));
 }
 
 }  // namespace
