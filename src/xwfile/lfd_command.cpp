@@ -149,17 +149,19 @@ class lfd_import_command : public command {
         const std::string dir = dir_;
         folder_reader read = [dir](const std::string& name,
                                    std::string& why) -> std::optional<std::vector<uint8_t>> {
-            host_io::file_start s;
-            host_io::outcome o = host_io::read_start(in_folder(dir, name), max_file_size + 1, s);
-            if (!o.ok()) {
-                why = "it cannot be read: " + host_io::describe(o);
+            input_refusal refused;
+            auto s = read_input(in_folder(dir, name), max_file_size, refused);
+            if (!s) {
+                if (refused.why == input_refusal::cause::too_large)
+                    why = "it is " + size_text(refused.size) + ", larger than " +
+                          size_text(max_file_size);
+                else if (refused.why == input_refusal::cause::not_regular)
+                    why = "it is " + refused.text + ", not a file";
+                else
+                    why = "it cannot be read: " + refused.text;
                 return std::nullopt;
             }
-            if (!host_io::whole(s) || s.bytes.size() > max_file_size) {
-                why = "it is larger than " + size_text(max_file_size);
-                return std::nullopt;
-            }
-            return std::move(s.bytes);
+            return std::move(s->bytes);
         };
         std::string why;
         auto bytes = import_lfd(read, why);

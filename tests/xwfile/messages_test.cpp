@@ -221,6 +221,10 @@ TEST(XwfileLimits, EveryInputIsRefusedBeforeItIsRead) {
         std::fclose(f);
     }
     ASSERT_EQ(::mkfifo(dir.file("fifo.po").c_str(), 0600), 0);
+    // A folder of lfd export, one of its files grown sparse.
+    ASSERT_TRUE(dir.write("M.LFD", support::example_file("MISSIONS.LFD")));
+    ASSERT_EQ(xw({"lfd", "export", dir.file("M.LFD"), dir.file("out")}).status, 0);
+    ASSERT_EQ(::truncate(dir.file("out/TEXT_tour1.json").c_str(), off_t{100} << 30), 0);
     ASSERT_TRUE(dir.write("M1.BRF", support::example_file("PATROL.BRF")));
     const std::string brf = dir.file("M1.BRF");
     struct Case {
@@ -238,6 +242,8 @@ TEST(XwfileLimits, EveryInputIsRefusedBeforeItIsRead) {
         {{"po", "import", "/dev/zero", brf}, "/dev/zero is a device, not a PO file; "},
         {{"po", "import", dir.path(), brf}, " cannot be read: Is a directory; "},
         {{"po", "import", dir.file("none.po"), brf}, "none.po cannot be read: No such file"},
+        {{"lfd", "import", dir.file("out"), dir.file("N.LFD")},
+         "TEXT_tour1.json: it is 100 GB (107,374,182,400 bytes), larger than 64 MB"},
     };
     auto run_all = [&] {
         ::alarm(60);  // a read without end fails the test rather than hanging it
@@ -258,6 +264,7 @@ TEST(XwfileLimits, EveryInputIsRefusedBeforeItIsRead) {
     EXPECT_EQ(dir.read("M1.BRF"), support::example_file("PATROL.BRF"));
     EXPECT_FALSE(dir.exists("M1.BRF~"));
     EXPECT_FALSE(dir.exists("B.PLT"));
+    EXPECT_FALSE(dir.exists("N.LFD"));
 }
 
 // Memory that runs out is a message and status 2, not an abort.
