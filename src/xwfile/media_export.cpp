@@ -770,6 +770,7 @@ struct importer {
             fail(std::string(manifest_name) + ": " + where + ".blocks: a list of blocks is wanted");
             return std::nullopt;
         }
+        uint64_t total = 0;  // samples the blocks hold: never more than are shown
         for (size_t k = 0; k < blocks.size(); ++k) {
             std::string bw = where + ".blocks[" + std::to_string(k) + "]";
             auto type = number(blocks[k], "type", bw, 1, 9);
@@ -780,11 +781,13 @@ struct importer {
                 auto n =
                     d ? number(blocks[k], "samples", bw, 0, lm::max_block_size - 2) : std::nullopt;
                 if (!n) return std::nullopt;
+                if ((total += static_cast<uint64_t>(*n)) > lm::max_voice_samples) break;
                 b.body.assign(static_cast<size_t>(*n) + 2, 0);
                 b.body[0] = static_cast<uint8_t>(*d);
             } else if (*type == 2) {
                 auto n = number(blocks[k], "samples", bw, 0, lm::max_block_size);
                 if (!n) return std::nullopt;
+                if ((total += static_cast<uint64_t>(*n)) > lm::max_voice_samples) break;
                 b.body.assign(static_cast<size_t>(*n), 0);
             } else {
                 auto body = hex_of(blocks[k], "body", bw, true);
@@ -792,6 +795,11 @@ struct importer {
                 b.body = std::move(*body);
             }
             model.blocks.push_back(std::move(b));
+        }
+        if (total > lm::max_voice_samples) {
+            fail(std::string(manifest_name) + ": " + where + ".blocks: more than " +
+                 std::to_string(lm::max_voice_samples) + " samples in all");
+            return std::nullopt;
         }
         if (!lm::plain_sound(model, &why)) {
             why = std::string(manifest_name) + ": " + where + ": " + why;

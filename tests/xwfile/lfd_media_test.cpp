@@ -493,3 +493,23 @@ TEST(LfdMedia, CheckFindsWhatCannotBeShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LfdMedia, AManifestIsNoWayToAskForMemory) {
+    exported e;
+    round_trip(every_shape(), e);
+    auto m = manifest(e);
+    nlohmann::json block = {{"type", 1}, {"divisor", 166}, {"samples", 16777213}};
+    m["resources"][7]["blocks"] = nlohmann::json::array({block, block, block});
+    std::string text = m.dump();
+    ASSERT_TRUE(e.dir.write("out/resources.json", media_bytes(text.begin(), text.end())));
+    auto r = xw({"lfd", "import", e.out(), e.dir.file("c.lfd")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("resources[7].blocks: more than 16777216 samples in all"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(e.dir.exists("c.lfd"));
+}
+
+}  // namespace
