@@ -538,8 +538,11 @@ struct importer {
                           r[1].is_number_integer() && r[2].is_number_integer() && r[3].is_string();
                 int64_t x = ok ? r[0].get<int64_t>() : 0, y = ok ? r[1].get<int64_t>() : 0,
                         n = ok ? r[2].get<int64_t>() : 0;
-                ok = ok && x >= *left && y >= *top && y < *top + *h && n >= 0 &&
-                     n <= lm::max_row_pixels && x + n <= *left + *w &&
+                // A row of no pixels draws nothing and may stand anywhere.
+                bool inside =
+                    n == 0 ? x >= INT16_MIN && x <= INT16_MAX && y >= INT16_MIN && y <= INT16_MAX
+                           : x >= *left && y >= *top && y < *top + *h && x + n <= *left + *w;
+                ok = ok && inside && n >= 0 && n <= lm::max_row_pixels &&
                      (r[3] == "coded" || r[3] == "raw");
                 if (!ok) {
                     fail(

@@ -132,6 +132,13 @@ TEST(LfdMedia, AnUntouchedExportGivesTheFileBackByteForByte) {
              for (int i = 0; i < 3; ++i) f.pop_back();
              return f;
          }()},
+        {"a row of no pixels outside the box",
+         [] {
+             media_bytes b = delt_box(0, 5, 1, 5);
+             add_row(b, 0, true, -7, 0, {});
+             add_row(b, 2, false, 0, 5, {1, 2});
+             return lfd_bytes({{"DELT", "a", with_end(b)}});
+         }()},
         {"nothing but an RMAP", lfd_bytes({})},
         {"no bytes", {}},
     };
