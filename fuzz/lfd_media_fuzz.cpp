@@ -1,6 +1,7 @@
 // LFD files of any contents out to a folder of PNG, WAV, JSON and byte
 // files (in memory) and back: the folder, untouched, gives back the file
-// exactly, whatever its pictures, palettes and sounds hold.
+// exactly, whatever its pictures, palettes and sounds hold. What show,
+// diff and check say of them is made on the way.
 
 #include <cstring>
 #include <map>
@@ -9,6 +10,7 @@
 #include "lfd_file/lfd_file.h"
 #include "lfd_media/media.h"
 #include "xwfile/media_export.h"
+#include "xwfile/media_summary.h"
 
 namespace {
 
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
     lfd::image im = lfd::parse(bytes);
     if (!small_enough(im)) return 0;
+    for (size_t i = 0; i < im.resources.size(); ++i) {
+        xwfile::media_summary(im, i);
+        xwfile::media_problem(im.resources[i]);
+        // Each against the next: two pictures, palettes or sounds of one type.
+        if (i + 1 < im.resources.size())
+            xwfile::media_differences(im.resources[i], im.resources[i + 1]);
+    }
     std::string why;
     auto files = xwfile::export_lfd(im, "FUZZ.LFD", std::nullopt, why);
     check(files.has_value());

@@ -347,6 +347,11 @@ std::optional<std::vector<path_part>> parse_path(std::string_view text, std::str
             std::string_view digits = text.substr(i + 1, close - i - 1);
             size_t value = 0;
             auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+                // A number all the same, as typed: far past any field's end.
+                say(why, "the index [" + std::string(digits) + "] is past the end of every field");
+                return std::nullopt;
+            }
             if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
                 say(why, "the index [" + std::string(digits) + "] is not a number from 0 on");
                 return std::nullopt;

@@ -167,9 +167,9 @@ bool is_paired(int tour, int operation) {
 }  // namespace
 
 size_t played_missions(int tour) {
-    int n = operation_count(tour);
-    for (int op = 1; op <= n; ++op) n += is_paired(tour, op) ? 1 : 0;
-    return static_cast<size_t>(n);
+    int ops = operation_count(tour), missions = 0;
+    for (int op = 1; op <= ops; ++op) missions += is_paired(tour, op) ? 2 : 1;
+    return static_cast<size_t>(missions);
 }
 
 std::optional<play_slot> slot_at(int tour, size_t position) {

@@ -237,6 +237,14 @@ std::optional<int64_t> number_of(const fields::field& fd, std::string_view value
         }
     }
     if (v) return v;
+    // A number too big for any integer is named as it was typed, not as none.
+    std::string_view digits = value;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        why = std::string(value) + " does not fit (" + std::to_string(fields::min_value(fd)) +
+              " to " + std::to_string(fields::max_value(fd)) + ")";
+        return std::nullopt;
+    }
     return value_by_name(fd, value, why);
 }
 

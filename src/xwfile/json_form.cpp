@@ -276,7 +276,10 @@ void library_field(writer& w, const fields::field& fd, const uint8_t* rec) {
 // Objects keep their members in the order they were first named.
 struct doc_node {
     enum class shape { none, object, array, value } is = shape::none;
-    std::vector<std::pair<std::string, doc_node>> members;
+    // Names and nodes side by side: a pair of a node is not a complete type
+    // inside the node itself, and not every standard library takes it.
+    std::vector<std::string> names;
+    std::vector<doc_node> members;
     std::vector<doc_node> elements;
     const uint8_t* rec = nullptr;
     const fields::field* fd = nullptr;
@@ -288,10 +291,11 @@ struct doc_node {
     }
     doc_node& member(const std::string& name) {
         if (is != shape::object) *this = of(shape::object);
-        for (auto& [k, v] : members)
-            if (k == name) return v;
-        members.emplace_back(name, doc_node{});
-        return members.back().second;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return members[i];
+        names.push_back(name);
+        members.emplace_back();
+        return members.back();
     }
     doc_node& element(size_t i) {
         if (is != shape::array) *this = of(shape::array);
@@ -304,6 +308,12 @@ struct doc_node {
         fd = f;
     }
 
+    void write_members(writer& w) const {
+        for (size_t i = 0; i < names.size(); ++i) {
+            w.library_item(names[i]);
+            members[i].write(w);
+        }
+    }
     void write(writer& w) const {
         switch (is) {
             case shape::none:
@@ -314,10 +324,7 @@ struct doc_node {
                 return;
             case shape::object:
                 w.open('{');
-                for (const auto& [k, v] : members) {
-                    w.library_item(k);
-                    v.write(w);
-                }
+                write_members(w);
                 w.close('}');
                 return;
             case shape::array:
@@ -371,10 +378,7 @@ void dump_json(const loaded_file& f, std::ostream& to, bool compact, const std::
         w.library_string(kind_name(f.kind));
         doc_node records;
         variable_document(f, records);
-        for (const auto& [k, v] : records.members) {
-            w.library_item(k);
-            v.write(w);
-        }
+        records.write_members(w);
         if (f.cut_off()) {
             w.library_item("missing");
             w.library_string(f.missing);

@@ -153,4 +153,24 @@ bool unmarked_text(std::string_view s, bool highlights, mark_form form, std::vec
     return true;
 }
 
+std::string with_game_marks(std::string_view typed) {
+    std::string out;
+    out.reserve(typed.size());
+    for (size_t i = 0; i < typed.size();) {
+        if (typed.compare(i, 3, "{b}") == 0) {
+            out += '\x02';
+            i += 3;
+        } else if (typed.compare(i, 4, "{/b}") == 0) {
+            out += '\x01';
+            i += 4;
+        } else if (typed.compare(i, 2, "{{") == 0) {
+            out += '{';
+            i += 2;
+        } else {
+            out += typed[i++];
+        }
+    }
+    return out;
+}
+
 }  // namespace xwfile

@@ -39,4 +39,10 @@ std::string marked_text(const uint8_t* chars, size_t n, const uint8_t* highlight
 bool unmarked_text(std::string_view s, bool highlights, mark_form form, std::vector<uint8_t>& chars,
                    std::vector<uint8_t>& lights, std::string& why);
 
+// Text typed on a command line with the game's marks as tour list shows
+// them: {b} and {/b} as the characters of 0x02 and 0x01 (U+0002, U+0001),
+// {{ as {; any other { stays as it is. The marks need not pair, as the
+// game's texts need not.
+std::string with_game_marks(std::string_view typed);
+
 }  // namespace xwfile

@@ -96,11 +96,12 @@ void list_tour(const lfd::image& im, const lfd::tour_ref& ref, std::string& out)
     }
 }
 
-// Code page text from the command line; nothing, with the reason on io.err.
+// Code page text from the command line, its highlighting as tour list shows
+// it; nothing, with the reason on io.err.
 std::optional<std::string> page_text(const std::string& what, const std::string& text,
                                      streams& io) {
     std::string why;
-    auto b = text::utf8_to_cp437(text, &why);
+    auto b = text::utf8_to_cp437(with_game_marks(text), &why);
     if (!b) complain(io, what + ": " + why);
     return b;
 }

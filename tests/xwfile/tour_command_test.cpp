@@ -79,6 +79,20 @@ TEST(XwfileTour, AddThenRemoveGivesBackTheFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
 
+    // The marks tour list shows are taken back as the bytes they stand for.
+    r = xw({"tour", "add", "--no-backup", f, "1", "MARKED", "--title", "t", "--description",
+            "a {b}b{/b} {{c} {d}", "{/b}e{b}"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(tour_strings(dir.read("MISSIONS.LFD"), 1)[4], nul_list({"a \x02"
+                                                                      "b\x01 {c} {d}",
+                                                                      "\x01"
+                                                                      "e\x02"}));
+    r = xw({"tour", "list", f, "1"});
+    EXPECT_NE(r.out.find("\"a {b}b{/b} {{c} {{d}\"\n"), std::string::npos) << r.out;
+    r = xw({"tour", "remove", "--no-backup", f, "1", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("MISSIONS.LFD"), original);
+
     // Accented letters of the code page, at the end by default.
     r = xw({"tour", "add", "--no-backup", f, "2", "LAST", "--title", "Caf\xc3\xa9", "--description",
             "x"});

@@ -275,6 +275,13 @@ TEST(XwfileSet, RefusedChangesLeaveTheFileAsItWasAndSayWhich) {
         {"a.plt", {"tod_status=1"}, "takes one index"},
         {"a.plt", {"rank[0]=1"}, "takes no index"},
         {"a.plt", {"tod_total_score=2147483648"}, "does not fit"},
+        // Numbers too big for any integer, named as typed.
+        {"a.plt",
+         {"rank=18446744073709551616"},
+         "rank: 18446744073709551616 does not fit (0 to 255)"},
+        {"a.plt",
+         {"tod_status[18446744073709551616]=1"},
+         "the index [18446744073709551616] is past the end of every field"},
         {"a.plt", {"reserved_15=00"}, "2 bytes in hex"},
         {"a.plt", {"rank=3", "rating=70000"}, "rating: 70000"},
         {"m.xwi", {"vehicles[2].count=1"}, "the file has 2 vehicles"},
