@@ -106,12 +106,13 @@ PY
 # check's findings) counts as done.
 # measure_each DIR N COMMAND...: the command once for each of the first N
 # names the word with * or ? expands to, that word replaced by the name and
-# a word @out by a file name of its own: one process a file, times summed.
+# a word @out by a file name of its own, made anew each round: one process
+# a file, times summed.
 measure() {
   local dir=$1
   shift
   (cd "$dir" && python3 - "${EACH:-0}" "$@" <<'PY'
-import glob, subprocess, sys, tempfile, time
+import glob, os, subprocess, sys, tempfile, time
 each = int(sys.argv[1])
 words = sys.argv[2:]
 runs = []
@@ -129,6 +130,10 @@ times, rss = [], 0
 for _ in range(5):
     total = 0
     for r in runs:
+        # A file made is made anew each round, not written over.
+        for a in r:
+            if each and a.startswith("out") and os.path.exists(a):
+                os.remove(a)
         with tempfile.NamedTemporaryFile("r") as report:
             t = time.perf_counter()
             p = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + r,
@@ -189,7 +194,7 @@ for cmd in show dump check "po export"; do
   read -r _ r < <(measure "$work/big" "$xwfile" $cmd BIG.LFD)
   row "$cmd" "$(mib "$r")" "$goal" "" "" ""
 done
-read -r _ r < <(measure "$work/jl" "$xwfile" write --no-backup BIG.LFD.json out.lfd)
+read -r _ r < <(measure_each "$work/jl" 1 "$xwfile" write --no-backup '*.json' @out.lfd)
 row "write of its dump" "$(mib "$r")" "$goal" "" "" ""
 
 echo

@@ -853,7 +853,9 @@ class document_builder {
     bool number_integer(json::number_integer_t v) { return put(json(v)); }
     bool number_unsigned(json::number_unsigned_t v) { return put(json(v)); }
     bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)); }
-    bool string(json::string_t& v) { return put(json(std::move(v))); }
+    // Texts and keys are copied, not moved: the parser's buffer has grown
+    // to its longest text, and a copy takes only the room this one needs.
+    bool string(json::string_t& v) { return put(json(v)); }
     bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
     bool start_object(std::size_t) { return open(json::object()); }
     bool start_array(std::size_t) { return open(json::array()); }
@@ -861,26 +863,21 @@ class document_builder {
     bool end_array() { return close(); }
     bool key(json::string_t& k) {
         frame& f = frames_.back();
-        json& o = *f.value;
         // Objects of a dump are small; a large one keeps its keys in a set.
         constexpr size_t searched = 32;
         bool seen;
-        if (o.size() < searched) {
-            seen = o.contains(k);
+        if (f.members.size() < searched) {
+            seen = std::any_of(f.members.begin(), f.members.end(),
+                               [&](const member& m) { return m.first == k; });
         } else {
             if (f.keys.empty())
-                for (auto& [name, v] : o.items()) f.keys.insert(name);
+                for (const member& m : f.members) f.keys.insert(m.first);
             seen = !f.keys.insert(k).second;
         }
-        if (seen) {
-            f.key = k;
-            throw twice{path()};
-        }
         f.key = k;
-        // Known to be new: added without the map's own search.
-        auto& members = static_cast<json::object_t::Container&>(*o.get_ptr<json::object_t*>());
-        members.emplace_back(std::move(k), nullptr);
-        f.slot = &members.back().second;
+        if (seen) throw twice{path()};
+        f.members.emplace_back(k, nullptr);
+        f.slot = &f.members.back().second;
         return true;
     }
     template <class Exception>
@@ -889,10 +886,15 @@ class document_builder {
     }
 
   private:
+    // An object's members are gathered apart and put into it whole when it
+    // ends: the library's map, whose keys are const, copies every member
+    // (its texts of megabytes too) each time it grows.
+    using member = std::pair<std::string, json>;
     struct frame {
         json* value;
-        std::string key;             // the last key of an object
-        json* slot = nullptr;        // where its value goes
+        std::string key;       // the last key of an object
+        json* slot = nullptr;  // where its value goes
+        std::vector<member> members;
         std::set<std::string> keys;  // of a large object
     };
 
@@ -922,17 +924,21 @@ class document_builder {
         // as the last object at this depth had, which is never more than
         // the document holds.
         size_t depth = frames_.size();
+        frames_.push_back({at, {}, nullptr, {}, {}});
         if (at->is_object() && depth < widths_.size())
-            static_cast<json::object_t::Container&>(*at->get_ptr<json::object_t*>())
-                .reserve(widths_[depth]);
-        frames_.push_back({at, {}, nullptr, {}});
+            frames_.back().members.reserve(widths_[depth]);
         return true;
     }
     bool close() {
         size_t depth = frames_.size() - 1;
-        if (frames_.back().value->is_object()) {
+        frame& f = frames_.back();
+        if (f.value->is_object()) {
             if (widths_.size() <= depth) widths_.resize(depth + 1);
-            widths_[depth] = frames_.back().value->size();
+            widths_[depth] = f.members.size();
+            auto& into =
+                static_cast<json::object_t::Container&>(*f.value->get_ptr<json::object_t*>());
+            into.reserve(f.members.size());
+            for (member& m : f.members) into.emplace_back(std::move(m.first), std::move(m.second));
         }
         frames_.pop_back();
         return true;
