@@ -32,6 +32,13 @@ bool small_enough(const lfd::image& im) {
                 if (w > 0 && h > 0 && w * h > (1 << 18)) return false;
             }
         }
+        if (r.is("FONT") && r.data.size() >= 12) {
+            auto word = [&](size_t k) { return r.data[k] | r.data[k + 1] << 8; };
+            int64_t strip = 0;
+            for (size_t k = 12; k < r.data.size() && k - 12 <= size_t(word(2) - word(0)); ++k)
+                strip += r.data[k];
+            if (strip * word(6) > (1 << 18)) return false;
+        }
     }
     return true;
 }

@@ -44,6 +44,12 @@ const field silence[] = {
     {"divisor", 2, 1, kind::unsigned_int},
 };
 const field repeat[] = {{"count", 0, 2, kind::unsigned_int}};
+// What the fourth word means is not known: kept as it is.
+const field font[] = {
+    {"first", 0, 2, kind::unsigned_int},         {"last", 2, 2, kind::unsigned_int},
+    {"bits_per_line", 4, 2, kind::unsigned_int}, {"height", 6, 2, kind::unsigned_int},
+    {"word4", 8, 2, kind::unsigned_int},         {"pad", 10, 2, kind::unsigned_int},
+};
 
 }  // namespace
 
@@ -55,5 +61,6 @@ const fields::table voc_fields{"voc", 26, voc};
 const fields::table sound_fields{"sound", 2, sound};
 const fields::table silence_fields{"silence", 3, silence};
 const fields::table repeat_fields{"repeat", 2, repeat};
+const fields::table font_fields{"font", 12, font};
 
 }  // namespace lfd_media

@@ -10,6 +10,7 @@
 //   sound     a sound block's rate divisor and coding
 //   silence   a silence block's length and rate divisor
 //   repeat    a repeat block's count
+//   font      a FONT's head: its characters, line width, height
 
 #include "field_table/field_table.h"
 
@@ -23,5 +24,6 @@ extern const fields::table voc_fields;
 extern const fields::table sound_fields;
 extern const fields::table silence_fields;
 extern const fields::table repeat_fields;
+extern const fields::table font_fields;
 
 }  // namespace lfd_media

@@ -453,6 +453,79 @@ colours with(const colours& base, const palette& p) {
     return c;
 }
 
+// ---- fonts
+
+std::optional<font> parse_font(std::span<const uint8_t> d, std::string* why) {
+    const fields::table& t = font_fields;
+    if (d.size() < t.record_size) {
+        say(why, "its data is too short for the font's head (" + n_of(d.size(), "byte", "bytes") +
+                     ")");
+        return std::nullopt;
+    }
+    font f;
+    f.first = static_cast<uint16_t>(field_of(t, "first", d.data()));
+    f.last = static_cast<uint16_t>(field_of(t, "last", d.data()));
+    f.bits = static_cast<uint16_t>(field_of(t, "bits_per_line", d.data()));
+    f.height = static_cast<uint16_t>(field_of(t, "height", d.data()));
+    f.word4 = static_cast<uint16_t>(field_of(t, "word4", d.data()));
+    f.pad = static_cast<uint16_t>(field_of(t, "pad", d.data()));
+    if (f.last < f.first) {
+        say(why, "its characters run backwards (" + std::to_string(f.first) + " to " +
+                     std::to_string(f.last) + ")");
+        return std::nullopt;
+    }
+    if (f.bits == 0 || f.bits % 8 != 0 || f.bits > max_font_bits) {
+        say(why, "its glyphs' lines of " + std::to_string(f.bits) +
+                     " bits are not whole bytes from 8 to " + std::to_string(max_font_bits));
+        return std::nullopt;
+    }
+    size_t n = size_t{f.last} - f.first + 1;
+    size_t at = t.record_size;
+    if (d.size() - at < n) {
+        say(why, "the widths of its " + n_of(n, "character", "characters") +
+                     " run past its data");
+        return std::nullopt;
+    }
+    f.widths.assign(d.begin() + static_cast<long>(at), d.begin() + static_cast<long>(at + n));
+    at += n;
+    size_t glyph = size_t{f.height} * f.line_bytes();
+    if ((d.size() - at) / std::max<size_t>(glyph, 1) < (glyph ? n : 0)) {
+        say(why, "its " + n_of(n, "glyph", "glyphs") + " of " + n_of(glyph, "byte", "bytes") +
+                     " each run past its data");
+        return std::nullopt;
+    }
+    for (size_t k = 0; k < n; ++k, at += glyph)
+        f.glyphs.emplace_back(d.begin() + static_cast<long>(at),
+                              d.begin() + static_cast<long>(at + glyph));
+    f.after.assign(d.begin() + static_cast<long>(at), d.end());
+    return f;
+}
+
+std::vector<uint8_t> font_data(const font& f) {
+    std::vector<uint8_t> out;
+    size_t h = grow(out, font_fields);
+    put_field(font_fields, "first", out, h, f.first);
+    put_field(font_fields, "last", out, h, f.last);
+    put_field(font_fields, "bits_per_line", out, h, f.bits);
+    put_field(font_fields, "height", out, h, f.height);
+    put_field(font_fields, "word4", out, h, f.word4);
+    put_field(font_fields, "pad", out, h, f.pad);
+    append(out, f.widths);
+    for (const auto& g : f.glyphs) append(out, g);
+    append(out, f.after);
+    return out;
+}
+
+bool font_pixel(const font& f, size_t k, size_t y, size_t x) {
+    return f.glyphs[k][y * f.line_bytes() + x / 8] >> (7 - x % 8) & 1;
+}
+
+void set_font_pixel(font& f, size_t k, size_t y, size_t x, bool on) {
+    uint8_t& b = f.glyphs[k][y * f.line_bytes() + x / 8];
+    uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    b = static_cast<uint8_t>(on ? b | bit : b & ~bit);
+}
+
 // ---- sounds
 
 namespace {

@@ -27,6 +27,11 @@
 //     and the samples; more sound (2): samples; silence (3): its length in
 //     samples less one and a divisor; marker (4), text (5), repeat (6, a
 //     count), end of repeat (7), extended (8), new-style sound (9).
+//   - FONT: the first and last character, the bits of each glyph's line
+//     (8: a byte a line), the glyphs' height, a word of unknown meaning
+//     and two bytes; then a width (a byte) for each character; then each
+//     glyph, a line after another, a set bit a drawn pixel, the most
+//     significant bit of the line's first byte leftmost.
 //
 // Whatever a picture or sound cannot carry (the rows' places and kinds, the
 // codes where they are not the plain rule's, the block split) is kept in
@@ -130,6 +135,32 @@ std::vector<uint8_t> palette_data(const palette& p);
 const colours& vga_colours();
 // The colours a picture is shown in: `base` with the palette's range set.
 colours with(const colours& base, const palette& p);
+
+// ---- fonts
+
+struct font {
+    uint16_t first = 0, last = 0;
+    uint16_t bits = 8;  // of a glyph's line, a multiple of 8
+    uint16_t height = 0;
+    uint16_t word4 = 0;
+    uint16_t pad = 0;
+    std::vector<uint8_t> widths;               // last - first + 1
+    std::vector<std::vector<uint8_t>> glyphs;  // height lines of bits / 8 bytes each
+    std::vector<uint8_t> after;                // bytes after the last glyph
+    size_t line_bytes() const { return bits / 8u; }
+    size_t count() const { return widths.size(); }
+};
+inline constexpr uint16_t max_font_bits = 256;
+
+// Nothing, with the reason, when the head is cut off, the characters run
+// backwards, the line's bits are no multiple of 8 (or 0, or past
+// max_font_bits), or the widths or glyphs run past the data.
+std::optional<font> parse_font(std::span<const uint8_t> data, std::string* why = nullptr);
+std::vector<uint8_t> font_data(const font& f);
+
+// Whether pixel x of line y of glyph k is drawn.
+bool font_pixel(const font& f, size_t k, size_t y, size_t x);
+void set_font_pixel(font& f, size_t k, size_t y, size_t x, bool on);
 
 // ---- sounds (VOIC)
 

@@ -93,6 +93,7 @@ struct write_job {
     const lfd_media::canvas& c;
     const lfd_media::colours& palette;
     std::optional<uint8_t> transparent;
+    size_t entries = 256;
     png_sink sink;
 };
 
@@ -110,13 +111,14 @@ bool write_png(png_structp png, png_infop info, write_job& job) {
     png_color plte[256];
     for (size_t i = 0; i < 256; ++i)
         plte[i] = {job.palette[i].r, job.palette[i].g, job.palette[i].b};
-    png_set_PLTE(png, info, plte, 256);
+    png_set_PLTE(png, info, plte, static_cast<int>(job.entries));
     uint8_t undrawn = job.transparent.value_or(0);
     png_byte alpha[256];
     if (job.transparent) {
         std::fill(alpha, alpha + 256, 255);
         alpha[undrawn] = 0;
-        png_set_tRNS(png, info, alpha, undrawn + 1, nullptr);
+        png_set_tRNS(png, info, alpha, std::min<int>(undrawn + 1, static_cast<int>(job.entries)),
+                     nullptr);
     }
     png_write_info(png, info);
     std::vector<uint8_t> line(w);
@@ -190,12 +192,12 @@ bool read_png_into(png_structp png, png_infop info, read_job& job) {
 }  // namespace
 
 std::vector<uint8_t> indexed_png(const lfd_media::canvas& c, const lfd_media::colours& palette,
-                                 std::optional<uint8_t> transparent) {
+                                 std::optional<uint8_t> transparent, size_t entries) {
     png_failure failure;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_fail, png_warn_none);
     png_infop info = png_create_info_struct(png);
-    write_job job{c, palette, transparent, {}};
+    write_job job{c, palette, transparent, std::clamp<size_t>(entries, 1, 256), {}};
     bool ok = write_png(png, info, job);
     png_destroy_write_struct(&png, &info);
     if (!ok) return {};  // only when memory runs out: the caller says so

@@ -14,9 +14,10 @@ namespace xwfile {
 
 // An indexed PNG, 8 bits a pixel, the colours in its palette; the pixels
 // that are -1 (undrawn) take index `transparent`, whose alpha is 0.
-// Without a transparent index, every index is opaque.
+// Without a transparent index, every index is opaque. The PNG's palette
+// holds the first `entries` colours.
 std::vector<uint8_t> indexed_png(const lfd_media::canvas& c, const lfd_media::colours& palette,
-                                 std::optional<uint8_t> transparent);
+                                 std::optional<uint8_t> transparent, size_t entries = 256);
 
 // A PNG as read back: its size, and either its indices and palette (an
 // indexed PNG) or its pixels as red, green, blue and alpha.

@@ -178,6 +178,81 @@ std::string describe_box(const lm::picture& p) {
            std::to_string(p.left) + "," + std::to_string(p.top);
 }
 
+// A font's strip: its glyphs side by side, index 1 (black) a drawn pixel,
+// index 0 (white, transparent) an undrawn one.
+constexpr lm::rgb font_ink{0, 0, 0};
+constexpr lm::rgb font_paper{255, 255, 255};
+
+std::string character_name(size_t c) {
+    std::string s = "character " + std::to_string(c);
+    if (c >= 33 && c <= 126) s += std::string(" '") + static_cast<char>(c) + "'";
+    return s;
+}
+
+uint64_t strip_width(const lm::font& f) {
+    uint64_t w = 0;
+    for (uint8_t x : f.widths) w += x;
+    return w;
+}
+
+// Whether a strip is too big for the PNG reader's limits; the reason if so.
+bool strip_too_big(uint64_t w, uint64_t h, std::string& why) {
+    if (w <= 0xFFFF && w * h <= lm::max_picture_pixels) return false;
+    why = "its strip of glyphs, " + std::to_string(w) + "x" + std::to_string(h) +
+          " pixels, is larger than a picture of the game";
+    return true;
+}
+
+struct font_out {
+    json entry;
+    std::vector<uint8_t> png;
+};
+
+std::optional<font_out> export_font(const lm::font& f, std::string& why) {
+    uint64_t w = strip_width(f);
+    if (strip_too_big(w, f.height, why)) return std::nullopt;
+    lm::canvas c;
+    c.width = static_cast<size_t>(w);
+    c.height = f.height;
+    c.px.assign(c.width * c.height, -1);
+    json past = json::object();
+    size_t x0 = 0;
+    for (size_t k = 0; k < f.count(); ++k) {
+        size_t width = f.widths[k];
+        lm::font bits_past = f;  // the bits a strip cannot show: past the glyph's width
+        bool any = false;
+        for (size_t y = 0; y < f.height; ++y) {
+            for (size_t x = 0; x < f.bits; ++x) {
+                bool on = lm::font_pixel(f, k, y, x);
+                if (x < width) {
+                    if (on) c.px[y * c.width + x0 + x] = 1;
+                    lm::set_font_pixel(bits_past, k, y, x, false);
+                } else {
+                    any = any || on;
+                }
+            }
+        }
+        if (any) past[std::to_string(f.first + k)] = hex(bits_past.glyphs[k]);
+        x0 += width;
+    }
+    font_out out;
+    json& e = out.entry;
+    e["first"] = f.first;
+    e["last"] = f.last;
+    e["bits_per_line"] = f.bits;
+    e["height"] = f.height;
+    e["word4"] = f.word4;
+    e["pad"] = f.pad;
+    e["widths"] = f.widths;
+    if (!past.empty()) e["past_width"] = past;
+    if (!f.after.empty()) e["after"] = hex(f.after);
+    lm::colours colours{};
+    colours[0] = font_paper;
+    colours[1] = font_ink;
+    out.png = indexed_png(c, colours, 0, 2);
+    return out;
+}
+
 }  // namespace
 
 bool plain_file_name(const std::string& name) {
@@ -347,6 +422,24 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                        std::to_string(lm::rate_of(d)) + " Hz, " + secs + " s";
             } else {
                 keep_bytes(v ? ".voc" : ".bin");
+            }
+        } else if (r.is("FONT")) {
+            auto f = lm::parse_font(r.data, &reason);
+            auto fo = f ? export_font(*f, reason) : std::nullopt;
+            if (fo) {
+                std::string file = names.name(stem, ".png");
+                e["as"] = "font";
+                e["file"] = file;
+                for (auto& [k, v] : fo->entry.items()) e[k] = v;
+                files.push_back({file, std::move(fo->png)});
+                cell = "<img src=\"" + url(file) + "\" alt=\"" + shown_name +
+                       "\" style=\"width:" +
+                       std::to_string(std::max<uint64_t>(strip_width(*f), 1) * 2) +
+                       "px;image-rendering:pixelated;background:#fff\"> " +
+                       std::to_string(f->count()) + " characters, " + std::to_string(f->height) +
+                       " high";
+            } else {
+                keep_bytes(".bin");
             }
         } else if (r.is("TEXT") && lfd::parse_text(r.data, &reason)) {
             // The text as dump writes a file of this one resource.
@@ -837,6 +930,136 @@ struct importer {
         return lm::voice_data(*v);
     }
 
+    std::optional<std::vector<uint8_t>> font(const json& e, const std::string& where) {
+        auto first = number(e, "first", where, 0, 0xFFFF);
+        auto last = first ? number(e, "last", where, *first, 0xFFFF) : std::nullopt;
+        auto bits = last ? number(e, "bits_per_line", where, 8, lm::max_font_bits) : std::nullopt;
+        if (bits && *bits % 8 != 0) {
+            fail(std::string(manifest_name) + ": " + where +
+                 ".bits_per_line: a multiple of 8 is wanted");
+            return std::nullopt;
+        }
+        auto height = bits ? number(e, "height", where, 0, 0xFFFF) : std::nullopt;
+        auto word4 = height ? number(e, "word4", where, 0, 0xFFFF) : std::nullopt;
+        auto pad = word4 ? number(e, "pad", where, 0, 0xFFFF) : std::nullopt;
+        auto after = pad ? hex_of(e, "after", where) : std::nullopt;
+        if (!after) return std::nullopt;
+        lm::font f;
+        f.first = static_cast<uint16_t>(*first);
+        f.last = static_cast<uint16_t>(*last);
+        f.bits = static_cast<uint16_t>(*bits);
+        f.height = static_cast<uint16_t>(*height);
+        f.word4 = static_cast<uint16_t>(*word4);
+        f.pad = static_cast<uint16_t>(*pad);
+        f.after = std::move(*after);
+        size_t n = static_cast<size_t>(*last - *first + 1);
+        const json& widths = e.contains("widths") ? e["widths"] : json();
+        bool ok = widths.is_array() && widths.size() == n;
+        for (size_t k = 0; ok && k < n; ++k)
+            ok = widths[k].is_number_integer() && widths[k].get<int64_t>() >= 0 &&
+                 widths[k].get<int64_t>() <= 255;
+        if (!ok) {
+            fail(std::string(manifest_name) + ": " + where + ".widths: " + std::to_string(n) +
+                 " widths from 0 to 255, one a character, are wanted");
+            return std::nullopt;
+        }
+        for (size_t k = 0; k < n; ++k) f.widths.push_back(widths[k].get<uint8_t>());
+        size_t glyph = f.height * f.line_bytes();
+        f.glyphs.assign(n, std::vector<uint8_t>(glyph, 0));
+        uint64_t w = strip_width(f);
+        std::string reason;
+        if (strip_too_big(w, f.height, reason)) {
+            fail(std::string(manifest_name) + ": " + where + ": " + reason);
+            return std::nullopt;
+        }
+        // The bits past each glyph's width, as exported.
+        if (auto p = e.find("past_width"); p != e.end()) {
+            if (!p->is_object()) {
+                fail(std::string(manifest_name) + ": " + where +
+                     ".past_width: an object of characters is wanted");
+                return std::nullopt;
+            }
+            for (auto& [key, v] : p->items()) {
+                auto c = fields::parse_integer(key);
+                auto b = v.is_string() ? fields::parse_hex(v.get<std::string>()) : std::nullopt;
+                if (!c || *c < f.first || *c > f.last || !b || b->size() != glyph) {
+                    fail(std::string(manifest_name) + ": " + where + ".past_width." + key +
+                         ": a character of the font and its glyph's " +
+                         std::to_string(glyph) + " bytes in hex are wanted");
+                    return std::nullopt;
+                }
+                size_t k = static_cast<size_t>(*c - f.first);
+                lm::font one = f;
+                one.glyphs[k] = *b;
+                for (size_t y = 0; y < f.height; ++y)
+                    for (size_t x = f.widths[k]; x < f.bits; ++x)
+                        lm::set_font_pixel(f, k, y, x, lm::font_pixel(one, k, y, x));
+            }
+        }
+        auto bytes = file(e, "file", where);
+        if (!bytes) return std::nullopt;
+        std::string name = e["file"].get<std::string>();
+        auto png = read_png(*bytes, lm::max_picture_pixels, reason);
+        if (!png) {
+            fail(name + ": " + reason);
+            return std::nullopt;
+        }
+        bool empty = w == 0 || f.height == 0;
+        size_t want_w = empty ? 1 : static_cast<size_t>(w), want_h = empty ? 1 : f.height;
+        if (png->width != want_w || png->height != want_h) {
+            fail(name + ": the strip is " + std::to_string(png->width) + "x" +
+                 std::to_string(png->height) + " pixels; the widths (" + std::to_string(w) +
+                 " pixels in all) and the height want " + std::to_string(want_w) + "x" +
+                 std::to_string(want_h));
+            return std::nullopt;
+        }
+        if (empty) return lm::font_data(f);
+        size_t x0 = 0, k = 0;
+        for (size_t x = 0; x < png->width; ++x) {
+            while (x >= x0 + f.widths[k]) x0 += f.widths[k++];
+            size_t col = x - x0;
+            for (size_t y = 0; y < png->height; ++y) {
+                size_t i = y * png->width + x;
+                lm::rgb rgb;
+                uint8_t alpha;
+                if (png->indexed) {
+                    uint8_t ix = png->index[i];
+                    if (ix >= png->palette.size()) {
+                        fail(name + ": pixel " + std::to_string(x) + "," + std::to_string(y) +
+                             " is of index " + std::to_string(ix) +
+                             ", which the PNG's palette does not hold");
+                        return std::nullopt;
+                    }
+                    rgb = png->palette[ix];
+                    alpha = png->alpha[ix];
+                } else {
+                    rgb = {png->rgba[4 * i], png->rgba[4 * i + 1], png->rgba[4 * i + 2]};
+                    alpha = png->rgba[4 * i + 3];
+                }
+                std::string at = name + ": pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                 " (" + character_name(f.first + k) + ", column " +
+                                 std::to_string(col) + ")";
+                bool drawn = alpha == 255 && rgb == font_ink;
+                if (!drawn && alpha != 0 && !(alpha == 255 && rgb == font_paper)) {
+                    char col_text[40];
+                    std::snprintf(col_text, sizeof col_text, "#%02x%02x%02x alpha %u", rgb.r,
+                                  rgb.g, rgb.b, alpha);
+                    fail(at + " is " + col_text +
+                         ": a glyph's pixel is black (drawn) or white or transparent (not)");
+                    return std::nullopt;
+                }
+                if (!drawn) continue;
+                if (col >= f.bits) {
+                    fail(at + " is drawn past the " + std::to_string(f.bits) +
+                         " bits of the glyph's line");
+                    return std::nullopt;
+                }
+                lm::set_font_pixel(f, k, y, col, true);
+            }
+        }
+        return lm::font_data(f);
+    }
+
     std::optional<std::vector<uint8_t>> text(const json& e, const std::string& where) {
         auto bytes = file(e, "file", where);
         if (!bytes) return std::nullopt;
@@ -953,11 +1176,13 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
             data = in.palette(e, where);
         } else if (as == "sound") {
             data = in.sound(e, where);
+        } else if (as == "font") {
+            data = in.font(e, where);
         } else if (as == "text") {
             data = in.text(e, where);
         } else {
             why = std::string(manifest_name) + ": " + where +
-                  ".as: rmap, bytes, picture, animation, palette, sound or text is wanted";
+                  ".as: rmap, bytes, picture, animation, palette, sound, font or text is wanted";
             return std::nullopt;
         }
         if (!data) return std::nullopt;

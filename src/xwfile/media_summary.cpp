@@ -110,7 +110,7 @@ void picture_changes(const lm::picture& a, const lm::picture& b, const std::stri
 }  // namespace
 
 bool is_media(const lfd::resource& r) {
-    return r.is("DELT") || r.is("ANIM") || r.is("PLTT") || r.is("VOIC");
+    return r.is("DELT") || r.is("ANIM") || r.is("PLTT") || r.is("VOIC") || r.is("FONT");
 }
 
 std::string media_summary(const lfd::image& im, size_t index) {
@@ -140,6 +140,18 @@ std::string media_summary(const lfd::image& im, size_t index) {
                         ")";
         if (!p->after.empty()) s += ", then " + n_of(p->after.size(), "byte", "bytes");
         return s;
+    }
+    if (r.is("FONT")) {
+        auto f = lm::parse_font(r.data);
+        if (!f) return "";
+        auto [lo, hi] = std::minmax_element(f->widths.begin(), f->widths.end());
+        std::string widths = *lo == *hi ? std::to_string(*lo) + " wide"
+                                        : std::to_string(*lo) + " to " + std::to_string(*hi) +
+                                              " wide";
+        return "font of characters " + std::to_string(f->first) + " to " +
+               std::to_string(f->last) + " (" + std::to_string(f->count()) + "), " +
+               std::to_string(f->height) + " pixels high, " + widths + ", " +
+               std::to_string(f->bits) + " bits a line";
     }
     if (r.is("VOIC")) {
         auto v = lm::parse_voice(r.data);
@@ -194,6 +206,38 @@ std::string media_differences(const lfd::resource& a, const lfd::resource& b) {
             }
             if (n > 10) which += ", ...";
             if (n > 0) out += n_of(n, "colour differs", "colours differ") + ": " + which + "\n";
+        }
+    } else if (a.is("FONT")) {
+        auto fa = lm::parse_font(a.data), fb = lm::parse_font(b.data);
+        if (fa && fb) {
+            if (fa->first != fb->first || fa->last != fb->last)
+                out += "characters " + std::to_string(fa->first) + " to " +
+                       std::to_string(fa->last) + " -> " + std::to_string(fb->first) + " to " +
+                       std::to_string(fb->last) + "\n";
+            if (fa->height != fb->height)
+                out += std::to_string(fa->height) + " pixels high -> " +
+                       std::to_string(fb->height) + "\n";
+            // The characters both hold, by their codes.
+            std::string glyphs, widths;
+            size_t ng = 0, nw = 0;
+            uint32_t from = std::max(fa->first, fb->first), to = std::min(fa->last, fb->last);
+            for (uint32_t c = from; c <= to && fa->height == fb->height; ++c) {
+                size_t ka = c - fa->first, kb = c - fb->first;
+                if (fa->widths[ka] != fb->widths[kb] && ++nw <= 10)
+                    widths += (widths.empty() ? "" : ", ") + std::to_string(c);
+                bool same = true;
+                for (size_t y = 0; same && y < fa->height; ++y)
+                    for (size_t x = 0; same && x < std::max(fa->bits, fb->bits); ++x)
+                        same = (x < fa->bits && lm::font_pixel(*fa, ka, y, x)) ==
+                               (x < fb->bits && lm::font_pixel(*fb, kb, y, x));
+                if (!same && ++ng <= 10) glyphs += (glyphs.empty() ? "" : ", ") + std::to_string(c);
+            }
+            if (nw > 0)
+                out += n_of(nw, "width differs", "widths differ") + ": " + widths +
+                       (nw > 10 ? ", ..." : "") + "\n";
+            if (ng > 0)
+                out += n_of(ng, "glyph differs", "glyphs differ") + ": " + glyphs +
+                       (ng > 10 ? ", ..." : "") + "\n";
         }
     } else if (a.is("VOIC")) {
         auto va = lm::parse_voice(a.data), vb = lm::parse_voice(b.data);

@@ -381,4 +381,77 @@ TEST(Voice, RatesAndASoundTooLongForItsBlock) {
     EXPECT_TRUE(voice_from(plain_voice(), huge, 166));
 }
 
+TEST(Font, EveryShapeGivesItsBytesBack) {
+    using support::font_of;
+    bytes widths8 = {1, 2, 3, 4, 5, 6, 7, 8};
+    bytes lines8;
+    for (int i = 0; i < 8 * 2; ++i) lines8.push_back(static_cast<uint8_t>(0xFF << (i % 8)));
+    struct tc {
+        const char* what;
+        bytes data;
+        size_t glyphs;
+    } cases[] = {
+        {"one glyph, the '#' of six lines", font_of('#', 8, 6, {6}, {0x48, 0xFC, 0x48, 0xFC, 0x48, 0}),
+         1},
+        {"widths 1 to 8, two lines each", font_of(32, 8, 2, widths8, lines8), 8},
+        {"16 bits a line, wider than 8", font_of(65, 16, 1, {9, 16}, {0xFF, 0x80, 0xAA, 0x55}), 2},
+        {"a width past the line's bits", font_of(0, 8, 1, {12}, {0x81}), 1},
+        {"no lines", font_of(10, 8, 0, {3, 3}, {}), 2},
+        {"the unknown word and bytes after", [] {
+             bytes f = font_of(48, 8, 1, {4}, {0xF0}, 0x1234);
+             f[10] = 7;  // the two bytes the notes say are 0
+             f.insert(f.end(), {1, 2, 3});
+             return f;
+         }(),
+         1},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        auto f = parse_font(c.data, &why);
+        ASSERT_TRUE(f) << c.what << ": " << why;
+        EXPECT_EQ(f->count(), c.glyphs) << c.what;
+        EXPECT_EQ(font_data(*f), c.data) << c.what;
+    }
+    // Pixels read most significant bit leftmost, across a line's bytes.
+    auto hash = parse_font(cases[0].data);
+    std::string line;
+    for (size_t x = 0; x < 8; ++x) line += font_pixel(*hash, 0, 1, x) ? 'X' : '.';
+    EXPECT_EQ(line, "XXXXXX..");
+    auto wide = parse_font(cases[2].data);
+    EXPECT_TRUE(font_pixel(*wide, 0, 0, 8));
+    EXPECT_FALSE(font_pixel(*wide, 0, 0, 9));
+    EXPECT_TRUE(font_pixel(*wide, 1, 0, 15));
+    set_font_pixel(*wide, 1, 0, 15, false);
+    EXPECT_EQ(wide->glyphs[1], (bytes{0xAA, 0x54}));
+}
+
+TEST(Font, WhatCannotBeReadIsRefusedWithTheReason) {
+    using support::font_of;
+    bytes backwards = font_of(66, 8, 1, {1}, {0});
+    backwards[2] = 60;
+    struct tc {
+        const char* what;
+        bytes data;
+        const char* reason;
+    } cases[] = {
+        {"a cut head", {1, 0, 2, 0}, "too short for the font's head"},
+        {"characters backwards", backwards, "its characters run backwards (66 to 60)"},
+        {"lines of 12 bits", font_of(0, 12, 1, {1}, {0, 0}), "lines of 12 bits are not whole bytes"},
+        {"lines of no bits", font_of(0, 0, 1, {1}, {}), "lines of 0 bits"},
+        {"widths cut off", [] {
+             bytes f = font_of(0, 8, 0, {1, 1, 1}, {});
+             f.pop_back();
+             return f;
+         }(),
+         "the widths of its 3 characters run past its data"},
+        {"glyphs cut off", font_of(0, 16, 2, {1, 1}, {0, 0, 0, 0, 0, 0, 0}),
+         "its 2 glyphs of 4 bytes each run past its data"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(parse_font(c.data, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+}
+
 }  // namespace

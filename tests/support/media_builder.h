@@ -65,4 +65,15 @@ inline media_bytes voc_of(const std::vector<std::pair<uint8_t, media_bytes>>& bl
     return d;
 }
 
+// A FONT: its head, a width a character, then the glyphs' bytes as they are.
+inline media_bytes font_of(int first, int bits, int height, const media_bytes& widths,
+                           const media_bytes& glyphs, int word4 = 0) {
+    media_bytes f;
+    for (int v : {first, first + static_cast<int>(widths.size()) - 1, bits, height, word4, 0})
+        put_le16(f, v);
+    f.insert(f.end(), widths.begin(), widths.end());
+    f.insert(f.end(), glyphs.begin(), glyphs.end());
+    return f;
+}
+
 }  // namespace support

@@ -520,3 +520,118 @@ TEST(LfdMedia, AManifestIsNoWayToAskForMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+using support::font_of;
+
+media_bytes fonts_file() {
+    return lfd_bytes({
+        // 'A' 3 wide with a bit past its width on its second line, 'B' 1 wide.
+        {"FONT", "small", font_of('A', 8, 2, {3, 1}, {0xA0, 0x41, 0x80, 0x00})},
+        {"FONT", "wide", font_of(32, 16, 1, {10, 16, 0}, {0xFF, 0xC0, 0x80, 0x01, 0, 0})},
+        {"FONT", "empty", font_of(0, 8, 0, {2}, {})},
+        {"FONT", "over", font_of(0, 8, 1, {12}, {0x81})},  // wider than its line's bits
+        {"FONT", "odd", font_of(0, 12, 1, {1}, {0, 0})},   // lines of no whole bytes
+    });
+}
+
+// The strip's pixels: 1 drawn, 0 undrawn, 2 neither.
+std::vector<int> strip_of(const media_bytes& file) {
+    std::string why;
+    auto png = xwfile::read_png(file, 1 << 20, why);
+    EXPECT_TRUE(png && png->indexed) << why;
+    std::vector<int> px;
+    if (!png) return px;
+    for (uint8_t k : png->index) {
+        if (png->alpha[k] == 0) px.push_back(0);
+        else px.push_back(png->palette[k] == lfd_media::rgb{0, 0, 0} ? 1 : 2);
+    }
+    return px;
+}
+
+// A strip as an editor might write it: its own palette, in its own order,
+// black drawn (index 0) and white not (1), nothing transparent.
+media_bytes strip_png(size_t w, size_t h, const std::vector<int16_t>& px,
+                      lfd_media::rgb third = {255, 0, 0}) {
+    lfd_media::colours c{};
+    c[0] = {0, 0, 0};
+    c[1] = {255, 255, 255};
+    c[2] = third;
+    return xwfile::indexed_png(lfd_media::canvas{w, h, px}, c, std::nullopt, 3);
+}
+
+TEST(LfdMedia, FontsAreStripsOfTheirGlyphsAndComeBack) {
+    exported e;
+    media_bytes file = fonts_file();
+    EXPECT_EQ(round_trip(file, e), file);
+    auto list = manifest(e)["resources"];
+    EXPECT_EQ(list[1]["as"], "font");
+    EXPECT_EQ(list[1]["file"], "FONT_small.png");
+    EXPECT_EQ(list[1]["widths"], nlohmann::json::parse("[3,1]"));
+    EXPECT_EQ(list[1]["past_width"], nlohmann::json::parse(R"({"65":"0001"})"));
+    EXPECT_EQ(list[2]["bits_per_line"], 16);
+    EXPECT_EQ(list[5]["as"], "bytes");
+    EXPECT_NE(list[5]["why"].get<std::string>().find("12 bits"), std::string::npos);
+    // One row of glyphs, each its width wide, the font's height high.
+    EXPECT_EQ(strip_of(e.dir.read("out/FONT_small.png")), (std::vector<int>{1, 0, 1, 1, 0, 1, 0, 0}));
+    std::vector<int> wide = strip_of(e.dir.read("out/FONT_wide.png"));
+    ASSERT_EQ(wide.size(), 26u);
+    EXPECT_EQ(std::count(wide.begin(), wide.begin() + 10, 1), 10);
+    EXPECT_EQ(wide[10], 1);
+    EXPECT_EQ(wide[25], 1);
+    EXPECT_EQ(strip_of(e.dir.read("out/FONT_empty.png")), (std::vector<int>{0}));
+    EXPECT_EQ(strip_of(e.dir.read("out/FONT_over.png")),
+              (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}));
+
+    auto show = xw({"show", e.dir.file("a.lfd")});
+    EXPECT_NE(show.out.find("resources[1].data = font of characters 65 to 66 (2), 2 pixels high, "
+                            "1 to 3 wide, 8 bits a line; "),
+              std::string::npos)
+        << show.out;
+}
+
+TEST(LfdMedia, AnEditedFontStripGoesBackInAndStrayPixelsAreRefused) {
+    exported e;
+    media_bytes file = fonts_file();
+    round_trip(file, e);
+    // 'A' gains the pixel at 1,0; the bit past its width stays.
+    ASSERT_TRUE(e.dir.write("out/FONT_small.png", strip_png(4, 2, {0, 0, 0, 0, 1, 0, 1, 1})));
+    auto r = xw({"lfd", "import", e.out(), e.dir.file("c.lfd")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    lfd::image was = lfd::parse(file), now = lfd::parse(e.dir.read("c.lfd"));
+    EXPECT_EQ(now.resources[1].data, font_of('A', 8, 2, {3, 1}, {0xE0, 0x41, 0x80, 0x00}));
+    for (size_t i : {2u, 3u, 4u, 5u}) EXPECT_EQ(now.resources[i].data, was.resources[i].data) << i;
+    auto d = xw({"diff", e.dir.file("a.lfd"), e.dir.file("c.lfd")});
+    EXPECT_NE(d.out.find("resources[1]: 1 glyph differs: 65\n"), std::string::npos) << d.out;
+
+    struct tc {
+        const char* what;
+        std::string file;
+        media_bytes png;
+        const char* reason;
+    } cases[] = {
+        {"a third colour", "FONT_small.png", strip_png(4, 2, {1, 1, 1, 1, 1, 1, 2, 1}),
+         "FONT_small.png: pixel 2,1 (character 65 'A', column 2) is #ff0000 alpha 255"},
+        {"a grey", "FONT_small.png", strip_png(4, 2, {1, 1, 1, 1, 1, 1, 1, 2}, {128, 128, 128}),
+         "FONT_small.png: pixel 3,1 (character 66 'B', column 0) is #808080"},
+        {"drawn past the line's bits", "FONT_over.png",
+         strip_png(12, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1}),
+         "FONT_over.png: pixel 10,0 (character 0, column 10) is drawn past the 8 bits of the "
+         "glyph's line"},
+        {"a strip of another size", "FONT_small.png", strip_png(5, 2, std::vector<int16_t>(10, 1)),
+         "FONT_small.png: the strip is 5x2 pixels; the widths (4 pixels in all) and the height "
+         "want 4x2"},
+    };
+    for (const auto& c : cases) {
+        exported f;
+        round_trip(file, f);
+        ASSERT_TRUE(f.dir.write("out/" + c.file, c.png)) << c.what;
+        auto bad = xw({"lfd", "import", f.out(), f.dir.file("a.lfd")});
+        EXPECT_EQ(bad.status, 2) << c.what;
+        EXPECT_NE(bad.err.find(c.reason), std::string::npos) << c.what << ": " << bad.err;
+        EXPECT_EQ(f.dir.read("a.lfd"), file) << c.what;
+    }
+}
+
+}  // namespace
