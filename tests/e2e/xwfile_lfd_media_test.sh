@@ -4,7 +4,9 @@
 # goes out to PNG and WAV files and back byte for byte; ImageMagick then
 # changes a pixel and sox a sound, the folder goes back in and out again:
 # the pixels and samples are the edited ones, every other file as it was.
-# Headless Chromium opens index.html: every picture and every sound loads.
+# A FONT's strip is edited by ImageMagick and goes back in, a stray colour
+# refused. Headless Chromium opens index.html: every picture and every
+# sound loads.
 # Without sox, ImageMagick or python3 the test is skipped (status 77); so is
 # the look in the browser without Chromium.
 source "$(dirname "$0")/lib.sh"
@@ -105,6 +107,31 @@ grep -q 'DELT_room.png: pixel 4,2 is #010203, a colour outside its palette' err.
   fail "the refusal does not name the pixel: $(cat err.txt)"
 cmp MEDIA.LFD KEEP.LFD || fail "a refused import changed the file"
 [ -e KEEP.LFD~ ] && fail "a refused import made a backup"
+
+# A FONT's strip: ImageMagick draws a pixel of 'A' black; a red one is refused.
+python3 - <<'EOF' || fail "python3 could not make the font file"
+import struct
+def head(t, n, d): return t + n.ljust(8, b'\0') + struct.pack('<i', len(d))
+font = struct.pack('<6H', 65, 66, 8, 2, 5, 0) + bytes([3, 1]) + bytes([0xA0, 0x41, 0x80, 0])
+rmap = head(b'FONT', b'small', font)
+out = head(b'RMAP', b'resource', rmap) + rmap + rmap + font
+open('FONT.LFD', 'wb').write(out)
+EOF
+"$XWFILE" lfd export FONT.LFD fonts >/dev/null || fail "export of the font ended with $?"
+[ "$(identify -format '%wx%h' fonts/FONT_small.png)" = 4x2 ] || fail "the strip is not 4x2"
+"$XWFILE" lfd import fonts FONT2.LFD >/dev/null && cmp FONT.LFD FONT2.LFD ||
+  fail "an untouched font did not come back"
+convert fonts/FONT_small.png -fill black -draw 'point 1,0' fonts/FONT_small.png ||
+  fail "ImageMagick could not edit the strip"
+"$XWFILE" lfd import fonts FONT3.LFD >/dev/null || fail "import of the edited strip ended with $?"
+python3 -c "
+d = open('FONT3.LFD', 'rb').read()[-6:]
+assert d == bytes([3, 1, 0xE0, 0x41, 0x80, 0]), d.hex()
+" || fail "the edited glyph is not the one drawn"
+convert fonts/FONT_small.png -fill 'rgb(255,0,0)' -draw 'point 3,1' fonts/FONT_small.png
+"$XWFILE" lfd import fonts FONT3.LFD 2>err.txt && fail "a red pixel in a glyph was taken"
+grep -q "FONT_small.png: pixel 3,1 (character 66 'B', column 0) is #ff0000" err.txt ||
+  fail "the refusal does not name the pixel: $(cat err.txt)"
 
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ]; then
