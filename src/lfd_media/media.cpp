@@ -458,8 +458,8 @@ colours with(const colours& base, const palette& p) {
 std::optional<font> parse_font(std::span<const uint8_t> d, std::string* why) {
     const fields::table& t = font_fields;
     if (d.size() < t.record_size) {
-        say(why, "its data is too short for the font's head (" + n_of(d.size(), "byte", "bytes") +
-                     ")");
+        say(why,
+            "its data is too short for the font's head (" + n_of(d.size(), "byte", "bytes") + ")");
         return std::nullopt;
     }
     font f;
@@ -482,8 +482,7 @@ std::optional<font> parse_font(std::span<const uint8_t> d, std::string* why) {
     size_t n = size_t{f.last} - f.first + 1;
     size_t at = t.record_size;
     if (d.size() - at < n) {
-        say(why, "the widths of its " + n_of(n, "character", "characters") +
-                     " run past its data");
+        say(why, "the widths of its " + n_of(n, "character", "characters") + " run past its data");
         return std::nullopt;
     }
     f.widths.assign(d.begin() + static_cast<long>(at), d.begin() + static_cast<long>(at + n));

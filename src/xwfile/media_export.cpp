@@ -432,8 +432,7 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
                 e["file"] = file;
                 for (auto& [k, v] : fo->entry.items()) e[k] = v;
                 files.push_back({file, std::move(fo->png)});
-                cell = "<img src=\"" + url(file) + "\" alt=\"" + shown_name +
-                       "\" style=\"width:" +
+                cell = "<img src=\"" + url(file) + "\" alt=\"" + shown_name + "\" style=\"width:" +
                        std::to_string(std::max<uint64_t>(strip_width(*f), 1) * 2) +
                        "px;image-rendering:pixelated;background:#fff\"> " +
                        std::to_string(f->count()) + " characters, " + std::to_string(f->height) +
@@ -984,8 +983,8 @@ struct importer {
                 auto b = v.is_string() ? fields::parse_hex(v.get<std::string>()) : std::nullopt;
                 if (!c || *c < f.first || *c > f.last || !b || b->size() != glyph) {
                     fail(std::string(manifest_name) + ": " + where + ".past_width." + key +
-                         ": a character of the font and its glyph's " +
-                         std::to_string(glyph) + " bytes in hex are wanted");
+                         ": a character of the font and its glyph's " + std::to_string(glyph) +
+                         " bytes in hex are wanted");
                     return std::nullopt;
                 }
                 size_t k = static_cast<size_t>(*c - f.first);
@@ -1042,8 +1041,8 @@ struct importer {
                 bool drawn = alpha == 255 && rgb == font_ink;
                 if (!drawn && alpha != 0 && !(alpha == 255 && rgb == font_paper)) {
                     char col_text[40];
-                    std::snprintf(col_text, sizeof col_text, "#%02x%02x%02x alpha %u", rgb.r,
-                                  rgb.g, rgb.b, alpha);
+                    std::snprintf(col_text, sizeof col_text, "#%02x%02x%02x alpha %u", rgb.r, rgb.g,
+                                  rgb.b, alpha);
                     fail(at + " is " + col_text +
                          ": a glyph's pixel is black (drawn) or white or transparent (not)");
                     return std::nullopt;

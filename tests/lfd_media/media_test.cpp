@@ -391,13 +391,14 @@ TEST(Font, EveryShapeGivesItsBytesBack) {
         bytes data;
         size_t glyphs;
     } cases[] = {
-        {"one glyph, the '#' of six lines", font_of('#', 8, 6, {6}, {0x48, 0xFC, 0x48, 0xFC, 0x48, 0}),
-         1},
+        {"one glyph, the '#' of six lines",
+         font_of('#', 8, 6, {6}, {0x48, 0xFC, 0x48, 0xFC, 0x48, 0}), 1},
         {"widths 1 to 8, two lines each", font_of(32, 8, 2, widths8, lines8), 8},
         {"16 bits a line, wider than 8", font_of(65, 16, 1, {9, 16}, {0xFF, 0x80, 0xAA, 0x55}), 2},
         {"a width past the line's bits", font_of(0, 8, 1, {12}, {0x81}), 1},
         {"no lines", font_of(10, 8, 0, {3, 3}, {}), 2},
-        {"the unknown word and bytes after", [] {
+        {"the unknown word and bytes after",
+         [] {
              bytes f = font_of(48, 8, 1, {4}, {0xF0}, 0x1234);
              f[10] = 7;  // the two bytes the notes say are 0
              f.insert(f.end(), {1, 2, 3});
@@ -436,9 +437,11 @@ TEST(Font, WhatCannotBeReadIsRefusedWithTheReason) {
     } cases[] = {
         {"a cut head", {1, 0, 2, 0}, "too short for the font's head"},
         {"characters backwards", backwards, "its characters run backwards (66 to 60)"},
-        {"lines of 12 bits", font_of(0, 12, 1, {1}, {0, 0}), "lines of 12 bits are not whole bytes"},
+        {"lines of 12 bits", font_of(0, 12, 1, {1}, {0, 0}),
+         "lines of 12 bits are not whole bytes"},
         {"lines of no bits", font_of(0, 0, 1, {1}, {}), "lines of 0 bits"},
-        {"widths cut off", [] {
+        {"widths cut off",
+         [] {
              bytes f = font_of(0, 8, 0, {1, 1, 1}, {});
              f.pop_back();
              return f;

@@ -544,8 +544,10 @@ std::vector<int> strip_of(const media_bytes& file) {
     std::vector<int> px;
     if (!png) return px;
     for (uint8_t k : png->index) {
-        if (png->alpha[k] == 0) px.push_back(0);
-        else px.push_back(png->palette[k] == lfd_media::rgb{0, 0, 0} ? 1 : 2);
+        if (png->alpha[k] == 0)
+            px.push_back(0);
+        else
+            px.push_back(png->palette[k] == lfd_media::rgb{0, 0, 0} ? 1 : 2);
     }
     return px;
 }
@@ -574,7 +576,8 @@ TEST(LfdMedia, FontsAreStripsOfTheirGlyphsAndComeBack) {
     EXPECT_EQ(list[5]["as"], "bytes");
     EXPECT_NE(list[5]["why"].get<std::string>().find("12 bits"), std::string::npos);
     // One row of glyphs, each its width wide, the font's height high.
-    EXPECT_EQ(strip_of(e.dir.read("out/FONT_small.png")), (std::vector<int>{1, 0, 1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(strip_of(e.dir.read("out/FONT_small.png")),
+              (std::vector<int>{1, 0, 1, 1, 0, 1, 0, 0}));
     std::vector<int> wide = strip_of(e.dir.read("out/FONT_wide.png"));
     ASSERT_EQ(wide.size(), 26u);
     EXPECT_EQ(std::count(wide.begin(), wide.begin() + 10, 1), 10);
