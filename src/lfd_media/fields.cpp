@@ -50,6 +50,26 @@ const field font[] = {
     {"bits_per_line", 4, 2, kind::unsigned_int}, {"height", 6, 2, kind::unsigned_int},
     {"word4", 8, 2, kind::unsigned_int},         {"pad", 10, 2, kind::unsigned_int},
 };
+// The count of blocks leaves out the END block after them.
+const field film[] = {
+    {"magic", 0, 2, kind::unsigned_int},
+    {"length", 2, 2, kind::unsigned_int},
+    {"blocks", 4, 2, kind::unsigned_int},
+};
+// The total length counts this head; the block's length does not.
+const field film_block[] = {
+    {"type", 0, 4, kind::text},
+    {"name", 4, 8, kind::text},
+    {"total_length", 12, 4, kind::unsigned_int},
+    {"block_type", 16, 2, kind::unsigned_int},
+    {"commands", 18, 2, kind::unsigned_int},
+    {"block_length", 20, 2, kind::unsigned_int},
+};
+// The length counts this head; 16-bit parameters follow.
+const field command[] = {
+    {"length", 0, 2, kind::unsigned_int},
+    {"command", 2, 2, kind::unsigned_int},
+};
 
 }  // namespace
 
@@ -62,5 +82,8 @@ const fields::table sound_fields{"sound", 2, sound};
 const fields::table silence_fields{"silence", 3, silence};
 const fields::table repeat_fields{"repeat", 2, repeat};
 const fields::table font_fields{"font", 12, font};
+const fields::table film_fields{"film", 6, film};
+const fields::table film_block_fields{"film_block", 22, film_block};
+const fields::table command_fields{"command", 4, command};
 
 }  // namespace lfd_media

@@ -11,6 +11,9 @@
 //   silence   a silence block's length and rate divisor
 //   repeat    a repeat block's count
 //   font      a FONT's head: its characters, line width, height
+//   film      a FILM's head
+//   film_block  the head of one block of a FILM
+//   command   the head of one command of a block
 
 #include "field_table/field_table.h"
 
@@ -25,5 +28,8 @@ extern const fields::table sound_fields;
 extern const fields::table silence_fields;
 extern const fields::table repeat_fields;
 extern const fields::table font_fields;
+extern const fields::table film_fields;
+extern const fields::table film_block_fields;
+extern const fields::table command_fields;
 
 }  // namespace lfd_media

@@ -525,6 +525,156 @@ void set_font_pixel(font& f, size_t k, size_t y, size_t x, bool on) {
     b = static_cast<uint8_t>(on ? b | bit : b & ~bit);
 }
 
+// ---- films
+
+namespace {
+
+struct named_command {
+    uint16_t code;
+    const char* name;
+};
+const named_command command_names[] = {
+    {2, "END"},     {3, "TIME"},  {4, "MOVE"},     {5, "SPEED"},   {6, "LAYER"},   {7, "FRAME"},
+    {8, "ANIMATE"}, {9, "CUE"},   {10, "VAR"},     {11, "WINDOW"}, {13, "SWITCH"}, {15, "PALETTE"},
+    {18, "CUT"},    {20, "LOOP"}, {24, "PRELOAD"}, {25, "SOUND"},  {28, "STEREO"},
+};
+
+uint16_t u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+}  // namespace
+
+const char* command_name(uint16_t code) {
+    for (const auto& c : command_names)
+        if (c.code == code) return c.name;
+    return nullptr;
+}
+
+std::optional<uint16_t> command_code(std::string_view name) {
+    for (const auto& c : command_names)
+        if (name == c.name) return c.code;
+    return std::nullopt;
+}
+
+std::optional<film> parse_film(std::span<const uint8_t> d, std::string* why) {
+    const fields::table& t = film_fields;
+    if (d.size() < t.record_size) {
+        say(why, "its data is too short for the film's head");
+        return std::nullopt;
+    }
+    film f;
+    f.magic = static_cast<uint16_t>(field_of(t, "magic", d.data()));
+    f.length = static_cast<uint16_t>(field_of(t, "length", d.data()));
+    size_t n = static_cast<size_t>(field_of(t, "blocks", d.data()));
+    if (f.magic != film_magic) {
+        say(why, "its first word is " + std::to_string(f.magic) + ", not a film's 4");
+        return std::nullopt;
+    }
+    const fields::table& bt = film_block_fields;
+    const fields::table& ct = command_fields;
+    size_t at = t.record_size;
+    for (size_t k = 0; k < n; ++k) {
+        if (d.size() - at < bt.record_size) {
+            say(why, "block " + std::to_string(k) + " of " + std::to_string(n) +
+                         " is cut off in its head");
+            return std::nullopt;
+        }
+        const uint8_t* h = d.data() + at;
+        film_block b;
+        std::memcpy(b.type.data(), h, b.type.size());
+        std::memcpy(b.name.data(), h + b.type.size(), b.name.size());
+        uint64_t total = static_cast<uint64_t>(field_of(bt, "total_length", h));
+        b.block_type = static_cast<uint16_t>(field_of(bt, "block_type", h));
+        uint16_t count = static_cast<uint16_t>(field_of(bt, "commands", h));
+        uint16_t length = static_cast<uint16_t>(field_of(bt, "block_length", h));
+        if (total < bt.record_size || total > d.size() - at) {
+            say(why, "block " + std::to_string(k) + " is " + std::to_string(total) +
+                         " bytes long, which " +
+                         (total < bt.record_size
+                              ? "does not hold its head"
+                              : "runs past the data (" + std::to_string(d.size() - at) + " left)"));
+            return std::nullopt;
+        }
+        size_t end = at + static_cast<size_t>(total);
+        size_t c = at + bt.record_size;
+        while (end - c >= ct.record_size) {
+            size_t len = static_cast<size_t>(field_of(ct, "length", d.data() + c));
+            if (len < ct.record_size || len > end - c) break;
+            film_command cmd;
+            cmd.code = static_cast<uint16_t>(field_of(ct, "command", d.data() + c));
+            for (size_t p = ct.record_size; p + 2 <= len; p += 2)
+                cmd.params.push_back(u16(d.data() + c + p));
+            if (len % 2) cmd.odd = d[c + len - 1];
+            b.commands.push_back(std::move(cmd));
+            c += len;
+        }
+        b.rest.assign(d.begin() + static_cast<long>(c), d.begin() + static_cast<long>(end));
+        if (count != b.commands.size()) b.count = count;
+        if (length != total - bt.record_size) b.length = length;
+        f.blocks.push_back(std::move(b));
+        at = end;
+    }
+    f.after.assign(d.begin() + static_cast<long>(at), d.end());
+    return f;
+}
+
+std::optional<std::vector<uint8_t>> film_data(const film& f, std::string* why) {
+    if (f.blocks.size() > 0xFFFF) {
+        say(why, n_of(f.blocks.size(), "block", "blocks") + "; the count holds 65535");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> out;
+    size_t h = grow(out, film_fields);
+    put_field(film_fields, "magic", out, h, f.magic);
+    put_field(film_fields, "length", out, h, f.length);
+    put_field(film_fields, "blocks", out, h, static_cast<int64_t>(f.blocks.size()));
+    const fields::table& bt = film_block_fields;
+    const fields::table& ct = command_fields;
+    for (size_t k = 0; k < f.blocks.size(); ++k) {
+        const film_block& b = f.blocks[k];
+        size_t bh = grow(out, bt);
+        std::memcpy(out.data() + bh, b.type.data(), b.type.size());
+        std::memcpy(out.data() + bh + b.type.size(), b.name.data(), b.name.size());
+        put_field(bt, "block_type", out, bh, b.block_type);
+        for (const film_command& c : b.commands) {
+            size_t len = ct.record_size + 2 * c.params.size() + (c.odd ? 1 : 0);
+            if (len > 0xFFFF) {
+                say(why, "a command of block " + std::to_string(k) + " is " + std::to_string(len) +
+                             " bytes long; its length holds 65535");
+                return std::nullopt;
+            }
+            size_t ch = grow(out, ct);
+            put_field(ct, "length", out, ch, static_cast<int64_t>(len));
+            put_field(ct, "command", out, ch, c.code);
+            for (uint16_t p : c.params) {
+                out.push_back(static_cast<uint8_t>(p & 0xFF));
+                out.push_back(static_cast<uint8_t>(p >> 8));
+            }
+            if (c.odd) out.push_back(*c.odd);
+        }
+        append(out, b.rest);
+        size_t total = out.size() - bh;
+        if (total > 0xFFFF + bt.record_size && !b.length) {
+            say(why, "block " + std::to_string(k) + " is " + std::to_string(total) +
+                         " bytes long; its length less its head holds 65535");
+            return std::nullopt;
+        }
+        put_field(bt, "total_length", out, bh, static_cast<int64_t>(total));
+        put_field(bt, "commands", out, bh,
+                  b.count ? *b.count : static_cast<int64_t>(b.commands.size() & 0xFFFF));
+        put_field(bt, "block_length", out, bh,
+                  b.length ? *b.length : static_cast<int64_t>(total - bt.record_size));
+        if (!b.count && b.commands.size() > 0xFFFF) {
+            say(why, "block " + std::to_string(k) + " has " + std::to_string(b.commands.size()) +
+                         " commands; the count holds 65535");
+            return std::nullopt;
+        }
+    }
+    append(out, f.after);
+    return out;
+}
+
 // ---- sounds
 
 namespace {

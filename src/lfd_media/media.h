@@ -32,6 +32,13 @@
 //     and two bytes; then a width (a byte) for each character; then each
 //     glyph, a line after another, a set bit a drawn pixel, the most
 //     significant bit of the line's first byte leftmost.
+//   - FILM: a magic word (4), the film's length in ticks and its count of
+//     blocks; each block its type and name (4 and 8 bytes), its total
+//     length (32 bits, its head of 22 bytes and its commands), what kind
+//     of block it is, its count of commands and its length less the head;
+//     then its commands, each its length (its head of 4 bytes and its
+//     parameters), what it does and 16-bit parameters. After the blocks
+//     an END block's head, and what follows it.
 //
 // Whatever a picture or sound cannot carry (the rows' places and kinds, the
 // codes where they are not the plain rule's, the block split) is kept in
@@ -161,6 +168,43 @@ std::vector<uint8_t> font_data(const font& f);
 // Whether pixel x of line y of glyph k is drawn.
 bool font_pixel(const font& f, size_t k, size_t y, size_t x);
 void set_font_pixel(font& f, size_t k, size_t y, size_t x, bool on);
+
+// ---- films
+
+struct film_command {
+    uint16_t code = 0;
+    std::vector<uint16_t> params;
+    std::optional<uint8_t> odd;  // a last byte, where the length is odd
+};
+struct film_block {
+    std::array<uint8_t, 4> type{};
+    std::array<uint8_t, 8> name{};
+    uint16_t block_type = 0;
+    std::vector<film_command> commands;
+    std::vector<uint8_t> rest;  // what of the block is no command
+    // The fields as they were where they disagree with the commands.
+    std::optional<uint16_t> count;   // of commands
+    std::optional<uint16_t> length;  // the block's, less its head
+};
+struct film {
+    uint16_t magic = 4;
+    uint16_t length = 0;  // ticks
+    std::vector<film_block> blocks;
+    std::vector<uint8_t> after;  // the END block and what follows
+};
+inline constexpr uint16_t film_magic = 4;
+
+// What a command code does, by the notes ("TIME"); nullptr for a code
+// they do not name.
+const char* command_name(uint16_t code);
+std::optional<uint16_t> command_code(std::string_view name);
+
+// Nothing, with the reason, when the magic is not 4, a block's head is
+// cut off or its total length does not hold its head or runs past the data.
+std::optional<film> parse_film(std::span<const uint8_t> data, std::string* why = nullptr);
+// Nothing, with the reason, when a block or a command is longer than its
+// length field holds, or there are more blocks than the count holds.
+std::optional<std::vector<uint8_t>> film_data(const film& f, std::string* why = nullptr);
 
 // ---- sounds (VOIC)
 

@@ -253,6 +253,79 @@ std::optional<font_out> export_font(const lm::font& f, std::string& why) {
     return out;
 }
 
+// A film as its own JSON file: its head's words, each block with its
+// commands by name (an unnamed one by its code) and their parameters,
+// then the END block. What the commands do not explain is kept beside
+// them: the block's bytes that are no command, a count or length that
+// disagrees with the commands, a command's odd last byte.
+constexpr char end_mark[] = "END";
+
+json film_json(const lm::film& f) {
+    json doc = json::object();
+    doc["kind"] = "lfd film";
+    doc["magic"] = f.magic;
+    doc["length"] = f.length;
+    json blocks = json::array();
+    for (const lm::film_block& b : f.blocks) {
+        json be = json::object();
+        be["type"] = text_of(b.type);
+        be["name"] = text_of(b.name);
+        be["block_type"] = b.block_type;
+        json cmds = json::array();
+        for (const lm::film_command& c : b.commands) {
+            const char* name = lm::command_name(c.code);
+            json what = name ? json(name) : json(c.code);
+            json params = json::array();
+            for (uint16_t p : c.params) params.push_back(static_cast<int16_t>(p));
+            if (c.odd) {
+                uint8_t odd = *c.odd;
+                cmds.push_back({{"command", what}, {"params", params}, {"odd", hex({&odd, 1})}});
+            } else {
+                json list = json::array({what});
+                for (auto& p : params) list.push_back(p);
+                cmds.push_back(list);
+            }
+        }
+        be["commands"] = cmds;
+        if (b.count) be["count"] = *b.count;
+        if (b.length) be["block_length"] = *b.length;
+        if (!b.rest.empty()) be["rest"] = hex(b.rest);
+        blocks.push_back(be);
+    }
+    doc["blocks"] = blocks;
+    const std::vector<uint8_t>& a = f.after;
+    if (a.size() >= 12 && std::memcmp(a.data(), end_mark, 4) == 0) {
+        doc["end"] = {{"name", fields::text_of(a.data() + 4, 8)},
+                      {"rest", hex(std::span(a).subspan(12))}};
+    } else if (!a.empty()) {
+        doc["after"] = hex(a);
+    }
+    return doc;
+}
+
+// The film's JSON with each command on a line of its own.
+std::string film_text(json doc) {
+    std::vector<std::string> lines;
+    for (json& b : doc["blocks"])
+        for (json& c : b["commands"]) {
+            lines.push_back(c.dump(-1, ' ', false, json::error_handler_t::replace));
+            c = "\x01" + std::to_string(lines.size() - 1);
+        }
+    std::string t = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string out;
+    size_t at = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        std::string mark = "\"\\u0001" + std::to_string(k) + "\"";
+        size_t found = t.find(mark, at);
+        if (found == std::string::npos) return t;  // no mark lost: never so
+        out.append(t, at, found - at);
+        out += lines[k];
+        at = found + mark.size();
+    }
+    out.append(t, at, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 bool plain_file_name(const std::string& name) {
@@ -423,6 +496,15 @@ std::optional<std::vector<out_file>> export_lfd(const lfd::image& im, const std:
             } else {
                 keep_bytes(v ? ".voc" : ".bin");
             }
+        } else if (auto film = r.is("FILM") ? lm::parse_film(r.data, &reason) : std::nullopt) {
+            std::string file = names.name(stem, ".json");
+            e["as"] = "film";
+            e["file"] = file;
+            std::string t = film_text(film_json(*film));
+            files.push_back({file, std::vector<uint8_t>(t.begin(), t.end())});
+            cell = "<a href=\"" + url(file) + "\">" + html(file) + "</a> " +
+                   std::to_string(film->blocks.size()) + " blocks, " +
+                   std::to_string(film->length) + " ticks";
         } else if (r.is("FONT")) {
             auto f = lm::parse_font(r.data, &reason);
             auto fo = f ? export_font(*f, reason) : std::nullopt;
@@ -929,6 +1011,153 @@ struct importer {
         return lm::voice_data(*v);
     }
 
+    std::optional<std::vector<uint8_t>> film(const json& e, const std::string& where) {
+        auto bytes = file(e, "file", where);
+        if (!bytes) return std::nullopt;
+        std::string name = e["file"].get<std::string>();
+        std::string reason;
+        auto d = parse_document(std::string(bytes->begin(), bytes->end()), reason);
+        if (!d) {
+            fail(name + ": " + reason);
+            return std::nullopt;
+        }
+        // Its errors name the film's file, not the manifest.
+        auto bad = [&](const std::string& at,
+                       const std::string& what) -> std::optional<std::vector<uint8_t>> {
+            fail(name + ": " + at + ": " + what);
+            return std::nullopt;
+        };
+        auto word = [&](const json& o, const char* key, const std::string& at, int64_t lo,
+                        int64_t hi) -> std::optional<int64_t> {
+            auto it = o.find(key);
+            if (it == o.end() || !it->is_number_integer() || it->get<int64_t>() < lo ||
+                it->get<int64_t>() > hi) {
+                fail(name + ": " + at + key + ": a number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi) + " is wanted");
+                return std::nullopt;
+            }
+            return it->get<int64_t>();
+        };
+        auto hex_in = [&](const json& o, const char* key,
+                          const std::string& at) -> std::optional<std::vector<uint8_t>> {
+            auto it = o.find(key);
+            if (it == o.end()) return std::vector<uint8_t>{};
+            auto b = it->is_string() ? fields::parse_hex(it->get<std::string>()) : std::nullopt;
+            if (!b) fail(name + ": " + at + key + ": hex digits, two a byte, are wanted");
+            return b;
+        };
+        if (!d->is_object() || !d->contains("blocks") || !(*d)["blocks"].is_array())
+            return bad("the film", "an object with its list of blocks is wanted");
+        lm::film f;
+        auto magic = word(*d, "magic", "", 0, 0xFFFF);
+        auto length = magic ? word(*d, "length", "", 0, 0xFFFF) : std::nullopt;
+        if (!length) return std::nullopt;
+        f.magic = static_cast<uint16_t>(*magic);
+        f.length = static_cast<uint16_t>(*length);
+        const json& blocks = (*d)["blocks"];
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const json& b = blocks[k];
+            std::string at = "blocks[" + std::to_string(k) + "].";
+            if (!b.is_object()) return bad(at.substr(0, at.size() - 1), "an object is wanted");
+            lm::film_block fb;
+            for (auto [key, width] : {std::pair{"type", size_t{4}}, std::pair{"name", size_t{8}}}) {
+                auto it = b.find(key);
+                auto t = it != b.end() && it->is_string()
+                             ? fields::parse_text(it->get<std::string>(), width, &reason)
+                             : std::nullopt;
+                if (!t)
+                    return bad(at + key,
+                               it != b.end() && it->is_string() ? reason : "a text is wanted");
+                std::memcpy(std::string_view(key) == "type" ? fb.type.data() : fb.name.data(),
+                            t->data(), width);
+            }
+            auto bt = word(b, "block_type", at, 0, 0xFFFF);
+            if (!bt) return std::nullopt;
+            fb.block_type = static_cast<uint16_t>(*bt);
+            if (b.contains("count")) {
+                auto c = word(b, "count", at, 0, 0xFFFF);
+                if (!c) return std::nullopt;
+                fb.count = static_cast<uint16_t>(*c);
+            }
+            if (b.contains("block_length")) {
+                auto l = word(b, "block_length", at, 0, 0xFFFF);
+                if (!l) return std::nullopt;
+                fb.length = static_cast<uint16_t>(*l);
+            }
+            auto rest = hex_in(b, "rest", at);
+            if (!rest) return std::nullopt;
+            fb.rest = std::move(*rest);
+            const json& cmds = b.contains("commands") ? b["commands"] : json();
+            if (!cmds.is_array()) return bad(at + "commands", "a list of commands is wanted");
+            for (size_t c = 0; c < cmds.size(); ++c) {
+                std::string cw = at + "commands[" + std::to_string(c) + "]";
+                const json& cmd = cmds[c];
+                lm::film_command fc;
+                const json* what = nullptr;
+                json params = json::array();
+                if (cmd.is_array() && !cmd.empty()) {
+                    what = &cmd[0];
+                    for (size_t p = 1; p < cmd.size(); ++p) params.push_back(cmd[p]);
+                } else if (cmd.is_object() && cmd.contains("command")) {
+                    what = &cmd["command"];
+                    if (cmd.contains("params")) params = cmd["params"];
+                    auto odd = hex_in(cmd, "odd", cw + ".");
+                    if (!odd) return std::nullopt;
+                    if (odd->size() > 1) return bad(cw + ".odd", "one byte is wanted");
+                    if (odd->size() == 1) fc.odd = (*odd)[0];
+                } else {
+                    return bad(cw, "[COMMAND, parameters...] is wanted");
+                }
+                if (what->is_string()) {
+                    auto code = lm::command_code(what->get<std::string>());
+                    if (!code) {
+                        std::string known;
+                        for (uint16_t n = 0; n < 64; ++n)
+                            if (const char* s = lm::command_name(n))
+                                known += (known.empty() ? "" : ", ") + std::string(s);
+                        return bad(cw, "\"" + what->get<std::string>() +
+                                           "\" is no command; they are " + known +
+                                           ", or a number for another");
+                    }
+                    fc.code = *code;
+                } else if (what->is_number_integer() && what->get<int64_t>() >= 0 &&
+                           what->get<int64_t>() <= 0xFFFF) {
+                    fc.code = static_cast<uint16_t>(what->get<int64_t>());
+                } else {
+                    return bad(cw, "a command's name or a number from 0 to 65535 is wanted");
+                }
+                if (!params.is_array()) return bad(cw + ".params", "a list of numbers is wanted");
+                for (const json& p : params) {
+                    if (!p.is_number_integer() || p.get<int64_t>() < INT16_MIN ||
+                        p.get<int64_t>() > 0xFFFF)
+                        return bad(cw, "its parameters are numbers from -32768 to 65535");
+                    fc.params.push_back(static_cast<uint16_t>(p.get<int64_t>() & 0xFFFF));
+                }
+                fb.commands.push_back(std::move(fc));
+            }
+            f.blocks.push_back(std::move(fb));
+        }
+        if (auto end = d->find("end"); end != d->end()) {
+            auto it = end->is_object() ? end->find("name") : end->end();
+            auto n = it != end->end() && it->is_string()
+                         ? fields::parse_text(it->get<std::string>(), 8, &reason)
+                         : std::nullopt;
+            if (!n) return bad("end.name", "the END block's name, 8 bytes at most, is wanted");
+            auto rest = hex_in(*end, "rest", "end.");
+            if (!rest) return std::nullopt;
+            f.after.assign(end_mark, end_mark + 4);
+            f.after.insert(f.after.end(), n->begin(), n->end());
+            f.after.insert(f.after.end(), rest->begin(), rest->end());
+        } else {
+            auto after = hex_in(*d, "after", "");
+            if (!after) return std::nullopt;
+            f.after = std::move(*after);
+        }
+        auto data = lm::film_data(f, &reason);
+        if (!data) fail(name + ": " + reason);
+        return data;
+    }
+
     std::optional<std::vector<uint8_t>> font(const json& e, const std::string& where) {
         auto first = number(e, "first", where, 0, 0xFFFF);
         auto last = first ? number(e, "last", where, *first, 0xFFFF) : std::nullopt;
@@ -1175,13 +1404,16 @@ std::optional<std::vector<uint8_t>> import_lfd(const folder_reader& read, std::s
             data = in.palette(e, where);
         } else if (as == "sound") {
             data = in.sound(e, where);
+        } else if (as == "film") {
+            data = in.film(e, where);
         } else if (as == "font") {
             data = in.font(e, where);
         } else if (as == "text") {
             data = in.text(e, where);
         } else {
             why = std::string(manifest_name) + ": " + where +
-                  ".as: rmap, bytes, picture, animation, palette, sound, font or text is wanted";
+                  ".as: rmap, bytes, picture, animation, palette, sound, font, film or text is "
+                  "wanted";
             return std::nullopt;
         }
         if (!data) return std::nullopt;

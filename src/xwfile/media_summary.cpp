@@ -141,6 +141,20 @@ std::string media_summary(const lfd::image& im, size_t index) {
         if (!p->after.empty()) s += ", then " + n_of(p->after.size(), "byte", "bytes");
         return s;
     }
+    if (r.is("FILM")) {
+        auto f = lm::parse_film(r.data);
+        if (!f) return "";
+        std::string s = "film of " + n_of(f->length, "tick", "ticks") + ", " +
+                        n_of(f->blocks.size(), "block", "blocks");
+        for (size_t k = 0; k < f->blocks.size() && k < 8; ++k) {
+            const lm::film_block& b = f->blocks[k];
+            s += (k == 0 ? ": " : "; ") + fields::text_of(b.type.data(), b.type.size()) + " " +
+                 fields::text_of(b.name.data(), b.name.size()) + " (" +
+                 n_of(b.commands.size(), "command", "commands") + ")";
+        }
+        if (f->blocks.size() > 8) s += "; ...";
+        return s;
+    }
     if (r.is("FONT")) {
         auto f = lm::parse_font(r.data);
         if (!f) return "";

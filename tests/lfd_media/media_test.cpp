@@ -22,6 +22,10 @@ bytes box(int l, int t, int r, int bo) {
 void put16(bytes& b, int v) {
     support::put_le16(b, v);
 }
+bytes operator+(bytes a, const bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 TEST(PlainCodes, RunsOfThreeRepeatAndTheRestIsLiteral) {
     struct tc {
@@ -453,6 +457,96 @@ TEST(Font, WhatCannotBeReadIsRefusedWithTheReason) {
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(parse_font(c.data, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+TEST(Film, EveryCommandAndWhatTheNotesDoNotExplainComeBack) {
+    using support::command_of;
+    using support::film_block_of;
+    using support::film_of;
+    // Every command the notes name, and one they do not.
+    bytes all;
+    int codes[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 18, 20, 24, 25, 28, 12, 2};
+    for (int c : codes) all = all + command_of(c, {c, -1});
+    bytes odd = command_of(3, {7});
+    odd[0] = 7;  // a length of 7: one byte past the parameter
+    odd.push_back(0xEE);
+    bytes lengths = film_block_of("DELT", "map", 3, 9, command_of(2, {}));
+    lengths[20] = 99;  // its length disagrees with its total length; its count with its commands
+    struct tc {
+        const char* what;
+        bytes data;
+        size_t blocks;
+        size_t commands;  // of the first block
+    } cases[] = {
+        {"a view and a picture",
+         film_of(120,
+                 {film_block_of("VIEW", "UNTITLED", 2, 2, command_of(3, {5}) + command_of(2, {})),
+                  film_block_of("DELT", "map", 3, 1, command_of(2, {}))}),
+         2, 2},
+        {"every command", film_of(1, {film_block_of("ANIM", "doors", 3, 18, all)}), 1, 18},
+        {"an odd length", film_of(1, {film_block_of("VOIC", "hello", 5, 1, odd)}), 1, 1},
+        {"bytes in a block that are no command",
+         film_of(1, {film_block_of("PLTT", "p", 4, 1, command_of(2, {}) + bytes{9, 0, 1})}), 1, 1},
+        {"lengths and counts that disagree", film_of(1, {lengths}), 1, 1},
+        {"no blocks, nothing after", bytes{4, 0, 0, 0, 0, 0}, 0, 0},
+        {"bytes after the END block", film_of(1, {}) + bytes{1, 2, 3}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        auto f = parse_film(c.data, &why);
+        ASSERT_TRUE(f) << c.what << ": " << why;
+        ASSERT_EQ(f->blocks.size(), c.blocks) << c.what;
+        if (c.blocks) {
+            EXPECT_EQ(f->blocks[0].commands.size(), c.commands) << c.what;
+        }
+        auto back = film_data(*f, &why);
+        ASSERT_TRUE(back) << c.what << ": " << why;
+        EXPECT_EQ(*back, c.data) << c.what;
+    }
+    auto every = parse_film(cases[1].data);
+    EXPECT_EQ(every->blocks[0].commands[1].code, 4);
+    EXPECT_EQ(every->blocks[0].commands[1].params, (std::vector<uint16_t>{4, 0xFFFF}));
+    EXPECT_STREQ(command_name(28), "STEREO");
+    EXPECT_EQ(command_name(12), nullptr);
+    EXPECT_EQ(parse_film(cases[2].data)->blocks[0].commands[0].odd, 0xEE);
+    EXPECT_EQ(parse_film(cases[3].data)->blocks[0].rest, (bytes{9, 0, 1}));
+    auto disagree = parse_film(cases[4].data);
+    EXPECT_EQ(disagree->blocks[0].length, 99);
+    EXPECT_EQ(disagree->blocks[0].count, 9);
+    // A command added to a block: its lengths and count follow.
+    auto view = parse_film(cases[0].data);
+    view->blocks[0].commands.insert(view->blocks[0].commands.begin(), film_command{6, {2}, {}});
+    auto grown = parse_film(*film_data(*view));
+    EXPECT_EQ(grown->blocks[0].commands.size(), 3u);
+    EXPECT_FALSE(grown->blocks[0].count);
+    EXPECT_FALSE(grown->blocks[0].length);
+    EXPECT_EQ(grown->blocks[1].name, view->blocks[1].name);
+}
+
+TEST(Film, WhatTheNotesCannotReadIsRefusedWithTheReason) {
+    using support::command_of;
+    using support::film_block_of;
+    using support::film_of;
+    bytes long_block = film_of(1, {film_block_of("VIEW", "UNTITLED", 2, 1, command_of(2, {}))});
+    long_block[6 + 12] = 200;  // a total length past the data
+    bytes short_block = long_block;
+    short_block[6 + 12] = 21;  // a total length that does not hold the head
+    struct tc {
+        const char* what;
+        bytes data;
+        const char* reason;
+    } cases[] = {
+        {"no head", {4, 0, 0}, "too short for the film's head"},
+        {"another magic", {5, 0, 0, 0, 0, 0}, "its first word is 5, not a film's 4"},
+        {"a block cut off", {4, 0, 0, 0, 1, 0, 'V', 'I'}, "block 0 of 1 is cut off in its head"},
+        {"a total length past the data", long_block, "block 0 is 200 bytes long, which runs past"},
+        {"a total length short of the head", short_block, "does not hold its head"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(parse_film(c.data, &why)) << c.what;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
     }
 }

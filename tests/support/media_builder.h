@@ -76,4 +76,41 @@ inline media_bytes font_of(int first, int bits, int height, const media_bytes& w
     return f;
 }
 
+// A FILM's command: its length, its code, its parameters.
+inline media_bytes command_of(int code, const std::vector<int>& params) {
+    media_bytes c;
+    put_le16(c, 4 + 2 * static_cast<int>(params.size()));
+    put_le16(c, code);
+    for (int p : params) put_le16(c, p);
+    return c;
+}
+
+// A FILM's block around its commands' bytes, its lengths and count as they should be.
+inline media_bytes film_block_of(const std::string& type, const std::string& name, int block_type,
+                                 int count, const media_bytes& commands) {
+    media_bytes b(type.begin(), type.end());
+    b.resize(4, 0);
+    b.insert(b.end(), name.begin(), name.end());
+    b.resize(12, 0);
+    int total = 22 + static_cast<int>(commands.size());
+    put_le16(b, total & 0xFFFF);
+    put_le16(b, total >> 16);
+    put_le16(b, block_type);
+    put_le16(b, count);
+    put_le16(b, total - 22);
+    b.insert(b.end(), commands.begin(), commands.end());
+    return b;
+}
+
+// A FILM: its head, the blocks, then an END block of three words.
+inline media_bytes film_of(int length, const std::vector<media_bytes>& blocks) {
+    media_bytes f;
+    for (int v : {4, length, static_cast<int>(blocks.size())}) put_le16(f, v);
+    for (const media_bytes& b : blocks) f.insert(f.end(), b.begin(), b.end());
+    std::string end("END\0UNTITLED", 12);
+    f.insert(f.end(), end.begin(), end.end());
+    for (int v : {0, 1, 2}) put_le16(f, v);
+    return f;
+}
+
 }  // namespace support

@@ -638,3 +638,104 @@ TEST(LfdMedia, AnEditedFontStripGoesBackInAndStrayPixelsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using support::command_of;
+using support::film_block_of;
+using support::film_of;
+
+media_bytes operator+(media_bytes a, const media_bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+media_bytes films_file() {
+    media_bytes odd = command_of(12, {1});
+    odd[0] = 7;  // an unnamed command of odd length
+    odd.push_back(0xEE);
+    return lfd_bytes({
+        {"FILM", "scene",
+         film_of(120,
+                 {film_block_of("VIEW", "UNTITLED", 2, 2, command_of(3, {5}) + command_of(2, {})),
+                  film_block_of("DELT", "map", 3, 3,
+                                command_of(4, {-10, 20, 0, 0}) + odd + command_of(2, {}) +
+                                    media_bytes{1, 2, 3})})},
+        {"FILM", "odd", {5, 0, 0, 0, 0, 0}},  // no film the notes describe
+    });
+}
+
+TEST(LfdMedia, FilmsAreJsonOfTheirBlocksAndCommandsAndComeBack) {
+    exported e;
+    media_bytes file = films_file();
+    EXPECT_EQ(round_trip(file, e), file);
+    auto list = manifest(e)["resources"];
+    EXPECT_EQ(list[1]["as"], "film");
+    EXPECT_EQ(list[1]["file"], "FILM_scene.json");
+    EXPECT_EQ(list[2]["as"], "bytes");
+    EXPECT_EQ(list[2]["why"], "its first word is 5, not a film's 4");
+    auto in = e.dir.read("out/FILM_scene.json");
+    auto film = nlohmann::json::parse(in.begin(), in.end());
+    EXPECT_EQ(film["length"], 120);
+    EXPECT_EQ(film["blocks"][0]["commands"], nlohmann::json::parse(R"([["TIME",5],["END"]])"));
+    EXPECT_EQ(film["blocks"][1]["name"], "map");
+    EXPECT_EQ(film["blocks"][1]["commands"],
+              nlohmann::json::parse(R"([["MOVE",-10,20,0,0],)"
+                                    R"({"command":12,"params":[1],"odd":"ee"},["END"]])"));
+    EXPECT_EQ(film["blocks"][1]["rest"], "010203");
+    EXPECT_EQ(film["end"]["name"], "UNTITLED");
+    EXPECT_EQ(film["end"]["rest"], "000001000200");
+
+    auto show = xw({"show", e.dir.file("a.lfd")});
+    EXPECT_NE(show.out.find("resources[1].data = film of 120 ticks, 2 blocks: VIEW UNTITLED (2 "
+                            "commands); DELT map (3 commands); "),
+              std::string::npos)
+        << show.out;
+
+    // A command added and a parameter changed: the block's lengths and count follow.
+    film["blocks"][0]["commands"].insert(film["blocks"][0]["commands"].begin(),
+                                         nlohmann::json::parse(R"(["LAYER",7])"));
+    film["blocks"][1]["commands"][0][1] = 30;
+    std::string text = film.dump();
+    ASSERT_TRUE(e.dir.write("out/FILM_scene.json", media_bytes(text.begin(), text.end())));
+    auto r = xw({"lfd", "import", e.out(), e.dir.file("c.lfd")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    lfd::image now = lfd::parse(e.dir.read("c.lfd"));
+    media_bytes odd = command_of(12, {1});
+    odd[0] = 7;
+    odd.push_back(0xEE);
+    EXPECT_EQ(
+        now.resources[1].data,
+        film_of(120, {film_block_of("VIEW", "UNTITLED", 2, 3,
+                                    command_of(6, {7}) + command_of(3, {5}) + command_of(2, {})),
+                      film_block_of("DELT", "map", 3, 3,
+                                    command_of(4, {30, 20, 0, 0}) + odd + command_of(2, {}) +
+                                        media_bytes{1, 2, 3})}));
+    EXPECT_EQ(now.resources[2].data, lfd::parse(file).resources[2].data);
+    EXPECT_EQ(now.resources[0].data, lfd::rmap_data(now));
+
+    // What no film holds is refused, naming the file and the place.
+    struct tc {
+        const char* what;
+        const char* edit;
+        const char* reason;
+    } cases[] = {
+        {"a command the notes do not name", R"(["JUMP",1])",
+         "FILM_scene.json: blocks[0].commands[0]: \"JUMP\" is no command; they are END, TIME"},
+        {"a parameter past 16 bits", R"(["TIME",70000])",
+         "FILM_scene.json: blocks[0].commands[0]: its parameters are numbers from -32768 to 65535"},
+        {"no command at all", R"([])", "blocks[0].commands[0]: [COMMAND, parameters...] is wanted"},
+    };
+    for (const auto& c : cases) {
+        auto bad = film;
+        bad["blocks"][0]["commands"][0] = nlohmann::json::parse(c.edit);
+        std::string t = bad.dump();
+        ASSERT_TRUE(e.dir.write("out/FILM_scene.json", media_bytes(t.begin(), t.end())));
+        auto refused = xw({"lfd", "import", e.out(), e.dir.file("a.lfd")});
+        EXPECT_EQ(refused.status, 2) << c.what;
+        EXPECT_NE(refused.err.find(c.reason), std::string::npos) << c.what << ": " << refused.err;
+        EXPECT_EQ(e.dir.read("a.lfd"), file) << c.what;
+    }
+}
+
+}  // namespace
