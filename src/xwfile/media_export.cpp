@@ -219,20 +219,21 @@ std::optional<font_out> export_font(const lm::font& f, std::string& why) {
     size_t x0 = 0;
     for (size_t k = 0; k < f.count(); ++k) {
         size_t width = f.widths[k];
-        lm::font bits_past = f;  // the bits a strip cannot show: past the glyph's width
+        std::vector<uint8_t> bits_past = f.glyphs[k];  // what a strip cannot show
         bool any = false;
         for (size_t y = 0; y < f.height; ++y) {
             for (size_t x = 0; x < f.bits; ++x) {
                 bool on = lm::font_pixel(f, k, y, x);
+                uint8_t& b = bits_past[y * f.line_bytes() + x / 8];
                 if (x < width) {
                     if (on) c.px[y * c.width + x0 + x] = 1;
-                    lm::set_font_pixel(bits_past, k, y, x, false);
+                    b = static_cast<uint8_t>(b & ~(0x80 >> (x % 8)));
                 } else {
                     any = any || on;
                 }
             }
         }
-        if (any) past[std::to_string(f.first + k)] = hex(bits_past.glyphs[k]);
+        if (any) past[std::to_string(f.first + k)] = hex(bits_past);
         x0 += width;
     }
     font_out out;
@@ -1217,11 +1218,10 @@ struct importer {
                     return std::nullopt;
                 }
                 size_t k = static_cast<size_t>(*c - f.first);
-                lm::font one = f;
-                one.glyphs[k] = *b;
                 for (size_t y = 0; y < f.height; ++y)
                     for (size_t x = f.widths[k]; x < f.bits; ++x)
-                        lm::set_font_pixel(f, k, y, x, lm::font_pixel(one, k, y, x));
+                        lm::set_font_pixel(f, k, y, x,
+                                           (*b)[y * f.line_bytes() + x / 8] >> (7 - x % 8) & 1);
             }
         }
         auto bytes = file(e, "file", where);
