@@ -163,8 +163,8 @@ std::string media_summary(const lfd::image& im, size_t index) {
                                  ? std::to_string(*lo) + " wide"
                                  : std::to_string(*lo) + " to " + std::to_string(*hi) + " wide";
         return "font of characters " + std::to_string(f->first) + " to " + std::to_string(f->last) +
-               " (" + std::to_string(f->count()) + "), " + std::to_string(f->height) +
-               " pixels high, " + widths + ", " + std::to_string(f->bits) + " bits a line";
+               " (" + std::to_string(f->count()) + "), " + n_of(f->height, "pixel", "pixels") +
+               " high, " + widths + ", " + std::to_string(f->bits) + " bits a line";
     }
     if (r.is("VOIC")) {
         auto v = lm::parse_voice(r.data);
