@@ -78,6 +78,23 @@ std::unique_ptr<ts::Terminal> open_on(Pty& pty) {
     return t;
 }
 
+// Shows the two pages in turn, one a frame, and counts the bytes a frame
+// costs on average.
+void present_in_turn(benchmark::State& state, Pty& pty, ts::Terminal& term, const ts::CellScreen& a,
+                     const ts::CellScreen& b) {
+    ts::PointerCell none;
+    size_t bytes = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        term.present(flip ? a : b, none);
+        flip = !flip;
+        bytes += pty.drain();
+    }
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
+    term.close(nullptr);
+}
+
 void BM_PresentFullFrame(benchmark::State& state) {
     Pty pty;
     auto term = open_on(pty);
@@ -90,17 +107,7 @@ void BM_PresentFullFrame(benchmark::State& state) {
                           static_cast<uint8_t>(0x30 + (r % 5))};
         }
     }
-    ts::PointerCell none;
-    size_t bytes = 0;
-    bool flip = false;
-    for (auto _ : state) {
-        term->present(flip ? a : b, none);
-        flip = !flip;
-        bytes += pty.drain();
-    }
-    state.counters["bytes_per_frame"] =
-        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
-    term->close(nullptr);
+    present_in_turn(state, pty, *term, a, b);
 }
 BENCHMARK(BM_PresentFullFrame);
 
@@ -126,17 +133,7 @@ void BM_PresentBoxedPage(benchmark::State& state) {
     b = a;
     box(a, 3, 4, 12, 60);
     box(b, 10, 20, 20, 75);
-    ts::PointerCell none;
-    size_t bytes = 0;
-    bool flip = false;
-    for (auto _ : state) {
-        term->present(flip ? a : b, none);
-        flip = !flip;
-        bytes += pty.drain();
-    }
-    state.counters["bytes_per_frame"] =
-        benchmark::Counter(static_cast<double>(bytes) / state.iterations());
-    term->close(nullptr);
+    present_in_turn(state, pty, *term, a, b);
 }
 BENCHMARK(BM_PresentBoxedPage);
 

@@ -368,6 +368,20 @@ std::optional<named_element> find_element(const loaded_file& f, const std::strin
     return named_element{r, res.f, res.e};
 }
 
+namespace {
+
+// The records move with the sizes: a variable file is laid out again from
+// its new bytes.
+bool lay_out_again(loaded_file& f, std::vector<uint8_t> bytes) {
+    f.storage = std::move(bytes);
+    f.records.clear();
+    f.tables.clear();
+    f.variable->view(f);
+    return true;
+}
+
+}  // namespace
+
 bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
                       std::vector<std::string>* warnings) {
     size_t eq = text.find('=');
@@ -402,13 +416,7 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
             if (inside && f.variable->assign_shown) {
                 size_t index = static_cast<size_t>(r - f.records.data());
                 auto bytes = f.variable->assign_shown(f, index, fd, *inside, quoted, reason);
-                if (bytes) {
-                    f.storage = std::move(*bytes);
-                    f.records.clear();
-                    f.tables.clear();
-                    f.variable->view(f);
-                    return true;
-                }
+                if (bytes) return lay_out_again(f, std::move(*bytes));
                 if (!reason.empty()) {
                     why = name + ": " + reason;
                     return false;
@@ -425,14 +433,7 @@ bool apply_assignment(loaded_file& f, const std::string& text, std::string& why,
         }
         size_t index = static_cast<size_t>(r - f.records.data());
         auto bytes = f.variable->assign(f, index, fd, res.e, given, reason);
-        if (bytes) {
-            // The records move with the sizes: the file is laid out again.
-            f.storage = std::move(*bytes);
-            f.records.clear();
-            f.tables.clear();
-            f.variable->view(f);
-            return true;
-        }
+        if (bytes) return lay_out_again(f, std::move(*bytes));
         if (!reason.empty()) {
             why = name + ": " + reason;
             return false;

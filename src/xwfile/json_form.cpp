@@ -160,6 +160,21 @@ void element(writer& w, const fields::field& fd, const uint8_t* rec, fields::ele
         w.number(fields::get(fd, rec, e));
 }
 
+// A field of rows is an array of its rows; one of a single row is that row.
+template <typename Row>
+void rows_of(writer& w, const fields::field& fd, Row&& row) {
+    if (fd.rows == 0) {
+        row(0);
+        return;
+    }
+    w.open('[');
+    for (size_t r = 0; r < fd.rows; ++r) {
+        w.item();
+        row(r);
+    }
+    w.close(']');
+}
+
 void field_value(writer& w, const loaded_file& f, const fields::field& fd, const uint8_t* rec) {
     if (fd.type == fields::kind::reserved) {
         w.hex(rec + fd.offset, file_width(f, fd));
@@ -187,16 +202,7 @@ void field_value(writer& w, const loaded_file& f, const fields::field& fd, const
         }
         w.raw("]");
     };
-    if (fd.rows == 0) {
-        row(0);
-        return;
-    }
-    w.open('[');
-    for (size_t r = 0; r < fd.rows; ++r) {
-        w.item();
-        row(r);
-    }
-    w.close(']');
+    rows_of(w, fd, row);
 }
 
 void record_members(writer& w, const loaded_file& f, const record_ref& r) {
@@ -258,16 +264,7 @@ void library_field(writer& w, const fields::field& fd, const uint8_t* rec) {
         }
         w.close(']');
     };
-    if (fd.rows == 0) {
-        row(0);
-        return;
-    }
-    w.open('[');
-    for (size_t r = 0; r < fd.rows; ++r) {
-        w.item();
-        row(r);
-    }
-    w.close(']');
+    rows_of(w, fd, row);
 }
 
 // Where each value of a variable kind's document goes: a tree of the
